@@ -1,0 +1,38 @@
+# System code (everything outside platform/) reaches the host only through the
+# platform libraries. vs_system_library() creates such a library; its sources
+# are checked by the include-rules test, and it gets no host include paths.
+function(vs_system_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# Platform libraries may use POSIX, SDL2 and libpng; they keep those
+# dependencies PRIVATE so that no system library inherits their headers.
+function(vs_platform_library name)
+  add_library(${name} STATIC ${ARGN})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# A libFuzzer target, built only with clang. Registered as a test labelled
+# "fuzz" that runs a short, fixed number of iterations.
+if(VS_FUZZ)
+  add_custom_target(fuzzers)
+endif()
+function(vs_fuzz_target name)
+  if(NOT VS_FUZZ)
+    return()
+  endif()
+  cmake_parse_arguments(F "" "RUNS" "SOURCES;LIBS" ${ARGN})
+  if(NOT F_RUNS)
+    set(F_RUNS 20000)
+  endif()
+  add_executable(${name} ${F_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+  add_dependencies(fuzzers ${name})
+  if(VS_TESTS)
+    add_test(NAME ${name} COMMAND ${name} -runs=${F_RUNS} -seed=1)
+    set_tests_properties(${name} PROPERTIES LABELS fuzz)
+  endif()
+endfunction()

@@ -1,0 +1,48 @@
+// The programs' view of the device driver on interrupt 0x33.
+#pragma once
+
+#include <cstdint>
+
+namespace device {
+
+struct DeviceReading {
+    std::int16_t x = 0, y = 0, z = 0, pitch = 0, roll = 0, yaw = 0, buttons = 0;
+};
+
+enum class DeviceKind : std::int16_t { none = 0, striker = 1, gyrox = 2 };
+
+constexpr std::uint16_t code_striker = 76;
+constexpr std::uint16_t code_gyrox = 77;
+constexpr std::uint16_t code_other = 32;
+
+// Which device codes a program accepts from device_code().
+enum class KnownCodes { launcher /* 32, 76, 77 */, panel /* 32, 76 */ };
+
+// Reads the device once. Handlers get one of these so tests can script it.
+class DeviceReader {
+public:
+    virtual ~DeviceReader() = default;
+    virtual DeviceReading read() = 0;
+};
+
+// Driver and device present (remembers a success).
+bool device_present();
+// The first known code the driver reports for BX = 1, then BX = 2; else 0.
+std::uint16_t device_code(KnownCodes known);
+// Function 0x5301 into a record in machine memory; `with_bx0` as the launchers do.
+DeviceReading read_device(bool with_bx0 = true);
+void set_spinner_sensitivity(std::uint16_t sensitivity);
+std::uint16_t get_spinner_sensitivity();
+void set_button_bit(std::uint16_t button, std::uint16_t bit);
+std::uint16_t get_button_bit(std::uint16_t button);
+// Function 12: mask and far entry (segment:offset); mask 0 removes.
+void set_event_handler(std::uint16_t mask, std::uint16_t segment, std::uint16_t offset);
+void release_device();
+
+// The reader the launchers use: read_device through the driver.
+class DriverReader final : public DeviceReader {
+public:
+    DeviceReading read() override { return read_device(true); }
+};
+
+}  // namespace device

@@ -1,0 +1,1 @@
+add_executable(vslaunch vslaunch_main.cpp)

@@ -1,0 +1,6 @@
+#include <cstdio>
+
+int main() {
+    std::printf("vslaunch\n");
+    return 0;
+}

@@ -1,0 +1,84 @@
+// The shared real-mode machine: 1 MiB of memory that every program of the
+// machine maps, with the interrupt vector table in its first 1 KiB, paragraph
+// allocation, and software interrupts served by the process that owns the
+// handler entry a vector points at.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace machine {
+
+constexpr std::uint32_t memory_size_bytes = 1u << 20;
+
+struct FarPtr {
+    std::uint16_t segment = 0;
+    std::uint16_t offset = 0;
+    constexpr std::uint32_t linear() const { return (std::uint32_t{segment} << 4) + offset; }
+    constexpr bool is_null() const { return segment == 0 && offset == 0; }
+    friend constexpr bool operator==(FarPtr, FarPtr) = default;
+};
+
+// The register frame an interrupt call carries both ways.
+struct Registers {
+    std::uint16_t ax = 0, bx = 0, cx = 0, dx = 0, si = 0, di = 0, bp = 0, ds = 0, es = 0, flags = 0;
+    friend constexpr bool operator==(const Registers&, const Registers&) = default;
+};
+
+enum class CallStatus {
+    ok,
+    null_vector,  // the vector holds 0000:0000
+    owner_gone,   // the entry's owner process has ended
+    bad_entry,    // the vector points at bytes that are not a handler entry
+};
+const char* describe(CallStatus status);
+
+// Called in the owner's process with the caller's frame; changes it in place.
+using InterruptHandler = void (*)(Registers& regs, void* context);
+
+class Machine {
+public:
+    // Opens (creating on first use) the machine named by VSDOS_MACHINE, by
+    // default $XDG_RUNTIME_DIR/vsdos or /tmp/vsdos-<uid>. One per process;
+    // nullptr with `error` set when the directory or memory file is unusable.
+    static Machine* open(std::string& error);
+
+    std::uint8_t* memory();  // memory_size_bytes bytes, shared
+    std::uint8_t read8(std::uint32_t linear) const;
+    std::uint16_t read16(std::uint32_t linear) const;
+    void write8(std::uint32_t linear, std::uint8_t value);
+    void write16(std::uint32_t linear, std::uint16_t value);
+
+    FarPtr vector(int number) const;
+    void set_vector(int number, FarPtr value);
+    std::uint8_t byte_at_vector(int number) const;  // the byte the vector points at
+
+    // Paragraphs (16 bytes) owned by this process; nullopt when none are free.
+    std::optional<std::uint16_t> allocate(std::uint16_t paragraphs);
+    void release(std::uint16_t segment);
+
+    // A handler entry in this process's memory (its first byte is never 0
+    // or 0xCF). Calls reach `handler` only while this process serves.
+    std::optional<FarPtr> install_entry(InterruptHandler handler, void* context);
+    void remove_entry(FarPtr entry);
+
+    // Points a vector at an entry and records the hook, so that the machine
+    // can put `saved` back if this process dies without restoring it.
+    void hook_vector(int number, FarPtr entry, FarPtr saved);
+    // Puts `saved` back and forgets the hook.
+    void restore_vector(int number, FarPtr saved);
+
+    // Raises interrupt `number` with `regs`: returns at once for a vector
+    // pointing at 0xCF, runs the owner's handler otherwise (in-process for the
+    // resident driver and this process's own entries).
+    CallStatus raise(int number, Registers& regs);
+
+    // Serves pending calls to this process's entries for up to `timeout_ms`.
+    void serve(int timeout_ms);
+
+    // Undoes the hooks and frees the memory of processes that have ended.
+    void reclaim_dead_owners();
+};
+
+}  // namespace machine
