@@ -279,13 +279,20 @@ TEST_F(VslaunchRun, ArgumentVectorsOfTheGames) {
 TEST_F(VslaunchRun, LaunchWordStandsForDuke3d) {
     load_driver("striker");
     install_game(game_dir(), "DUKE3D.EXE");
-    const RunResult launch = vslaunch({"-launch", "--tics", "2", "--hz", "0"});
-    const RunResult duke = vslaunch({"duke3d", "--tics", "2", "--hz", "0"});
+    // Stick full forward: the handler, running on its own stack, answers
+    // the game's command 1.
+    write_file(root() / "readings", "0 0 0 -4160 0 0 0\n");
+    const std::string readings = (root() / "readings").string();
+    const RunResult launch =
+        vslaunch({"-launch", "--tics", "1", "--hz", "0", "--readings", readings});
+    const RunResult duke = vslaunch({"duke3d", "--tics", "1", "--hz", "0", "--readings", readings});
     EXPECT_EQ(launch.status, 0) << launch.out << launch.err;
     EXPECT_NE(launch.out.find("Selected game is duke3d.\n"), std::string::npos);
-    // The stand-in's first line shows its own program name; all else matches.
     EXPECT_EQ(launch.out, duke.out);
-    EXPECT_NE(duke.out.find("Argument #5 = -control\n"), std::string::npos);
+    EXPECT_NE(duke.out.find("Argument #7 = -control\n"), std::string::npos) << duke.out;
+    EXPECT_NE(duke.out.find("tic 1 side 0 forward -2560 turn 0 buttons 0x00000000\n"),
+              std::string::npos)
+        << duke.out;
     EXPECT_EQ(vector_of(0x60), "0000:0000");
 }
 
