@@ -254,7 +254,9 @@ TEST_F(CataloguePrograms, CompilerReportsFaultsAndAttachesOnce) {
         return false;
     });
     EXPECT_EQ(languages, std::vector<std::string>{"SVE"});
-    EXPECT_EQ(run("./prog", "", root_).output, "Svensk 2.3.\n\n");
+    // The banner comes first; without a game name the launcher then lists the games.
+    const std::string output = run("./prog", "", root_).output;
+    EXPECT_EQ(output.substr(0, output.find('\t')), "Svensk 2.3.\n\n\n") << output;
 }
 
 TEST_F(CataloguePrograms, InstalledProgramsKeepTheirBlocks) {
