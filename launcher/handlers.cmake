@@ -2,6 +2,7 @@ vs_system_library(launcher_handlers
   control_handler.cpp
   handler_stack.cpp
   handler_doom.cpp
+  striker_doom_engine.cpp
   handler_dark.cpp
   handler_build.cpp
   handler_quake.cpp

@@ -1,0 +1,108 @@
+#include "launcher/striker_doom_engine.h"
+
+#include <algorithm>
+
+#include "launcher/block_bytes.h"
+
+namespace launcher {
+namespace {
+
+using device::EdgeState;
+
+// Vorlan Striker device bits.
+constexpr std::int16_t striker_use = 0x01;
+constexpr std::int16_t striker_fast = 0x02;
+constexpr std::int16_t striker_attack = 0x04;
+constexpr std::int16_t striker_0x10 = 0x10;
+constexpr std::int16_t hat_west = 0x20;
+constexpr std::int16_t hat_east = 0x40;
+constexpr std::int16_t hat_north = 0x80;
+constexpr std::int16_t hat_any = 0x1E0;
+
+// DoomControlBlock byte 11.
+constexpr std::uint8_t doom_attack = 0x01;
+constexpr std::uint8_t doom_use = 0x02;
+constexpr std::uint8_t doom_change_weapon = 0x04;
+constexpr std::size_t doom_buttons_at = 11;
+
+// HereticControlBlock.
+constexpr std::size_t heretic_look_at = 8;
+constexpr std::size_t heretic_flags_at = 10;
+constexpr std::int16_t look_step = 10;
+constexpr std::int16_t look_lowest = -110;
+constexpr std::int16_t look_highest = 90;
+
+}  // namespace
+
+void striker_doom_buttons(std::span<std::uint8_t> block, std::int16_t buttons,
+                          const HatWeapons& hats, EdgeState& turn_around) {
+    block::fill(block, 4, 11, 0);
+    device::step_edge(turn_around, (buttons & striker_0x10) != 0);
+    std::uint8_t out = 0;
+    if ((buttons & striker_attack) != 0)
+        out |= doom_attack;
+    if ((buttons & striker_use) != 0)
+        out |= doom_use;
+    if ((buttons & hat_any) != 0) {
+        std::int16_t weapon = hats.south;
+        if ((buttons & hat_west) != 0) {
+            weapon = hats.west;
+        } else if ((buttons & hat_north) != 0) {
+            weapon = hats.north;
+        } else if ((buttons & hat_east) != 0) {
+            weapon = hats.east;
+        }
+        out |= static_cast<std::uint8_t>(doom_change_weapon | (((weapon - 1) & 0x07) << 3));
+    }
+    block::store8(block, doom_buttons_at, out);
+}
+
+void striker_heretic_buttons(std::span<std::uint8_t> block, std::int16_t buttons,
+                             const StrikerHereticState& state) {
+    block::fill(block, 2, 11, 0);
+    const auto held = [buttons](std::int32_t bit) { return (buttons & bit) != 0; };
+    device::step_edge(state.button_10, held(striker_0x10));
+    device::step_edge(state.west, held(hat_west));
+    device::step_edge(state.east, held(hat_east));
+    std::uint16_t flags = 0;
+    if (held(striker_attack))
+        flags |= 0x0001;
+    if (held(striker_use))
+        flags |= 0x0002;
+    if (state.button_10 == EdgeState::pressed)
+        flags |= 0x0080;
+    if (held(hat_any)) {
+        // A hat held on after its press falls through to the look change.
+        if (state.west == EdgeState::pressed) {
+            flags |= 0x0020;
+        } else if (state.east == EdgeState::pressed) {
+            flags |= 0x0040;
+        } else if (held(hat_north)) {
+            state.look =
+                static_cast<std::int16_t>(std::max(state.look - look_step, int{look_lowest}));
+        } else {
+            state.look =
+                static_cast<std::int16_t>(std::min(state.look + look_step, int{look_highest}));
+        }
+    }
+    block::store8(block, heretic_look_at, state.look);
+    block::store16(block, heretic_flags_at, flags);
+}
+
+Moves striker_moves(device::AxisShaper& forward, device::AxisShaper& side,
+                    const device::TurnTable& table, const device::DeviceReading& reading) {
+    const bool fast = (reading.buttons & striker_fast) != 0;
+    Moves moves;
+    moves.forward = device::shape_axis(forward, reading.pitch, fast);
+    moves.side = device::shape_axis(side, reading.roll, fast);
+    moves.turn = device::scale_turn_by_throttle(table, reading.yaw, reading.z);
+    return moves;
+}
+
+void store_moves(std::span<std::uint8_t> block, MoveOffsets at, const Moves& moves) {
+    block::store8(block, at.forward, moves.forward);
+    block::store8(block, at.side, moves.side);
+    block::store16(block, at.turn, moves.turn);
+}
+
+}  // namespace launcher
