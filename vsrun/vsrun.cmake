@@ -1,2 +1,12 @@
-add_executable(vsrun vsrun_main.cpp)
+# vsrun: the stand-alone launcher, its library shared with the tests.
+vs_system_library(vsrun_core
+  ${CMAKE_CURRENT_LIST_DIR}/run_settings.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/run_handler.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/run_command.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/run_flow.cpp)
+target_link_libraries(vsrun_core PUBLIC
+  launcher_handlers device_driver device_shaping platform_machine platform_dos)
+
+add_executable(vsrun ${CMAKE_CURRENT_LIST_DIR}/vsrun_main.cpp)
+target_link_libraries(vsrun PRIVATE vsrun_core)
 install(TARGETS vsrun RUNTIME DESTINATION bin)

@@ -1,0 +1,96 @@
+#include "vsrun/run_command.h"
+
+#include <array>
+#include <cstdio>
+
+namespace vsrun {
+namespace {
+
+constexpr std::array<const char*, 4> game_names{"none", "doom", "doom2", "heretic"};
+constexpr int heretic_game = 3;
+constexpr int highest_vector = 255;
+
+bool is_vector_word(const std::string& word) {
+    constexpr std::string_view name = "-vector";
+    if (word.size() != name.size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const char c = word[i] >= 'A' && word[i] <= 'Z' ? static_cast<char>(word[i] + 32) : word[i];
+        if (c != name[i])
+            return false;
+    }
+    return true;
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// "0x" and hexadecimal digits giving 1 to 255; else 0.
+int parse_vector(const std::string& text) {
+    if (text.size() < 3 || text[0] != '0' || (text[1] != 'x' && text[1] != 'X'))
+        return 0;
+    int value = 0;
+    for (std::size_t i = 2; i < text.size(); ++i) {
+        const int digit = hex_digit(text[i]);
+        if (digit < 0)
+            return 0;
+        value = value * 16 + digit;
+        if (value > highest_vector)
+            return 0;
+    }
+    return value;
+}
+
+}  // namespace
+
+const char* run_game_name(int game) {
+    return game >= 0 && game < static_cast<int>(game_names.size())
+               ? game_names[static_cast<std::size_t>(game)]
+               : game_names[0];
+}
+
+int run_vector_option(std::span<const std::string> args) {
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        if (is_vector_word(args[i]))
+            return i + 1 < args.size() ? parse_vector(args[i + 1]) : 0;
+    }
+    return 0;
+}
+
+int choose_run_vector(std::span<const std::string> args,
+                      const std::function<bool(int vector)>& is_free) {
+    if (const int given = run_vector_option(args); given != 0)
+        return given;
+    for (int vector = first_scanned_vector; vector <= last_scanned_vector; ++vector) {
+        if (is_free(vector))
+            return vector;
+    }
+    return 0;
+}
+
+bool names_program(std::span<const std::string> args) {
+    return args.size() > 1 && !args[1].empty() && args[1][0] != '-';
+}
+
+std::vector<std::string> build_run_arguments(std::span<const std::string> args, int game,
+                                             std::uint32_t block_address) {
+    std::vector<std::string> out;
+    if (!names_program(args))
+        out.emplace_back(run_game_name(game));
+    for (std::size_t i = 1; i < args.size(); ++i) out.push_back(args[i]);
+    out.emplace_back(game == heretic_game ? "-externdriver" : "-control");
+    char address[16];
+    std::snprintf(address, sizeof address, "%lu", static_cast<unsigned long>(block_address));
+    out.emplace_back(address);
+    out.emplace_back("-nomouse");
+    return out;
+}
+
+}  // namespace vsrun

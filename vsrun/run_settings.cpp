@@ -1,0 +1,158 @@
+#include "vsrun/run_settings.h"
+
+#include <string>
+
+#include "platform/dos/dos_files.h"
+
+namespace vsrun {
+namespace {
+
+struct KeyEntry {
+    const char* name;
+    std::int16_t default_value;
+};
+
+constexpr std::array<KeyEntry, run_key_count> keys{{
+    {"Debug", 0},
+    {"Game", 2},
+    {"Pitchdeadzone", 10},
+    {"Pitchfullzone", 65},
+    {"Pitchfast", 22},
+    {"Rolldeadzone", 10},
+    {"Rollfullzone", 65},
+    {"Rollfast", 22},
+    {"Forwardnospeed", 0},
+    {"Forwardmediumspeed", 25},
+    {"Forwardfastspeed", 50},
+    {"Sidenospeed", 0},
+    {"Sidemediumspeed", 24},
+    {"Sidefastspeed", 40},
+    {"Scalepitch", 0},
+    {"Scaleroll", 0},
+    {"Scaleyaw", 1},
+    {"Yaw00", 0},
+    {"Yaw01", 300},
+    {"Yaw02", 739},
+    {"Yaw03", 1251},
+    {"Yaw04", 1819},
+    {"Yaw05", 2431},
+    {"Yaw06", 3081},
+    {"Yaw07", 3765},
+    {"Yaw08", 4479},
+    {"Yaw09", 5220},
+    {"Yaw10", 5986},
+    {"Yaw11", 6775},
+    {"Yaw12", 7587},
+    {"Yaw13", 8419},
+    {"Yaw14", 9270},
+    {"Yaw15", 10140},
+    {"Yaw16", 11028},
+    {"Yaw17", 11932},
+    {"Yaw18", 12852},
+    {"Yaw19", 13788},
+    {"Hatnorth", 5},
+    {"Hateast", 6},
+    {"Hatsouth", 4},
+    {"Hatwest", 3},
+}};
+
+constexpr std::size_t line_piece_chars = 79;
+
+bool is_separator(char c) {
+    return c == '=' || c == ' ';
+}
+
+// The next token after `pos`: a run of characters that are not separators.
+std::string_view next_token(std::string_view line, std::size_t& pos) {
+    while (pos < line.size() && is_separator(line[pos])) ++pos;
+    const std::size_t start = pos;
+    while (pos < line.size() && !is_separator(line[pos])) ++pos;
+    return line.substr(start, pos - start);
+}
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool same_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// As the C library's atol reads a number, cut to 16 bits: leading white
+// space, an optional sign, decimal digits up to the first other character.
+std::int16_t atol16(std::string_view text) {
+    std::size_t pos = 0;
+    while (pos < text.size() && is_space(text[pos])) ++pos;
+    bool negative = false;
+    if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {
+        negative = text[pos] == '-';
+        ++pos;
+    }
+    // Modulo 2^16 throughout: the low 16 bits come out the same for any length.
+    std::uint32_t value = 0;
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
+        value = (value * 10u + static_cast<std::uint32_t>(text[pos] - '0')) & 0xFFFFu;
+    }
+    if (negative)
+        value = (0x10000u - value) & 0xFFFFu;
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+}
+
+bool is_hat(RunKey key) {
+    return key == RunKey::hat_north || key == RunKey::hat_east || key == RunKey::hat_south ||
+           key == RunKey::hat_west;
+}
+
+}  // namespace
+
+const char* run_key_name(RunKey key) {
+    return keys[static_cast<std::size_t>(key)].name;
+}
+
+RunSettings default_run_settings() {
+    RunSettings settings;
+    for (std::size_t i = 0; i < run_key_count; ++i) settings.values[i] = keys[i].default_value;
+    return settings;
+}
+
+void apply_run_settings_line(RunSettings& settings, std::string_view line) {
+    std::size_t pos = 0;
+    const std::string_view key_token = next_token(line, pos);
+    const std::string_view value_token = next_token(line, pos);
+    if (value_token.empty())
+        return;
+    for (std::size_t i = 0; i < run_key_count; ++i) {
+        if (!same_ignoring_case(key_token, keys[i].name))
+            continue;
+        const auto key = static_cast<RunKey>(i);
+        const std::int16_t value = atol16(value_token);
+        if (is_hat(key) && (value < 1 || value > 7))
+            return;
+        settings[key] = value;
+        return;
+    }
+}
+
+int load_run_settings(RunSettings& settings) {
+    settings = default_run_settings();
+    auto file = dosfs::File::open("VORLAN.CFG", dosfs::File::Mode::read);
+    if (!file)
+        return -1;
+    dosfs::LineReader reader(*file, line_piece_chars);
+    std::string piece;
+    while (reader.next(piece)) apply_run_settings_line(settings, piece);
+    file->close();
+    return 0;
+}
+
+}  // namespace vsrun
