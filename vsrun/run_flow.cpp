@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "device/driver.h"
+#include "launcher/block_bytes.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/programs.h"
 #include "vsrun/run_command.h"
@@ -69,10 +70,8 @@ void run_control_entry(machine::Registers& /*regs*/, void* context) {
 }
 
 void write_vector_numbers(const RunBlocks& blocks, int vector) {
-    const auto v = static_cast<std::uint32_t>(vector);
-    for (std::size_t i = 0; i < 4; ++i) blocks.doom[i] = static_cast<std::uint8_t>(v >> (8 * i));
-    blocks.heretic[0] = static_cast<std::uint8_t>(v & 0xFF);
-    blocks.heretic[1] = static_cast<std::uint8_t>((v >> 8) & 0xFF);
+    launcher::block::store32(blocks.doom, 0, vector);
+    launcher::block::store16(blocks.heretic, 0, vector);
 }
 
 void print_arguments(const std::vector<std::string>& arguments) {
