@@ -1,8 +1,6 @@
 // vsrun as a real process on a test machine of its own, with the game
 // stand-in as doom, doom2 and heretic: its console output, the game's
 // argument vector, the vector choice and restore, and the debug table.
-#include <regex>
-
 #include "tests/launcher/launcher_rig.h"
 
 namespace vsrun_test {
@@ -42,6 +40,17 @@ bool ends_with(const std::string& text, const std::string& tail) {
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
+// The argument listed after `option` ("" when there is none). Plain string
+// search: std::regex trips GCC's maybe-uninitialized warning under the
+// sanitizers.
+std::string address_after(const std::string& out, const std::string& option) {
+    const std::size_t line = out.find(" = " + option + "\nArgument #");
+    if (line == std::string::npos)
+        return "";
+    const std::size_t value = out.find(" = ", line + 3 + option.size()) + 3;
+    return out.substr(value, out.find('\n', value) - value);
+}
+
 class VsrunRun : public launcher_test::LauncherRig {
   protected:
     RunResult vsrun(Args args) {
@@ -71,7 +80,7 @@ TEST_F(VsrunRun, WithoutConfigStartsDoom2OnItsOwnVector) {
         readings("0 0 0 -4160 0 0 0x80\n0 0 0 0 0 25 0x10\n0 0 8191 0 0 -3 0\n");
     const RunResult r = vsrun({"--tics", "3", "--hz", "0", "--readings", script});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    const std::string address = listed_address(r.out, "-control");
+    const std::string address = address_after(r.out, "-control");
     ASSERT_FALSE(address.empty()) << r.out;
     const std::string expected =
         head + no_config +
@@ -128,7 +137,7 @@ TEST_F(VsrunRun, GameSettingPicksTheBlockAndTheControlOption) {
                   std::string::npos);
         EXPECT_EQ(r.out.find("Configuration file not found"), std::string::npos);
         EXPECT_NE(r.out.find(std::string("Argument #0 = ") + row.name + "\n"), std::string::npos);
-        EXPECT_FALSE(listed_address(r.out, row.option).empty()) << r.out;
+        EXPECT_FALSE(address_after(r.out, row.option).empty()) << r.out;
         // --quiet: the stand-in prints nothing, so ask again without it.
         const RunResult shown =
             vsrun({"--tics", "4", "--hz", "0", "--readings", readings(row.script)});
@@ -153,12 +162,21 @@ TEST_F(VsrunRun, DebugModeRecordsLargeSpinnerReadingsInItsRing) {
     const std::size_t table_at = r.out.find("Debug results:\n");
     ASSERT_NE(table_at, std::string::npos) << r.out;
     const std::string table = r.out.substr(table_at);
-    const std::regex entry(R"(([ 0-9]{2})@ *(-?[0-9]+)=     25&  8615, )");
+    // Entries of 26 characters while the time stamps stay below a million.
     std::vector<long> stamps;
-    for (auto it = std::sregex_iterator(table.begin(), table.end(), entry);
-         it != std::sregex_iterator(); ++it) {
-        EXPECT_EQ(std::stoi((*it)[1].str()), static_cast<int>(stamps.size()));
-        stamps.push_back(std::stol((*it)[2].str()));
+    std::istringstream lines(table.substr(table.find('\n') + 1));
+    for (std::string line; std::getline(lines, line);) {
+        for (std::size_t at = 0; at + 26 <= line.size(); at += 26) {
+            int index = -1, yaw = 0, turn = 0;
+            long stamp = -1;
+            ASSERT_EQ(
+                std::sscanf(line.c_str() + at, "%d@%ld= %d&%d, ", &index, &stamp, &yaw, &turn), 4)
+                << line;
+            EXPECT_EQ(index, static_cast<int>(stamps.size()));
+            EXPECT_EQ(yaw, 25);
+            EXPECT_EQ(turn, 8615);  // 13788 at throttle 0: five eighths
+            stamps.push_back(stamp);
+        }
     }
     ASSERT_EQ(stamps.size(), 72u) << table;
     EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 25);
@@ -265,7 +283,7 @@ TEST_F(VsrunRun, ProgramNamedOnTheCommandLineOrMissing) {
     EXPECT_TRUE(ends_with(r.out,
                           "Argument #0 = nosuch\nArgument #1 = -warp\nArgument #2 = -control\n"
                           "Argument #3 = " +
-                              listed_address(r.out, "-control") + "\nArgument #4 = -nomouse\n\n"))
+                              address_after(r.out, "-control") + "\nArgument #4 = -nomouse\n\n"))
         << r.out;
     EXPECT_EQ(vector_of(0x60), "0000:0000");
 }
