@@ -46,7 +46,13 @@ struct State {
     std::uint64_t polls = 0;
     std::uint64_t mouse_change_poll = 0;
     std::deque<bgi::detail::HostEvent> window_mouse;
+    int polls_after_script = 0;
 };
+
+// Polls that find nothing once the script is done before the program counts
+// as waiting for more: it may still finish the pass that read the last input
+// and end on its own.
+constexpr int polls_before_ending = 64;
 
 State state;
 DriverLink link = default_driver_link();
@@ -85,11 +91,16 @@ std::string lower(std::string word) {
     return word;
 }
 
-// A key name, "Grey" and the name of an extended key (224 prefix), or a code.
+// A key name, "Grey" and the name of an extended key (224 prefix), a code,
+// or one character other than a digit.
 bool key_codes(const std::string& word, std::vector<std::uint8_t>& codes) {
     long code = 0;
     if (parse_long(word, 0, 255, code)) {
         codes.push_back(static_cast<std::uint8_t>(code));
+        return true;
+    }
+    if (word.size() == 1) {
+        codes.push_back(static_cast<std::uint8_t>(word[0]));
         return true;
     }
     std::string name = lower(word);
@@ -321,7 +332,7 @@ void poll(PollKind kind) {
     } else if (!state.window_mouse.empty() && !state.mouse_unseen) {
         take_window_mouse();
         activity = true;
-    } else if (!window && input_consumed()) {
+    } else if (!window && input_consumed() && ++state.polls_after_script >= polls_before_ending) {
         end_program(state.script_name.empty()
                         ? "no input: VSDOS_INPUT is not set and there is no window"
                         : ("the input script " + state.script_name + " has run out").c_str());

@@ -12,6 +12,9 @@ namespace bgi::detail {
 namespace {
 
 constexpr Uint32 frame_interval_ms = 16;
+// Asking the window system for events costs more than a screen loop's pass;
+// a few milliseconds between asks are not noticeable.
+constexpr Uint32 pump_interval_ms = 4;
 
 int chosen_scale() {
     if (const char* text = std::getenv("VSDOS_SCALE")) {
@@ -143,6 +146,10 @@ class WindowDisplay final : public Display {
     }
 
     void pump(std::vector<HostEvent>& events) override {
+        const Uint32 now = SDL_GetTicks();
+        if (now - last_pump_ms_ < pump_interval_ms)
+            return;
+        last_pump_ms_ = now;
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
             switch (event.type) {
@@ -236,6 +243,7 @@ class WindowDisplay final : public Display {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;
     Uint32 last_present_ms_ = 0;
+    Uint32 last_pump_ms_ = 0;
 };
 
 }  // namespace
