@@ -89,6 +89,8 @@ class Demo : public ::testing::Test {
         std::ofstream(script_path) << script;
         std::string command = "cd '" + dir_ + "' && env -u WAYLAND_DISPLAY" +
                               (display_.empty() ? " -u DISPLAY" : " DISPLAY=" + display_) +
+                              // The window system's libraries leak a little at exit.
+                              (video == "sdl" ? " ASAN_OPTIONS=detect_leaks=0" : "") +
                               " VSDOS_VIDEO=" + video + " VSDOS_SCALE=2 VSDOS_INPUT='" +
                               script_path + "' VSDOS_SCREENSHOT='" + dir_ + "/" + name +
                               "_end.png'";
