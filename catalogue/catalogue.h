@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace catalogue {
 
@@ -22,5 +23,24 @@ bool load_catalogue(std::string_view program_path, std::string_view language);
 const char* message_text(std::uint16_t id);
 
 void free_catalogue();
+
+// The start-up step of each catalogue-using program: reads the requested
+// language and loads the catalogue of the program at `program_path`. On
+// failure prints "ERROR: Language file not found, reinstall the software"
+// (no line end) and gives false; the program then ends.
+bool start_catalogue(std::string_view program_path);
+
+// The same lookup with the content's length byte.
+struct MessageEntry {
+    const char* text = "";
+    std::uint8_t length = 0;
+};
+MessageEntry message_entry(std::uint16_t id);
+
+// The files load_catalogue reads, in its order: the program file, the file
+// with the language code as extension, then the other files of the
+// program's base name.
+std::vector<std::string> catalogue_candidates(std::string_view program_path,
+                                              std::string_view language);
 
 }  // namespace catalogue

@@ -9,22 +9,13 @@
 
 #include "platform/graphics/bgi.h"
 
-#ifdef VS_LAYOUT_WITH_CATALOGUE
 #include "catalogue/catalogue.h"
-#endif
 
 namespace catalogue {
 namespace {
 
-const char* empty_text(std::uint16_t) {
-    return "";
-}
-
-#ifdef VS_LAYOUT_WITH_CATALOGUE
-MessageTextSource text_source = &message_text;
-#else
-MessageTextSource text_source = &empty_text;
-#endif
+constexpr MessageTextSource default_source = &message_text;
+MessageTextSource text_source = default_source;
 
 const char* text_of(std::uint16_t message) {
     const char* text = text_source(message);
@@ -178,7 +169,7 @@ class Layout {
 }  // namespace
 
 void set_layout_text_source(MessageTextSource source) {
-    text_source = source != nullptr ? source : &empty_text;
+    text_source = source != nullptr ? source : default_source;
 }
 
 void layout_text_box(const TextBox& box, std::uint16_t highlight) {

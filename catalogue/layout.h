@@ -73,7 +73,7 @@ void fit_label(FitEntry& entry);
 // A message too long for its box prints a report on standard output and ends
 // the program with status 0.
 
-// Where the layout takes its texts from: the loaded catalogue by default.
+// Where the layout takes its texts from; nullptr: the loaded catalogue.
 using MessageTextSource = const char* (*)(std::uint16_t message);
 void set_layout_text_source(MessageTextSource source);
 

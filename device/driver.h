@@ -20,7 +20,7 @@ enum class KnownCodes { launcher /* 32, 76, 77 */, panel /* 32, 76 */ };
 
 // Reads the device once. Handlers get one of these so tests can script it.
 class DeviceReader {
-public:
+  public:
     virtual ~DeviceReader() = default;
     virtual DeviceReading read() = 0;
 };
@@ -37,12 +37,15 @@ void set_button_bit(std::uint16_t button, std::uint16_t bit);
 std::uint16_t get_button_bit(std::uint16_t button);
 // Function 12: mask and far entry (segment:offset); mask 0 removes.
 void set_event_handler(std::uint16_t mask, std::uint16_t segment, std::uint16_t offset);
+// Removes the event handler (function 12, mask 0) and forgets the presence.
 void release_device();
+// Forgets the presence without a driver call, as the launcher releases.
+void forget_device();
 
 // The reader the launchers use: read_device through the driver.
 class DriverReader final : public DeviceReader {
-public:
-    DeviceReading read() override { return read_device(true); }
+  public:
+    DeviceReading read() override;
 };
 
 }  // namespace device

@@ -22,8 +22,20 @@ struct FamilyLayout {
     bool needs_handler_stack = false;
 };
 
-// Layout for game types 1 to 11.
+// Layout for game types 1 to 11; any other type gets a layout with
+// block_size_bytes 0 (no block, no handler work).
 const FamilyLayout& family_layout(GameType type);
+
+// Writes the vector number into the block where the layout puts it (nothing
+// for a width of 0: "d2" gets it on its command line).
+void write_vector_number(std::span<std::uint8_t> block, const FamilyLayout& layout,
+                         std::int32_t vector);
+
+// Dark Forces: bytes 12-15 of the block hold the linear address of the
+// device's name, a zero-terminated string the launcher keeps in machine
+// memory. The main flow places the name and writes its address after prefill.
+const char* dark_device_name(device::DeviceKind kind);
+void set_dark_device_name_address(std::span<std::uint8_t> block, std::uint32_t linear_address);
 
 class ControlHandler {
 public:
@@ -38,6 +50,8 @@ public:
 };
 
 // The handler for the settings' game type; settings and reader must outlive it.
+// It follows the game type the settings hold at each call. The Build-engine
+// and "d2" families need the handler stack (launcher/handler_stack.h).
 std::unique_ptr<ControlHandler> make_handler(const LaunchSettings& settings,
                                              device::DeviceReader& reader);
 

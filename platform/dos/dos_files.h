@@ -25,6 +25,13 @@ std::optional<std::string> resolve(std::string_view dos_path);
 // keeps the spelling given.
 std::optional<std::string> resolve_for_create(std::string_view dos_path);
 
+// DOS path ("D:\GAMES\DOOM.INI") of a host path, on the drive whose host
+// directory holds it most closely; nullopt when no drive holds it.
+std::optional<std::string> dos_path_of(std::string_view host_path);
+// Full path of the running program (from /proc/self/exe) in DOS form, or its
+// host path when no drive holds it.
+std::string running_program_path();
+
 // Current drive, numbered from 1 for A:. Starts as the drive whose host
 // directory holds the host working directory (C: when none does).
 int current_drive();
@@ -36,13 +43,18 @@ std::optional<std::string> current_directory(int drive = 0);
 // current drive); does not change the current drive. False when not found.
 bool change_directory(std::string_view dos_path);
 
+// Forgets the current drive and the other drives' current directories, so
+// that the next call starts over from the host working directory and the
+// drive mappings in the environment (for tests that change them).
+void reset_state();
+
 // Environment variable; nullopt when unset.
 std::optional<std::string> get_env(std::string_view name);
 
 // A file opened by DOS path, closed by its destructor. Text and binary mode
 // behave alike on this host (no CR/LF translation).
 class File {
-public:
+  public:
     enum class Mode { read, write, append, read_write };
     static std::optional<File> open(std::string_view dos_path, Mode mode);
     // A temporary file that is removed when closed.
@@ -62,7 +74,7 @@ public:
     bool close();  // flushes; false when writing failed
     std::FILE* stream() { return stream_; }
 
-private:
+  private:
     File(std::FILE* stream, std::string remove_on_close);
     std::FILE* stream_ = nullptr;
     std::string remove_on_close_;
@@ -72,11 +84,11 @@ private:
 // characters at a time, the line feed included when it fits, so a longer line
 // comes in several pieces. False at end of file.
 class LineReader {
-public:
+  public:
     explicit LineReader(File& file, std::size_t max_chars = 79);
     bool next(std::string& piece);
 
-private:
+  private:
     File& file_;
     std::size_t max_chars_;
 };

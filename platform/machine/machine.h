@@ -38,7 +38,7 @@ const char* describe(CallStatus status);
 using InterruptHandler = void (*)(Registers& regs, void* context);
 
 class Machine {
-public:
+  public:
     // Opens (creating on first use) the machine named by VSDOS_MACHINE, by
     // default $XDG_RUNTIME_DIR/vsdos or /tmp/vsdos-<uid>. One per process;
     // nullptr with `error` set when the directory or memory file is unusable.
@@ -73,12 +73,20 @@ public:
     // pointing at 0xCF, runs the owner's handler otherwise (in-process for the
     // resident driver and this process's own entries).
     CallStatus raise(int number, Registers& regs);
+    // Calls the handler entry (or 0xCF byte) at `entry` directly, as raise()
+    // does for the address a vector holds; the driver uses it for its event
+    // handler.
+    CallStatus call(FarPtr entry, Registers& regs);
 
     // Serves pending calls to this process's entries for up to `timeout_ms`.
     void serve(int timeout_ms);
 
     // Undoes the hooks and frees the memory of processes that have ended.
     void reclaim_dead_owners();
+
+    // Wipes the machine back to a fresh one: all memory zero, no hooks, no
+    // allocations, no driver.
+    void reset();
 };
 
 }  // namespace machine

@@ -91,9 +91,9 @@ class Demo : public ::testing::Test {
                               (display_.empty() ? " -u DISPLAY" : " DISPLAY=" + display_) +
                               // The window system's libraries leak a little at exit.
                               (video == "sdl" ? " ASAN_OPTIONS=detect_leaks=0" : "") +
-                              " VSDOS_VIDEO=" + video + " VSDOS_SCALE=2 VSDOS_INPUT='" +
-                              script_path + "' VSDOS_SCREENSHOT='" + dir_ + "/" + name +
-                              "_end.png'";
+                              " VSDOS_MACHINE='" + dir_ + "/machine' VSDOS_VIDEO=" + video +
+                              " VSDOS_SCALE=2 VSDOS_INPUT='" + script_path +
+                              "' VSDOS_SCREENSHOT='" + dir_ + "/" + name + "_end.png'";
         command += " '" GRAPHICS_DEMO "' >'" + dir_ + "/" + name + ".out' 2>'" + dir_ + "/" + name +
                    ".err'";
         const int status = std::system(command.c_str());

@@ -215,6 +215,13 @@ TEST_F(Layout, DrawWrappedMessageFindsTheFirstEntryWithTheNumber) {
     EXPECT_FALSE(found);
 }
 
+TEST_F(Layout, TextsComeFromTheCatalogueByDefault) {
+    catalogue::set_layout_text_source(nullptr);
+    const WrappedMessage box{0x8001, 1, 0, 0, 600, 40, 0};
+    EXPECT_EQ(laid_out([&] { catalogue::layout_text_box(box); }),
+              drawn({{0, 12, "ERROR... No message found! "}}));
+}
+
 TEST_F(Layout, FitLabelGrowsTheRectangleAndPlacesTheLabel) {
     texts = {{1, "Set Directories"}};
     const int w = width("Set Directories"), h = 15;

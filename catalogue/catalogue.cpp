@@ -1,0 +1,181 @@
+#include "catalogue/catalogue.h"
+
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "catalogue/catalogue_block.h"
+#include "platform/dos/dos_files.h"
+
+namespace catalogue {
+namespace {
+
+constexpr const char* no_message_text = "ERROR... No message found!";
+constexpr std::size_t language_id_chars = 3;
+constexpr std::size_t settings_piece_chars = 79;
+
+// The program's catalogue, from load_catalogue until free_catalogue.
+std::optional<OwnedBlock> loaded;
+
+char ascii_upper(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (ascii_upper(a[i]) != ascii_upper(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Length of the directory part, up to and including its last separator
+// (or the drive's colon).
+std::size_t directory_length(std::string_view path) {
+    std::size_t split = path.find_last_of("\\/:");
+    return split == std::string_view::npos ? 0 : split + 1;
+}
+
+// The extension follows the file name's last '.', unless that '.' begins the
+// name. Only the last component is looked at: a '.' in a directory name
+// starts no extension.
+std::optional<std::size_t> extension_dot(std::string_view path) {
+    std::size_t name_start = directory_length(path);
+    std::size_t dot = path.rfind('.');
+    if (dot == std::string_view::npos || dot <= name_start) {
+        return std::nullopt;
+    }
+    return dot;
+}
+
+std::string_view extension_of(std::string_view path) {
+    auto dot = extension_dot(path);
+    return dot ? path.substr(*dot + 1) : std::string_view{};
+}
+
+std::string without_extension(std::string_view path) {
+    auto dot = extension_dot(path);
+    return std::string(dot ? path.substr(0, *dot) : path);
+}
+
+bool is_ordinary_file(const std::string& path) {
+    return !dosfs::find_files(path).empty();
+}
+
+}  // namespace
+
+std::vector<std::string> catalogue_candidates(std::string_view program_path,
+                                              std::string_view language) {
+    std::vector<std::string> candidates;
+    std::string program(program_path);
+    if (is_ordinary_file(program)) {
+        candidates.push_back(program);
+    }
+    std::string stem = without_extension(program_path);
+    std::string language_file = language.empty() ? stem : stem + "." + std::string(language);
+    if (language_file != program && is_ordinary_file(language_file)) {
+        candidates.push_back(language_file);
+    }
+    // Other files of the program's base name. Besides "EXE" and the language
+    // code, the program's own extension is passed over: on this host programs
+    // have none, and the program file itself was already read.
+    std::string pattern = stem + ".*";
+    std::string directory = pattern.substr(0, directory_length(pattern));
+    std::string_view own_extension = extension_of(program_path);
+    for (const auto& found : dosfs::find_files(pattern)) {
+        std::string path = directory + found.name;
+        std::string_view extension = extension_of(path);
+        if (equal_ignoring_case(extension, "EXE") || equal_ignoring_case(extension, language) ||
+            equal_ignoring_case(extension, own_extension)) {
+            continue;
+        }
+        candidates.push_back(path);
+    }
+    return candidates;
+}
+
+std::string read_language_id() {
+    std::string path = dosfs::get_env("CMOUSE").value_or("") + "\\mousedrv.ini";
+    auto file = dosfs::File::open(path, dosfs::File::Mode::read);
+    if (!file) {
+        return "";
+    }
+    constexpr std::string_view key = "LanguageID=";
+    dosfs::LineReader reader(*file, settings_piece_chars);
+    std::string piece;
+    while (reader.next(piece)) {
+        if (piece.compare(0, key.size(), key) != 0) {
+            continue;
+        }
+        std::string code;
+        for (std::size_t i = key.size(); i < piece.size() && code.size() < language_id_chars; ++i) {
+            // Text mode on DOS drops the CR of a CR LF line end; so do we.
+            if (piece[i] == '\n' || piece[i] == '\r') {
+                break;
+            }
+            code += piece[i];
+        }
+        return code;
+    }
+    return "";
+}
+
+bool load_catalogue(std::string_view program_path, std::string_view language) {
+    free_catalogue();
+    BlockChooser chooser(language, dosfs::country_info());
+    for (const auto& candidate : catalogue_candidates(program_path, language)) {
+        auto file = dosfs::File::open(candidate, dosfs::File::Mode::read);
+        if (!file) {
+            continue;
+        }
+        FileSource source(*file);
+        ReadOutcome outcome =
+            read_blocks(source, [&](OwnedBlock block) { return chooser.offer(std::move(block)); });
+        if (outcome != ReadOutcome::file_done) {
+            break;
+        }
+    }
+    loaded = chooser.take();
+    return loaded.has_value();
+}
+
+MessageEntry message_entry(std::uint16_t id) {
+    if (id >= first_error_id) {
+        return {no_message_text,
+                static_cast<std::uint8_t>(std::string_view(no_message_text).size())};
+    }
+    if (!loaded) {
+        return {"", 0};
+    }
+    auto content = find_message(loaded->view(), id);
+    if (!content) {
+        return {"", 0};
+    }
+    // The guard NUL after the block ends even a damaged entry's text.
+    return {reinterpret_cast<const char*>(content->data()),
+            static_cast<std::uint8_t>(content->size())};
+}
+
+const char* message_text(std::uint16_t id) {
+    return message_entry(id).text;
+}
+
+void free_catalogue() {
+    loaded.reset();
+}
+
+bool start_catalogue(std::string_view program_path) {
+    std::string language = read_language_id();
+    if (load_catalogue(program_path, language)) {
+        return true;
+    }
+    std::fputs("ERROR: Language file not found, reinstall the software", stdout);
+    std::fflush(stdout);
+    return false;
+}
+
+}  // namespace catalogue

@@ -1,0 +1,2 @@
+vs_system_library(device_driver driver.cpp)
+target_link_libraries(device_driver PUBLIC platform_machine)

@@ -1,0 +1,171 @@
+// The programs' driver calls, all through interrupt 0x33 of the machine.
+#include "device/driver.h"
+
+#include <string>
+
+#include "platform/machine/machine.h"
+
+namespace device {
+namespace {
+
+constexpr int driver_interrupt = 0x33;
+constexpr std::uint32_t reading_bytes = 14;
+constexpr std::uint32_t static_data_bytes = 10;
+
+bool present = false;
+std::uint16_t buffer_segment = 0;  // the reading, then the static-data buffer
+
+machine::Machine* the_machine() {
+    std::string error;
+    return machine::Machine::open(error);
+}
+
+// Raises 0x33; false (registers as they were) when there is nothing to call.
+bool call_driver(machine::Registers& regs) {
+    machine::Machine* m = the_machine();
+    if (m == nullptr)
+        return false;
+    return m->raise(driver_interrupt, regs) == machine::CallStatus::ok;
+}
+
+// The driver's records live in machine memory, allocated once per run.
+std::uint32_t buffer_linear() {
+    machine::Machine* m = the_machine();
+    if (m == nullptr)
+        return 0;
+    if (buffer_segment == 0) {
+        constexpr auto paragraphs =
+            static_cast<std::uint16_t>((reading_bytes + static_data_bytes + 15) / 16);
+        if (auto segment = m->allocate(paragraphs))
+            buffer_segment = *segment;
+    }
+    return std::uint32_t{buffer_segment} << 4;
+}
+
+bool known_code(std::uint16_t code, KnownCodes known) {
+    if (code == code_other || code == code_striker)
+        return true;
+    return known == KnownCodes::launcher && code == code_gyrox;
+}
+
+}  // namespace
+
+bool device_present() {
+    if (present)
+        return true;
+    machine::Machine* m = the_machine();
+    if (m == nullptr || m->vector(driver_interrupt).is_null())
+        return false;
+    machine::Registers regs;
+    regs.ax = 0x0000;
+    if (!call_driver(regs) || regs.ax == 0)
+        return false;
+    const std::uint32_t buffer = buffer_linear() + reading_bytes;
+    if (buffer == reading_bytes)
+        return false;
+    m->write8(buffer, 0);
+    regs = {};
+    regs.ax = 0x53C1;
+    regs.es = static_cast<std::uint16_t>(buffer >> 4);
+    regs.dx = static_cast<std::uint16_t>(buffer & 0xF);
+    if (!call_driver(regs) || regs.ax != 1 || m->read8(buffer) == 0)
+        return false;
+    present = true;
+    return true;
+}
+
+std::uint16_t device_code(KnownCodes known) {
+    for (std::uint16_t which : {std::uint16_t{1}, std::uint16_t{2}}) {
+        machine::Registers regs;
+        regs.ax = 0x53C3;
+        regs.bx = which;
+        if (call_driver(regs) && regs.ax == 0 && known_code(regs.bx, known))
+            return regs.bx;
+    }
+    return 0;
+}
+
+DeviceReading read_device(bool with_bx0) {
+    DeviceReading reading;
+    machine::Machine* m = the_machine();
+    const std::uint32_t record = buffer_linear();
+    if (m == nullptr || record == 0)
+        return reading;
+    machine::Registers regs;
+    regs.ax = 0x5301;
+    if (with_bx0)
+        regs.bx = 0;
+    regs.es = buffer_segment;
+    regs.dx = 0;
+    if (!call_driver(regs))
+        return reading;
+    auto word = [&](std::uint32_t index) {
+        return static_cast<std::int16_t>(m->read16(record + 2 * index));
+    };
+    reading.x = word(0);
+    reading.y = word(1);
+    reading.z = word(2);
+    reading.pitch = word(3);
+    reading.roll = word(4);
+    reading.yaw = word(5);
+    reading.buttons = word(6);
+    return reading;
+}
+
+DeviceReading DriverReader::read() {
+    return read_device(true);
+}
+
+void set_spinner_sensitivity(std::uint16_t sensitivity) {
+    machine::Registers regs;
+    regs.ax = 0x5371;
+    regs.bx = sensitivity;
+    regs.cx = 5;
+    call_driver(regs);
+}
+
+std::uint16_t get_spinner_sensitivity() {
+    machine::Registers regs;
+    regs.ax = 0x5381;
+    regs.bx = 5;
+    if (!call_driver(regs))
+        return 0;
+    return regs.bx;
+}
+
+void set_button_bit(std::uint16_t button, std::uint16_t bit) {
+    machine::Registers regs;
+    regs.ax = 0x5374;
+    regs.bx = bit;
+    regs.cx = button;
+    call_driver(regs);
+}
+
+std::uint16_t get_button_bit(std::uint16_t button) {
+    machine::Registers regs;
+    regs.ax = 0x5384;
+    regs.bx = button;
+    if (!call_driver(regs))
+        return 0;
+    return regs.bx;
+}
+
+void set_event_handler(std::uint16_t mask, std::uint16_t segment, std::uint16_t offset) {
+    machine::Registers regs;
+    regs.ax = 0x000C;
+    regs.cx = mask;
+    regs.es = segment;
+    regs.dx = offset;
+    call_driver(regs);
+}
+
+void release_device() {
+    set_event_handler(0, 0, 0);
+    forget_device();
+}
+
+void forget_device() {
+    present = false;
+}
+
+}  // namespace device

@@ -1,0 +1,1 @@
+vs_system_library(device_shaping shaping.cpp)

@@ -1,0 +1,2 @@
+vs_system_library(launcher_console console.cpp)
+    target_link_libraries(launcher_console PUBLIC catalogue)

@@ -1,0 +1,104 @@
+// Build-engine handler (duke3d, blood, rampage, sw): a 116-byte
+// BuildControlBlock, filled only when the game's command word is 1. The work
+// runs on the handler stack.
+#include "launcher/block_bytes.h"
+#include "launcher/handler_families.h"
+#include "launcher/handler_stack.h"
+
+namespace launcher {
+namespace {
+
+constexpr std::size_t side_at = 4;
+constexpr std::size_t forward_at = 8;
+constexpr std::size_t turn_at = 12;
+constexpr std::size_t button_bits_at = 28;
+constexpr std::size_t button_map_at = 32;
+constexpr std::size_t analog_map_at = 96;
+constexpr std::size_t command_at = 102;
+constexpr std::size_t digital_map_at = 104;
+constexpr std::uint8_t no_function = 0x7F;
+constexpr std::uint16_t command_read = 1;
+
+constexpr std::array<std::uint8_t, 8> first_button_functions{5, 6, 17, 18, 31, 10, 9, 29};
+constexpr std::array<std::uint8_t, 6> analog_axis_functions{1, 5, 0, 0x7F, 0x7F, 0x7F};
+
+// Vorlan Striker device bit -> button bit, each tested on its own.
+struct ButtonRoute {
+    std::int16_t device_bit;
+    std::uint32_t button_bit;
+};
+constexpr std::array<ButtonRoute, 8> striker_routes{{{0x20, 0x20},
+                                                     {0x80, 0x08},
+                                                     {0x40, 0x40},
+                                                     {0x100, 0x04},
+                                                     {0x04, 0x01},
+                                                     {0x01, 0x02},
+                                                     {0x10, 0x80},
+                                                     {0x02, 0x10}}};
+
+// The working record the body keeps on the handler stack.
+struct BuildFrame {
+    device::DeviceReading reading{};
+    std::int32_t side = 0;
+    std::int32_t forward = 0;
+    std::int32_t turn = 0;
+    std::uint32_t buttons = 0;
+};
+
+std::int16_t cut16(std::int32_t value) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
+}
+
+}  // namespace
+
+void BuildHandler::prefill(std::span<std::uint8_t> block) {
+    block::store16(block, 0, 0xDEAD);
+    block::fill(block, button_map_at, analog_map_at - 1, no_function);
+    for (std::size_t i = 0; i < first_button_functions.size(); ++i) {
+        block[button_map_at + 2 * i] = first_button_functions[i];
+    }
+    for (std::size_t i = 0; i < analog_axis_functions.size(); ++i) {
+        block[analog_map_at + i] = analog_axis_functions[i];
+    }
+    block::fill(block, digital_map_at, build_block_size - 1, no_function);
+}
+
+void BuildHandler::reset() {
+    forward_ = {};
+    side_ = {};
+}
+
+void BuildHandler::poll(std::span<std::uint8_t> block) {
+    if (block.size() < build_block_size)
+        return;
+    run_on_handler_stack<BuildFrame>([&](BuildFrame& frame) {
+        if (block::load_u16(block, command_at) != command_read)
+            return;
+        block::store32(block, button_bits_at, 0);
+        frame.reading = reader_.read();
+        const device::DeviceReading& r = frame.reading;
+        if (is_gyrox(settings_)) {
+            frame.side = r.x / 64;
+            frame.forward = r.y;
+            frame.turn = cut16(cut16(-r.yaw) / 4);
+            frame.buttons = static_cast<std::uint32_t>(std::int32_t{r.buttons});
+        } else {
+            load_shaper_settings(settings_, forward_, side_);
+            const bool fast = r.z > 0;
+            frame.forward = -std::int32_t{device::shape_axis(forward_, r.pitch, fast)} * 64;
+            frame.side = device::shape_axis(side_, r.roll, fast);
+            frame.turn =
+                cut16(-device::scale_turn_by_speed(turn_table(settings_), r.yaw, settings_.ss));
+            for (const ButtonRoute& route : striker_routes) {
+                if ((r.buttons & route.device_bit) != 0)
+                    frame.buttons |= route.button_bit;
+            }
+        }
+        block::store32(block, side_at, frame.side);
+        block::store32(block, forward_at, frame.forward);
+        block::store32(block, turn_at, frame.turn);
+        block::store32(block, button_bits_at, frame.buttons);
+    });
+}
+
+}  // namespace launcher

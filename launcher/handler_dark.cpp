@@ -1,0 +1,121 @@
+// Dark Forces handler: 32-bit fixed-point values (0x10000 = 1.0) in a
+// 308-byte DarkControlBlock.
+#include "launcher/block_bytes.h"
+#include "launcher/control_handler.h"
+#include "launcher/handler_families.h"
+
+namespace launcher {
+namespace {
+
+using device::fixed_one;
+
+constexpr std::size_t name_address_at = 12;
+constexpr std::size_t turn_accumulator_at = 64;
+constexpr std::size_t forward_at = 236;
+constexpr std::size_t halved_while_running_at = 240;
+constexpr std::size_t side_at = 244;
+constexpr std::size_t look_at = 248;  // -1.0, 0 or 1.0
+constexpr std::size_t run_at = 256;
+constexpr std::size_t fire_at = 264;
+constexpr std::size_t cleared_only_at = 268;
+constexpr std::size_t button_272_at = 272;
+constexpr std::size_t button_276_at = 276;
+constexpr std::size_t button_280_at = 280;
+constexpr std::size_t button_288_at = 288;
+
+constexpr std::array<std::size_t, 8> per_call_values{look_at,         run_at,        fire_at,
+                                                     cleared_only_at, button_272_at, button_276_at,
+                                                     button_280_at,   button_288_at};
+
+constexpr std::int16_t hat_west = 0x20;
+constexpr std::int16_t hat_east = 0x40;
+constexpr std::int16_t hat_north = 0x80;
+constexpr std::int16_t hat_any = 0x1E0;
+
+std::int16_t cut16(std::int32_t value) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
+}
+
+}  // namespace
+
+const char* dark_device_name(device::DeviceKind kind) {
+    return kind == device::DeviceKind::gyrox ? "Corvana Gyrox 2" : "Corvana Vorlan Striker";
+}
+
+void set_dark_device_name_address(std::span<std::uint8_t> block, std::uint32_t linear_address) {
+    block::store32(block, name_address_at, linear_address);
+}
+
+void DarkHandler::prefill(std::span<std::uint8_t> block) {
+    block::store16(block, 0, 2);
+    block::store32(block, 36, fixed_one);
+    block::store32(block, 216, fixed_one);
+}
+
+void DarkHandler::poll(std::span<std::uint8_t> block) {
+    if (block.size() < dark_block_size)
+        return;
+    const device::DeviceReading reading = reader_.read();
+    for (const std::size_t at : per_call_values) block::store32(block, at, 0);
+
+    const auto held = [&reading](std::int32_t bit) { return (reading.buttons & bit) != 0; };
+    const auto set_one = [block](std::size_t at) { block::store32(block, at, fixed_one); };
+    std::int16_t turn = 0;
+    if (is_gyrox(settings_)) {
+        if (held(0x01))
+            set_one(fire_at);
+        if (held(0x02))
+            set_one(button_288_at);
+        if (held(0x04))
+            set_one(button_272_at);
+        if (held(0x08))
+            set_one(look_at);
+        if (held(0x10))
+            set_one(button_280_at);
+        if (held(0x20))
+            block::store32(block, look_at, -fixed_one);
+        if (held(0x40))
+            set_one(button_276_at);
+        if (held(0x80))
+            set_one(run_at);
+        block::store32(block, forward_at, cut16(cut16(-reading.y) * 4));
+        block::store32(block, side_at, cut16(reading.x * 4));
+        turn = static_cast<std::int16_t>(reading.yaw / 32);
+    } else {
+        if (reading.z > 0)
+            set_one(run_at);
+        if (held(0x04))
+            set_one(fire_at);
+        if (held(0x02))
+            set_one(run_at);
+        if (held(0x10))
+            set_one(button_280_at);
+        if (held(0x01))
+            set_one(button_288_at);
+        if (held(hat_any)) {
+            if (held(hat_west)) {
+                set_one(button_272_at);
+            } else if (held(hat_north)) {
+                block::store32(block, look_at, -fixed_one);
+            } else if (held(hat_east)) {
+                set_one(button_276_at);
+            } else {
+                set_one(look_at);
+            }
+        }
+        const std::int32_t run = block::load32(block, run_at);
+        block::store32(block, forward_at,
+                       device::shape_axis_fixed(reading.pitch, settings_.pdz, settings_.pfz, run));
+        block::store32(block, side_at,
+                       device::shape_axis_fixed(reading.roll, settings_.rdz, settings_.rfz, run));
+        turn = device::turn_from_table(turn_table(settings_), reading.yaw);
+    }
+
+    block::store16(block, turn_accumulator_at, block::load16(block, turn_accumulator_at) - turn);
+    if (block::load32(block, run_at) != 0) {
+        block::store32(block, halved_while_running_at,
+                       block::load32(block, halved_while_running_at) / 2);
+    }
+}
+
+}  // namespace launcher

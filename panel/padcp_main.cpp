@@ -1,0 +1,19 @@
+#include <cstdio>
+
+#include "catalogue/catalogue.h"
+#include "platform/dos/dos_files.h"
+
+namespace {
+constexpr const char* panel_version = "1.0";
+}
+
+int main() {
+    if (!catalogue::start_catalogue(dosfs::running_program_path())) {
+        return 1;
+    }
+    std::printf("%s, ", catalogue::message_text(1005));
+    std::printf(catalogue::message_text(1006), panel_version);
+    std::printf("\n%s\n", catalogue::message_text(1007));
+    catalogue::free_catalogue();
+    return 0;
+}

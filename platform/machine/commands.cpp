@@ -1,0 +1,398 @@
+#include "platform/machine/commands.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/machine/driver_host.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/machine_internal.h"
+#include "platform/machine/resident_driver.h"
+
+namespace machine {
+namespace {
+
+constexpr int status_usage = 2;
+constexpr int status_failed = 1;
+
+int fail(const char* program, const std::string& message, int status = status_failed) {
+    std::fprintf(stderr, "%s: %s\n", program, message.c_str());
+    return status;
+}
+
+Machine* open_machine(const char* program) {
+    std::string error;
+    Machine* m = Machine::open(error);
+    if (m == nullptr)
+        std::fprintf(stderr, "%s: %s\n", program, error.c_str());
+    return m;
+}
+
+std::optional<std::int64_t> number_in(std::string_view text, std::int64_t low, std::int64_t high) {
+    auto value = parse_number(text);
+    if (!value || *value < low || *value > high)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<FarPtr> parse_far(std::string_view text) {
+    const auto colon = text.find(':');
+    if (colon == std::string_view::npos)
+        return std::nullopt;
+    auto hex16 = [](std::string_view part) -> std::optional<std::uint16_t> {
+        if (part.empty() || part.size() > 4)
+            return std::nullopt;
+        unsigned value = 0;
+        for (char c : part) {
+            int digit = c >= '0' && c <= '9'   ? c - '0'
+                        : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                        : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                               : -1;
+            if (digit < 0)
+                return std::nullopt;
+            value = value * 16 + static_cast<unsigned>(digit);
+        }
+        return static_cast<std::uint16_t>(value);
+    };
+    auto segment = hex16(text.substr(0, colon));
+    auto offset = hex16(text.substr(colon + 1));
+    if (!segment || !offset)
+        return std::nullopt;
+    return FarPtr{*segment, *offset};
+}
+
+const char* vsdos_usage =
+    "usage: vsdos vector N [SEG:OFF] | peek LINEAR COUNT | poke LINEAR HEXBYTES |\n"
+    "       int N [AX=n] [BX=n] [CX=n] [DX=n] [SI=n] [DI=n] [BP=n] [DS=n] [ES=n] [FLAGS=n] |\n"
+    "       reclaim | reset\n"
+    "numbers are decimal or 0x hexadecimal; SEG:OFF and HEXBYTES are hexadecimal\n";
+
+int usage_error(const std::string& message) {
+    std::fprintf(stderr, "vsdos: %s\n%s", message.c_str(), vsdos_usage);
+    return status_usage;
+}
+
+std::uint16_t* register_named(Registers& regs, std::string_view name) {
+    struct Named {
+        std::string_view name;
+        std::uint16_t Registers::*field;
+    };
+    static constexpr Named table[] = {{"AX", &Registers::ax}, {"BX", &Registers::bx},
+                                      {"CX", &Registers::cx}, {"DX", &Registers::dx},
+                                      {"SI", &Registers::si}, {"DI", &Registers::di},
+                                      {"BP", &Registers::bp}, {"DS", &Registers::ds},
+                                      {"ES", &Registers::es}, {"FLAGS", &Registers::flags}};
+    std::string upper(name);
+    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    for (const auto& entry : table) {
+        if (upper == entry.name)
+            return &(regs.*entry.field);
+    }
+    return nullptr;
+}
+
+void print_registers(const Registers& r) {
+    std::printf(
+        "AX=%04X BX=%04X CX=%04X DX=%04X SI=%04X DI=%04X BP=%04X DS=%04X ES=%04X FLAGS=%04X\n",
+        r.ax, r.bx, r.cx, r.dx, r.si, r.di, r.bp, r.ds, r.es, r.flags);
+}
+
+int vsdos_vector(Machine& m, const std::vector<std::string>& args) {
+    if (args.size() < 3 || args.size() > 4)
+        return usage_error("vector needs N [SEG:OFF]");
+    auto number = number_in(args[2], 0, 255);
+    if (!number)
+        return usage_error("bad vector number '" + args[2] + "' (0 to 255)");
+    if (args.size() == 4) {
+        auto value = parse_far(args[3]);
+        if (!value)
+            return usage_error("bad far address '" + args[3] + "' (SEG:OFF, hexadecimal)");
+        m.set_vector(static_cast<int>(*number), *value);
+        return 0;
+    }
+    const FarPtr value = m.vector(static_cast<int>(*number));
+    std::printf("%04X:%04X\n", value.segment, value.offset);
+    return 0;
+}
+
+int vsdos_peek(Machine& m, const std::vector<std::string>& args) {
+    if (args.size() != 4)
+        return usage_error("peek needs LINEAR COUNT");
+    auto at = number_in(args[2], 0, memory_size_bytes - 1);
+    if (!at)
+        return usage_error("bad address '" + args[2] + "' (0 to 0xFFFFF)");
+    auto count = number_in(args[3], 0, memory_size_bytes - *at);
+    if (!count)
+        return usage_error("bad count '" + args[3] + "' (the bytes must lie below 1 MiB)");
+    for (std::int64_t i = 0; i < *count; ++i) {
+        std::printf(i == 0 ? "%02X" : " %02X", m.read8(static_cast<std::uint32_t>(*at + i)));
+    }
+    std::printf("\n");
+    return 0;
+}
+
+int vsdos_poke(Machine& m, const std::vector<std::string>& args) {
+    if (args.size() < 4)
+        return usage_error("poke needs LINEAR HEXBYTES");
+    auto at = number_in(args[2], 0, memory_size_bytes - 1);
+    if (!at)
+        return usage_error("bad address '" + args[2] + "' (0 to 0xFFFFF)");
+    std::string hex;
+    for (std::size_t i = 3; i < args.size(); ++i) hex += args[i];
+    if (hex.empty() || hex.size() % 2 != 0)
+        return usage_error("bad bytes '" + hex + "'");
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < hex.size(); i += 2) {
+        auto far = parse_far("0:" + hex.substr(i, 2));
+        if (!far)
+            return usage_error("bad bytes '" + hex + "' (hexadecimal digit pairs)");
+        bytes.push_back(static_cast<std::uint8_t>(far->offset));
+    }
+    if (*at + static_cast<std::int64_t>(bytes.size()) > memory_size_bytes) {
+        return usage_error("the bytes must lie below 1 MiB");
+    }
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        m.write8(static_cast<std::uint32_t>(*at) + static_cast<std::uint32_t>(i), bytes[i]);
+    }
+    return 0;
+}
+
+int vsdos_int(Machine& m, const std::vector<std::string>& args) {
+    if (args.size() < 3)
+        return usage_error("int needs N");
+    auto number = number_in(args[2], 0, 255);
+    if (!number)
+        return usage_error("bad interrupt number '" + args[2] + "' (0 to 255)");
+    Registers regs;
+    for (std::size_t i = 3; i < args.size(); ++i) {
+        const auto equals = args[i].find('=');
+        std::uint16_t* field =
+            equals == std::string::npos ? nullptr : register_named(regs, args[i].substr(0, equals));
+        if (field == nullptr)
+            return usage_error("bad register setting '" + args[i] + "'");
+        auto value = number_in(std::string_view(args[i]).substr(equals + 1), -32768, 0xFFFF);
+        if (!value)
+            return usage_error("bad number in '" + args[i] + "' (16 bits)");
+        *field = static_cast<std::uint16_t>(*value & 0xFFFF);
+    }
+    const CallStatus status = m.raise(static_cast<int>(*number), regs);
+    if (status != CallStatus::ok) {
+        return fail("vsdos", "interrupt " + args[2] + ": " + describe(status));
+    }
+    print_registers(regs);
+    return 0;
+}
+
+// A fresh machine; a damaged memory file is replaced by a new one.
+int vsdos_reset(const std::vector<std::string>& args) {
+    if (args.size() != 2)
+        return usage_error("reset takes no arguments");
+    std::string error;
+    Machine* m = Machine::open(error);
+    if (m == nullptr) {
+        const std::string memory_file = detail::configured_directory() + "/memory";
+        struct stat info {};
+        if (lstat(memory_file.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == getuid()) {
+            unlink(memory_file.c_str());
+        }
+        m = open_machine("vsdos");
+        if (m == nullptr)
+            return status_failed;
+    }
+    m->reset();
+    return 0;
+}
+
+// mousedrv
+
+const char* mousedrv_usage =
+    "usage: mousedrv load [--device striker|gyrox|none|CODE] | unload | status |\n"
+    "       set [x=N] [y=N] [z=N] [pitch=N] [roll=N] [yaw=N] [buttons=N]\n"
+    "numbers are decimal or 0x hexadecimal\n";
+
+int mousedrv_usage_error(const std::string& message) {
+    std::fprintf(stderr, "mousedrv: %s\n%s", message.c_str(), mousedrv_usage);
+    return status_usage;
+}
+
+std::optional<std::uint16_t> device_named(std::string_view name) {
+    if (name == "striker")
+        return 76;
+    if (name == "gyrox")
+        return 77;
+    if (name == "none")
+        return 0;
+    auto code = number_in(name, 1, 0xFFFF);
+    if (!code)
+        return std::nullopt;
+    return static_cast<std::uint16_t>(*code);
+}
+
+const char* device_name(std::uint16_t code) {
+    switch (code) {
+        case 0:
+            return "none";
+        case 76:
+            return "striker";
+        case 77:
+            return "gyrox";
+        default:
+            return "other";
+    }
+}
+
+std::string mask_text(std::uint16_t bits) {
+    std::string text;
+    for (int bit = 7; bit >= 0; --bit) text += (bits & (1u << bit)) != 0 ? '1' : '0';
+    return text;
+}
+
+int mousedrv_load(Machine& m, const std::vector<std::string>& args) {
+    std::uint16_t code = 76;
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        if (args[i] == "--device" && i + 1 < args.size()) {
+            auto named = device_named(args[++i]);
+            if (!named)
+                return mousedrv_usage_error("bad device '" + args[i] + "'");
+            code = *named;
+        } else {
+            return mousedrv_usage_error("bad option '" + args[i] + "'");
+        }
+    }
+    m.reclaim_dead_owners();
+    driver::load(m, code);
+    const auto s = driver::status(m);
+    std::printf("driver loaded on interrupt 0x33, device %u (%s), sensitivity %u\n", s.device_code,
+                device_name(s.device_code), s.sensitivity);
+    return 0;
+}
+
+int mousedrv_status(Machine& m) {
+    const auto s = driver::status(m);
+    if (!s.loaded) {
+        std::printf("driver: not loaded\n");
+        return 0;
+    }
+    std::printf("driver: loaded\n");
+    std::printf("device: %u (%s)\n", s.device_code, device_name(s.device_code));
+    std::printf("sensitivity: %u\n", s.sensitivity);
+    std::printf("buttons: trigger=%s top=%s thumb=%s middle=%s\n",
+                mask_text(s.button_bits[0]).c_str(), mask_text(s.button_bits[1]).c_str(),
+                mask_text(s.button_bits[2]).c_str(), mask_text(s.button_bits[3]).c_str());
+    std::printf("reading: x=%d y=%d z=%d pitch=%d roll=%d yaw=%d buttons=0x%04X\n", s.reading[0],
+                s.reading[1], s.reading[2], s.reading[3], s.reading[4], s.reading[5],
+                static_cast<unsigned>(static_cast<std::uint16_t>(s.reading[6])));
+    std::printf("event handler: mask 0x%04X at %04X:%04X\n", s.event_mask, s.event_entry.segment,
+                s.event_entry.offset);
+    return 0;
+}
+
+int mousedrv_set(Machine& m, const std::vector<std::string>& args) {
+    if (args.size() < 3)
+        return mousedrv_usage_error("set needs FIELD=N");
+    if (!driver::status(m).loaded)
+        return fail("mousedrv", "the driver is not loaded");
+    static constexpr std::string_view fields[] = {"x", "y", "z", "pitch", "roll", "yaw", "buttons"};
+    std::vector<std::pair<std::string, std::int32_t>> changes;
+    for (std::size_t i = 2; i < args.size(); ++i) {  // all checked before any is set
+        const auto equals = args[i].find('=');
+        const std::string field = args[i].substr(0, equals);
+        bool known = false;
+        for (auto f : fields) known = known || field == f;
+        if (equals == std::string::npos || !known) {
+            return mousedrv_usage_error("bad setting '" + args[i] + "'");
+        }
+        auto value = number_in(std::string_view(args[i]).substr(equals + 1), -32768, 0xFFFF);
+        if (!value)
+            return mousedrv_usage_error("bad number in '" + args[i] + "' (16 bits)");
+        changes.emplace_back(field, static_cast<std::int32_t>(*value));
+    }
+    for (const auto& [field, value] : changes) driver::set_reading_field(field, value);
+    return 0;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> parse_number(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && text[0] == '-') {
+        negative = true;
+        text.remove_prefix(1);
+    }
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty() || text.size() > 10)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : text) {
+        int digit = c >= '0' && c <= '9'                 ? c - '0'
+                    : base == 16 && c >= 'a' && c <= 'f' ? c - 'a' + 10
+                    : base == 16 && c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                         : -1;
+        if (digit < 0)
+            return std::nullopt;
+        value = value * base + digit;
+    }
+    if (value > 0xFFFFFFFFLL)
+        return std::nullopt;
+    return negative ? -value : value;
+}
+
+int vsdos_command(const std::vector<std::string>& args) {
+    if (args.size() < 2)
+        return usage_error("no command given");
+    const std::string& command = args[1];
+    if (command != "vector" && command != "peek" && command != "poke" && command != "int" &&
+        command != "reset" && command != "reclaim") {
+        return usage_error("unknown command '" + command + "'");
+    }
+    if (command == "reset")
+        return vsdos_reset(args);
+    Machine* m = open_machine("vsdos");
+    if (m == nullptr)
+        return status_failed;
+    if (command == "vector")
+        return vsdos_vector(*m, args);
+    if (command == "peek")
+        return vsdos_peek(*m, args);
+    if (command == "poke")
+        return vsdos_poke(*m, args);
+    if (command == "int")
+        return vsdos_int(*m, args);
+    if (args.size() != 2)
+        return usage_error(command + " takes no arguments");
+    m->reclaim_dead_owners();
+    return 0;
+}
+
+int mousedrv_command(const std::vector<std::string>& args) {
+    if (args.size() < 2)
+        return mousedrv_usage_error("no command given");
+    const std::string& command = args[1];
+    if (command != "load" && command != "unload" && command != "status" && command != "set") {
+        return mousedrv_usage_error("unknown command '" + command + "'");
+    }
+    if ((command == "unload" || command == "status") && args.size() != 2) {
+        return mousedrv_usage_error(command + " takes no arguments");
+    }
+    Machine* m = open_machine("mousedrv");
+    if (m == nullptr)
+        return status_failed;
+    if (command == "load")
+        return mousedrv_load(*m, args);
+    if (command == "status")
+        return mousedrv_status(*m);
+    if (command == "set")
+        return mousedrv_set(*m, args);
+    if (!driver::unload(*m))
+        return fail("mousedrv", "the driver is not loaded");
+    std::printf("driver unloaded; vector 0x33 restored\n");
+    return 0;
+}
+
+}  // namespace machine

@@ -1,0 +1,113 @@
+// Layout of the machine's bookkeeping area and what the machine's own parts
+// (child programs, the resident driver, the commands) share.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+#include "platform/machine/machine.h"
+
+namespace machine::detail {
+
+// Everything from segment 0xB000 upward belongs to the machine itself;
+// programs allocate between these two segments.
+constexpr std::uint16_t first_program_segment = 0x0100;
+constexpr std::uint16_t end_program_segment = 0xA000;
+constexpr std::uint32_t bookkeeping_linear = 0xB0000;
+
+constexpr int max_allocations = 256;
+constexpr int max_hooks = 256;
+
+// A process identity that pid reuse cannot fake: the pid and the start
+// time the kernel gives in /proc/<pid>/stat.
+struct Owner {
+    std::uint32_t pid = 0;
+    std::uint32_t reserved = 0;
+    std::uint64_t start_time = 0;
+    friend bool operator==(const Owner&, const Owner&) = default;
+};
+
+struct AllocationRecord {
+    std::uint16_t segment = 0;
+    std::uint16_t paragraphs = 0;  // 0: slot unused
+    std::uint32_t reserved = 0;
+    Owner owner;
+};
+
+struct HookRecord {
+    std::uint16_t used = 0;
+    std::uint16_t vector = 0;
+    std::uint32_t reserved = 0;
+    Owner owner;
+    FarPtr entry;
+    FarPtr saved;
+};
+
+// The resident driver's state: it stays on the machine between program runs.
+struct DriverState {
+    std::uint16_t loaded = 0;
+    std::uint16_t device_code = 0;  // 0: no VEXIS device
+    std::uint16_t sensitivity = 100;
+    std::uint16_t button_bits[4] = {1, 2, 4, 8};
+    std::int16_t reading[7] = {};  // x, y, z, pitch, roll, yaw, buttons: the current reading
+    std::uint16_t event_mask = 0;
+    FarPtr event_entry;
+    FarPtr saved_vector;  // vector 0x33 before the driver was loaded
+};
+
+constexpr char header_magic[8] = {'V', 'S', 'D', 'O', 'S', 'M', 'E', 'M'};
+constexpr std::uint32_t header_version = 1;
+
+struct Bookkeeping {
+    char magic[8] = {};
+    std::uint32_t version = 0;
+    std::uint32_t reserved = 0;
+    AllocationRecord allocations[max_allocations];
+    HookRecord hooks[max_hooks];
+    DriverState driver;
+};
+static_assert(sizeof(Bookkeeping) < 0x4000);
+
+// The driver's entry, its static data and its event record lie in the
+// bookkeeping area too, above the tables.
+constexpr FarPtr driver_entry{0xB400, 0x0000};
+constexpr std::uint16_t event_record_segment = 0xB401;
+
+// Marker bytes at an entry's first byte.
+constexpr std::uint8_t entry_marker = 0xF1;
+constexpr std::uint8_t driver_marker = 0xF2;
+constexpr std::uint8_t iret_byte = 0xCF;
+
+// VSDOS_MACHINE, else $XDG_RUNTIME_DIR/vsdos, else /tmp/vsdos-<uid>.
+std::string configured_directory();
+
+Bookkeeping& bookkeeping();
+const std::string& machine_directory();
+Owner self_owner();
+bool owner_alive(const Owner& owner);
+std::uint64_t process_start_time(pid_t pid);  // 0 when the process is gone
+
+// The machine lock (an flock on the memory file) around table updates.
+class Lock {
+  public:
+    Lock();
+    ~Lock();
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+};
+
+// Waits up to timeout_ms for `extra_fd` (-1 for none) while serving this
+// process's entries. `mask` is the signal mask during the wait (nullptr:
+// unchanged). Gives 1 when extra_fd is readable, 0 on timeout, -1 when a
+// signal interrupted the wait.
+int wait_and_serve(int timeout_ms, int extra_fd, const void* mask);
+
+// The resident driver, run in the calling process.
+void driver_interrupt(Machine& machine, Registers& regs);
+
+// Calls the entry at `entry` with `regs`, as raise() does for a vector.
+CallStatus call_entry(Machine& machine, FarPtr entry, Registers& regs);
+
+}  // namespace machine::detail

@@ -1,0 +1,225 @@
+// Child programs: DOS-style lookup in the current directory, a start through
+// posix_spawn, and a wait that serves this process's interrupt entries and
+// passes termination signals on to the child.
+#include "platform/machine/programs.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/dos/dos_files.h"
+#include "platform/machine/machine_internal.h"
+
+extern char** environ;
+
+namespace machine {
+namespace {
+
+volatile sig_atomic_t received_signal = 0;
+constexpr int forwarded_signals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void note_signal(int number) {
+    received_signal = number;
+}
+
+enum class Kind { host_program, batch, unusable };
+
+Kind kind_of(const std::string& host_path, const std::string& name) {
+    struct stat info {};
+    if (stat(host_path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return Kind::unusable;
+    const auto dot = name.find_last_of('.');
+    std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+    for (char& c : extension) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+    if (extension == ".BAT")
+        return Kind::batch;
+    int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return Kind::unusable;
+    char head[4] = {};
+    const ssize_t got = read(fd, head, sizeof head);
+    close(fd);
+    if (got >= 4 && std::memcmp(head,
+                                "\x7f"
+                                "ELF",
+                                4) == 0)
+        return Kind::host_program;
+    if (got >= 2 && head[0] == '#' && head[1] == '!')
+        return Kind::host_program;
+    return Kind::unusable;
+}
+
+bool has_extension(const std::string& name) {
+    const auto slash = name.find_last_of("\\/");
+    const auto dot = name.find_last_of('.');
+    return dot != std::string::npos && (slash == std::string::npos || dot > slash);
+}
+
+// The host file for element 0 in the current directory: as given when it
+// has an extension, else the first of .COM, .EXE and .BAT that exists.
+std::optional<std::pair<std::string, std::string>> find_program(const std::string& name) {
+    if (name.empty())
+        return std::nullopt;
+    if (has_extension(name)) {
+        if (auto host = dosfs::resolve(name))
+            return std::pair{*host, name};
+        return std::nullopt;
+    }
+    for (const char* extension : {".COM", ".EXE", ".BAT"}) {
+        const std::string candidate = name + extension;
+        if (auto host = dosfs::resolve(candidate))
+            return std::pair{*host, candidate};
+    }
+    return std::nullopt;
+}
+
+std::string command_interpreter() {
+    auto comspec = dosfs::get_env("COMSPEC");
+    if (!comspec || comspec->empty())
+        return "/bin/sh";
+    if ((*comspec)[0] == '/')
+        return *comspec;
+    if (auto host = dosfs::resolve(*comspec))
+        return *host;
+    return *comspec;
+}
+
+std::optional<pid_t> start(const std::string& path, const std::vector<std::string>& args,
+                           const sigset_t& child_mask) {
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    for (int s : forwarded_signals) sigaddset(&defaults, s);
+    posix_spawnattr_setsigmask(&attributes, &child_mask);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int failed = posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv.data(), environ);
+    posix_spawnattr_destroy(&attributes);
+    if (failed != 0)
+        return std::nullopt;
+    return pid;
+}
+
+int exit_status_of(int status) {
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        return 128 + WTERMSIG(status);
+    return 255;
+}
+
+// Waits for the child, serving entries and passing signals on.
+int wait_for(pid_t child, const sigset_t& wait_mask) {
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    int status = 0;
+    for (;;) {
+        if (pidfd >= 0) {
+            const int woke = detail::wait_and_serve(-1, pidfd, &wait_mask);
+            if (woke == -1 && received_signal != 0)
+                kill(child, received_signal);
+            if (woke != 1)
+                continue;
+        }
+        // Without a pidfd the wait blocks, with the signals let through so
+        // that their EINTR passes them on.
+        sigset_t during;
+        if (pidfd < 0)
+            sigprocmask(SIG_SETMASK, &wait_mask, &during);
+        const pid_t done = waitpid(child, &status, 0);
+        if (pidfd < 0)
+            sigprocmask(SIG_SETMASK, &during, nullptr);
+        if (done == child)
+            break;
+        if (done < 0 && errno == EINTR) {
+            if (received_signal != 0)
+                kill(child, received_signal);
+            continue;
+        }
+        if (done < 0)
+            break;
+    }
+    if (pidfd >= 0)
+        close(pidfd);
+    return exit_status_of(status);
+}
+
+}  // namespace
+
+std::optional<int> run_child(const std::vector<std::string>& args) {
+    if (args.empty())
+        return std::nullopt;
+    auto found = find_program(args[0]);
+    if (!found)
+        return std::nullopt;
+    const auto& [host_path, dos_name] = *found;
+    std::string program = host_path;
+    std::vector<std::string> argv = args;
+    switch (kind_of(host_path, dos_name)) {
+        case Kind::unusable:
+            return std::nullopt;
+        case Kind::batch:
+            program = command_interpreter();
+            argv.insert(argv.begin(), program);
+            argv[1] = host_path;
+            break;
+        case Kind::host_program:
+            break;
+    }
+    // Termination signals are blocked except inside the wait, where they
+    // interrupt it and are passed to the child.
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    for (int s : forwarded_signals) sigaddset(&blocked, s);
+    sigset_t original;
+    sigprocmask(SIG_BLOCK, &blocked, &original);
+    struct sigaction catcher {};
+    catcher.sa_handler = note_signal;
+    sigemptyset(&catcher.sa_mask);
+    struct sigaction previous[3];
+    for (int i = 0; i < 3; ++i) sigaction(forwarded_signals[i], &catcher, &previous[i]);
+
+    auto child = start(program, argv, original);
+    std::optional<int> result;
+    if (child) {
+        sigset_t wait_mask = original;
+        for (int s : forwarded_signals) sigdelset(&wait_mask, s);
+        result = wait_for(*child, wait_mask);
+    }
+    for (int i = 0; i < 3; ++i) sigaction(forwarded_signals[i], &previous[i], nullptr);
+    sigprocmask(SIG_SETMASK, &original, nullptr);
+    return result;
+}
+
+void replace_program(const std::vector<std::string>& args) {
+    if (args.empty())
+        return;
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    const std::string& name = args[0];
+    if (name.find('/') == std::string::npos) {
+        if (auto here = dosfs::resolve(name))
+            execv(here->c_str(), argv.data());
+        execvp(name.c_str(), argv.data());
+    } else {
+        execv(name.c_str(), argv.data());
+    }
+}
+
+int pending_termination_signal() {
+    return received_signal;
+}
+
+}  // namespace machine

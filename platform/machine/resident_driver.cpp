@@ -1,0 +1,320 @@
+// The resident driver stand-in. Its state lives in the machine's
+// bookkeeping area, so it persists between program runs like a resident
+// driver's; its code runs in whichever process raises interrupt 0x33.
+#include "platform/machine/resident_driver.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "platform/dos/dos_files.h"
+#include "platform/machine/driver_host.h"
+#include "platform/machine/machine_internal.h"
+
+namespace driver {
+namespace {
+
+using machine::FarPtr;
+using machine::Registers;
+using machine::detail::DriverState;
+
+constexpr std::uint16_t sensitivity_axis = 5;  // the spinner, in CX / BX of 0x5371 / 0x5381
+constexpr std::uint16_t max_sensitivity = 400;
+
+MouseSource mouse_source = nullptr;
+
+DriverState& state() {
+    return machine::detail::bookkeeping().driver;
+}
+
+machine::Machine* open_machine() {
+    std::string error;
+    return machine::Machine::open(error);
+}
+
+std::uint16_t reported_buttons(const DriverState& s) {
+    // The four physical buttons (bits 0-3) come out as their mapped bits;
+    // the fifth button and the hat bits pass through.
+    const auto raw = static_cast<std::uint16_t>(s.reading[6]);
+    std::uint16_t out = raw & 0xFFF0;
+    for (int i = 0; i < 4; ++i) {
+        if ((raw & (1u << i)) != 0)
+            out = static_cast<std::uint16_t>(out | s.button_bits[i]);
+    }
+    return out;
+}
+
+void write_reading(machine::Machine& m, std::uint32_t at, const DriverState& s) {
+    for (int i = 0; i < 5; ++i) m.write16(at + 2 * i, static_cast<std::uint16_t>(s.reading[i]));
+    m.write16(at + 10, static_cast<std::uint16_t>(scaled_yaw(s.reading[5], s.sensitivity)));
+    m.write16(at + 12, reported_buttons(s));
+}
+
+bool is_single_bit(std::uint16_t bits) {
+    return bits == 1 || bits == 2 || bits == 4 || bits == 8;
+}
+
+// "00000100" -> 4; nullopt for anything but eight '0'/'1' with one low '1'.
+std::optional<std::uint16_t> parse_mask(std::string_view text) {
+    if (text.size() != 8)
+        return std::nullopt;
+    std::uint16_t value = 0;
+    for (char c : text) {
+        if (c != '0' && c != '1')
+            return std::nullopt;
+        value = static_cast<std::uint16_t>((value << 1) | (c == '1' ? 1 : 0));
+    }
+    if (!is_single_bit(value))
+        return std::nullopt;
+    return value;
+}
+
+std::optional<std::uint16_t> parse_sensitivity(std::string_view text) {
+    if (text.empty() || text.size() > 3)
+        return std::nullopt;
+    unsigned value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(c - '0');
+    }
+    if (value > max_sensitivity)
+        return std::nullopt;
+    return static_cast<std::uint16_t>(value);
+}
+
+std::string_view trim(std::string_view text) {
+    const char* blanks = " \t\r\n\v\f";
+    auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    auto last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+void apply_setting_line(std::string_view line, DriverSettings& settings) {
+    static constexpr std::string_view button_keys[4] = {"6DButtonMapTrigger", "6DButtonMapTop",
+                                                        "6DButtonMapThumb", "6DButtonMapSmallTop"};
+    static constexpr std::string_view sensitivity_key = "6DSensitivityYaw";
+    auto value_after = [&](std::string_view key) -> std::optional<std::string_view> {
+        std::string_view rest = line.substr(key.size());
+        auto equals = rest.find('=');
+        if (equals == std::string_view::npos)
+            return std::nullopt;
+        return trim(rest.substr(equals + 1));
+    };
+    for (int i = 0; i < 4; ++i) {
+        if (line.starts_with(button_keys[i])) {
+            if (auto text = value_after(button_keys[i])) {
+                if (auto mask = parse_mask(*text))
+                    settings.button_bits[i] = *mask;
+            }
+            return;
+        }
+    }
+    if (line.starts_with(sensitivity_key)) {
+        if (auto text = value_after(sensitivity_key)) {
+            if (auto value = parse_sensitivity(*text))
+                settings.sensitivity = *value;
+        }
+    }
+}
+
+}  // namespace
+
+std::int16_t scaled_yaw(std::int16_t device_yaw, std::uint16_t sensitivity) {
+    const std::int32_t scaled = std::int32_t{device_yaw} * std::int32_t{sensitivity} / 100;
+    return static_cast<std::int16_t>(std::clamp<std::int32_t>(scaled, -32768, 32767));
+}
+
+DriverSettings read_driver_settings() {
+    DriverSettings settings;
+    auto cmouse = dosfs::get_env("CMOUSE");
+    if (!cmouse || cmouse->empty())
+        return settings;
+    auto file = dosfs::File::open(*cmouse + "\\mousedrv.ini", dosfs::File::Mode::read);
+    if (!file)
+        return settings;
+    dosfs::LineReader reader(*file, 127);
+    std::string piece;
+    std::string line;
+    bool in_section = false;
+    bool at_line_start = true;
+    while (reader.next(piece)) {
+        const bool starts_line = at_line_start;
+        at_line_start = !piece.empty() && piece.back() == '\n';
+        if (!starts_line)
+            continue;  // the rest of an over-long line
+        if (!in_section) {
+            in_section = piece.starts_with("[VorlanStriker]");
+            continue;
+        }
+        if (trim(piece).empty())
+            break;  // a blank line ends the section
+        apply_setting_line(piece, settings);
+    }
+    return settings;
+}
+
+void load(machine::Machine& m, std::uint16_t device_code) {
+    const DriverSettings settings = read_driver_settings();
+    machine::detail::Lock lock;
+    DriverState& s = state();
+    const FarPtr current = m.vector(driver_vector);
+    // Loading again keeps the saved vector; a vector 0x33 taken over since
+    // counts as not loaded.
+    if (s.loaded == 0 || current != machine::detail::driver_entry) {
+        s = DriverState{};
+        s.saved_vector = current;
+    }
+    s.device_code = device_code;
+    s.sensitivity = settings.sensitivity;
+    std::memcpy(s.button_bits, settings.button_bits, sizeof s.button_bits);
+    s.loaded = 1;
+    m.write8(machine::detail::driver_entry.linear(), machine::detail::driver_marker);
+    m.set_vector(driver_vector, machine::detail::driver_entry);
+}
+
+bool unload(machine::Machine& m) {
+    machine::detail::Lock lock;
+    DriverState& s = state();
+    if (s.loaded == 0)
+        return false;
+    if (m.vector(driver_vector) == machine::detail::driver_entry) {
+        m.set_vector(driver_vector, s.saved_vector);
+    }
+    m.write8(machine::detail::driver_entry.linear(), 0);
+    s = DriverState{};
+    return true;
+}
+
+DriverStatus status(machine::Machine& m) {
+    DriverStatus out;
+    const DriverState& s = state();
+    out.loaded = s.loaded != 0 && m.vector(driver_vector) == machine::detail::driver_entry;
+    out.device_code = s.device_code;
+    out.sensitivity = s.sensitivity;
+    std::memcpy(out.button_bits, s.button_bits, sizeof out.button_bits);
+    std::memcpy(out.reading, s.reading, sizeof out.reading);
+    out.event_mask = s.event_mask;
+    out.event_entry = s.event_entry;
+    return out;
+}
+
+bool set_reading_field(std::string_view field, std::int32_t value) {
+    static constexpr std::string_view names[7] = {"x", "y", "z", "pitch", "roll", "yaw", "buttons"};
+    machine::Machine* m = open_machine();
+    if (m == nullptr || state().loaded == 0)
+        return false;
+    for (int i = 0; i < 7; ++i) {
+        if (field == names[i]) {
+            // The reading is seven 16-bit words; a wider value keeps its low 16 bits.
+            state().reading[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+            return true;
+        }
+    }
+    return false;
+}
+
+void set_mouse_source(MouseSource source) {
+    mouse_source = source;
+}
+
+void deliver_mouse_event(std::uint16_t events, std::uint16_t buttons, std::int16_t x,
+                         std::int16_t y) {
+    machine::Machine* m = open_machine();
+    if (m == nullptr)
+        return;
+    const DriverState& s = state();
+    if (s.loaded == 0 || (s.event_mask & events) == 0 || s.event_entry.is_null())
+        return;
+    Registers regs;
+    regs.ax = events;
+    regs.bx = buttons;
+    regs.cx = static_cast<std::uint16_t>(x);
+    regs.dx = static_cast<std::uint16_t>(y);
+    if ((events & 0xFF80) != 0) {
+        const std::uint32_t record = std::uint32_t{machine::detail::event_record_segment} << 4;
+        write_reading(*m, record, s);
+        m->write16(record + 14, 0);
+        regs.si = machine::detail::event_record_segment;
+    }
+    m->call(s.event_entry, regs);
+}
+
+}  // namespace driver
+
+namespace machine::detail {
+
+// Function codes in AX; results in registers or in machine memory at ES:DX.
+void driver_interrupt(Machine& m, Registers& regs) {
+    DriverState& s = driver::state();
+    const std::uint32_t es_dx = (std::uint32_t{regs.es} << 4) + regs.dx;
+    switch (regs.ax) {
+        case 0x0000:  // reset and status: AX = FFFF installed, BX = buttons
+            regs.ax = 0xFFFF;
+            regs.bx = 2;
+            break;
+        case 0x0003: {  // pointer position and buttons
+            driver::MouseState mouse;
+            if (driver::mouse_source != nullptr)
+                mouse = driver::mouse_source();
+            regs.bx = mouse.buttons;
+            regs.cx = static_cast<std::uint16_t>(mouse.x);
+            regs.dx = static_cast<std::uint16_t>(mouse.y);
+            break;
+        }
+        case 0x000C:  // event handler: CX = mask, ES:DX = far entry
+            s.event_mask = regs.cx;
+            s.event_entry = regs.cx == 0 ? FarPtr{} : FarPtr{regs.es, regs.dx};
+            break;
+        case 0x53C1: {  // VEXIS check: AX = 1, static data at ES:DX
+            regs.ax = 1;
+            const std::uint8_t data[10] = {static_cast<std::uint8_t>(s.device_code != 0 ? 1 : 0),
+                                           static_cast<std::uint8_t>(s.device_code & 0xFF),
+                                           static_cast<std::uint8_t>(s.device_code >> 8),
+                                           1,  // driver version 1.0
+                                           0,
+                                           7,  // words in a reading
+                                           0,
+                                           0,
+                                           0,
+                                           0};
+            for (std::uint32_t i = 0; i < sizeof data; ++i) m.write8(es_dx + i, data[i]);
+            break;
+        }
+        case 0x53C3:  // device code of device BX (1 or 2): AX = 0 and BX = code
+            if (regs.bx == 1 && s.device_code != 0) {
+                regs.ax = 0;
+                regs.bx = s.device_code;
+            } else {
+                regs.ax = 0xFFFF;
+                regs.bx = 0;
+            }
+            break;
+        case 0x5301:  // the reading into the seven words at ES:DX
+            driver::write_reading(m, es_dx, s);
+            break;
+        case 0x5371:  // set the spinner sensitivity: BX = 0..400, CX = 5
+            if (regs.cx == driver::sensitivity_axis && regs.bx <= driver::max_sensitivity) {
+                s.sensitivity = regs.bx;
+            }
+            break;
+        case 0x5381:  // get the spinner sensitivity: BX = 5 in, sensitivity out
+            if (regs.bx == driver::sensitivity_axis)
+                regs.bx = s.sensitivity;
+            break;
+        case 0x5374:  // set the bit of button CX (0..3) to BX
+            if (regs.cx < 4 && driver::is_single_bit(regs.bx))
+                s.button_bits[regs.cx] = regs.bx;
+            break;
+        case 0x5384:  // get the bit of button BX (0..3)
+            if (regs.bx < 4)
+                regs.bx = s.button_bits[regs.bx];
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace machine::detail

@@ -1,0 +1,44 @@
+// Loading, unloading and inspecting the resident driver stand-in on
+// interrupt 0x33, as the `mousedrv` command does.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/machine/machine.h"
+
+namespace driver {
+
+constexpr int driver_vector = 0x33;
+
+struct DriverStatus {
+    bool loaded = false;
+    std::uint16_t device_code = 0;  // 0: no VEXIS device
+    std::uint16_t sensitivity = 100;
+    std::uint16_t button_bits[4] = {1, 2, 4, 8};
+    std::int16_t reading[7] = {};  // x, y, z, pitch, roll, yaw, buttons as set
+    std::uint16_t event_mask = 0;
+    machine::FarPtr event_entry;
+};
+
+// Sensitivity and button masks from the [VorlanStriker] section of
+// "%CMOUSE%\mousedrv.ini"; what is missing or bad keeps its default.
+struct DriverSettings {
+    std::uint16_t sensitivity = 100;
+    std::uint16_t button_bits[4] = {1, 2, 4, 8};
+};
+DriverSettings read_driver_settings();
+
+// Points vector 0x33 at the driver with a device of `device_code` (0: none)
+// and the settings of mousedrv.ini. Loading again replaces the device and
+// rereads the settings.
+void load(machine::Machine& machine, std::uint16_t device_code);
+// Puts vector 0x33 back as it was before loading. False when not loaded.
+bool unload(machine::Machine& machine);
+DriverStatus status(machine::Machine& machine);
+
+// The yaw the driver reports for a device yaw: yaw × sensitivity / 100,
+// truncated toward zero and held to the 16-bit range.
+std::int16_t scaled_yaw(std::int16_t device_yaw, std::uint16_t sensitivity);
+
+}  // namespace driver

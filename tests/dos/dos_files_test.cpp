@@ -1,0 +1,314 @@
+#include "platform/dos/dos_files.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A private tree with drive D: at <tmp>/d and E: at <tmp>/e; the host
+// working directory is <tmp>, which lies on C:.
+class DosFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::random_device random;
+        root_ = fs::temp_directory_path() /
+                ("dosfs-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
+        fs::create_directories(root_ / "d");
+        fs::create_directories(root_ / "e");
+        root_ = fs::canonical(root_);
+        saved_cwd_ = fs::current_path();
+        fs::current_path(root_);
+        for (char letter = 'A'; letter <= 'Z'; ++letter) {
+            ::unsetenv((std::string("VSDOS_DRIVE_") + letter).c_str());
+        }
+        ::setenv("VSDOS_DRIVE_D", (root_ / "d").c_str(), 1);
+        ::setenv("VSDOS_DRIVE_E", (root_ / "e").c_str(), 1);
+        dosfs::reset_state();
+    }
+    void TearDown() override {
+        fs::current_path(saved_cwd_);
+        fs::remove_all(root_);
+    }
+    void make_file(const fs::path& relative, std::string_view content = "x") {
+        fs::create_directories((root_ / relative).parent_path());
+        std::ofstream(root_ / relative, std::ios::binary) << content;
+    }
+    std::string host(const fs::path& relative) const { return (root_ / relative).string(); }
+
+    fs::path root_;
+    fs::path saved_cwd_;
+};
+
+TEST_F(DosFiles, ResolvesEveryComponentIgnoringCase) {
+    make_file("d/Games/Doom/DOOM.INI");
+    make_file("d/cases/FOO.TXT");
+    make_file("d/cases/Foo.txt");
+    make_file("d/cases/foo.txt");
+    fs::create_directories(root_ / "d/Sub");
+    struct Case {
+        const char* dos_path;
+        const char* expected;  // below the temporary root; nullptr = not found
+    } cases[] = {
+        {"D:\\GAMES\\DOOM\\doom.ini", "d/Games/Doom/DOOM.INI"},
+        {"d:/games/doom/DOOM.INI", "d/Games/Doom/DOOM.INI"},
+        {"D:\\Games\\\\Doom\\.\\..\\Doom\\Doom.Ini", "d/Games/Doom/DOOM.INI"},
+        {"D:\\..\\..\\GAMES", "d/Games"},           // ".." stops at the drive's root
+        {"D:\\cases\\foo.txt", "d/cases/foo.txt"},  // exact match wins
+        {"D:\\cases\\Foo.txt", "d/cases/Foo.txt"},
+        {"D:\\cases\\fOO.txt", "d/cases/FOO.TXT"},  // else first in byte order
+        {"D:\\sub\\", "d/Sub"},
+        {"D:\\games\\doom\\doom.ini\\", nullptr},  // a file is no directory
+        {"D:\\games\\quake", nullptr},
+        {"Q:\\games", nullptr},  // no mapping
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dos_path);
+        auto resolved = dosfs::resolve(c.dos_path);
+        if (c.expected == nullptr) {
+            EXPECT_FALSE(resolved.has_value());
+        } else {
+            ASSERT_TRUE(resolved.has_value());
+            EXPECT_EQ(*resolved, host(c.expected));
+        }
+    }
+}
+
+TEST_F(DosFiles, DriveCIsTheHostRootByDefault) {
+    make_file("Data/File.Txt");
+    std::string dos = "C:" + host("DATA/FILE.TXT");
+    for (char& c : dos) {
+        if (c == '/')
+            c = '\\';
+    }
+    EXPECT_EQ(dosfs::resolve(dos), host("Data/File.Txt"));
+    EXPECT_EQ(dosfs::resolve(host("data/file.txt")), host("Data/File.Txt"));
+    EXPECT_EQ(dosfs::resolve("data\\file.txt"), host("Data/File.Txt"));  // relative to cwd
+
+    ::setenv("VSDOS_DRIVE_C", (root_ / "Data").c_str(), 1);
+    EXPECT_EQ(dosfs::resolve("C:\\file.txt"), host("Data/File.Txt"));
+}
+
+TEST_F(DosFiles, ResolveForCreateKeepsANewNameAndMatchesAnOldOne) {
+    make_file("d/Dir/Old.Ini");
+    EXPECT_EQ(dosfs::resolve_for_create("D:\\DIR\\old.ini"), host("d/Dir/Old.Ini"));
+    EXPECT_EQ(dosfs::resolve_for_create("D:\\DIR\\New.INI"), host("d/Dir/New.INI"));
+    EXPECT_FALSE(dosfs::resolve_for_create("D:\\NODIR\\new.ini").has_value());
+    EXPECT_FALSE(dosfs::resolve_for_create("D:\\DIR\\").has_value());
+}
+
+TEST_F(DosFiles, KeepsCurrentDriveAndADirectoryPerDrive) {
+    fs::create_directories(root_ / "d/Games/Doom");
+    fs::create_directories(root_ / "e/Tools");
+    make_file("d/Games/Doom/doom.ini");
+    ASSERT_EQ(dosfs::current_drive(), 3);
+
+    // Changing the directory of another drive leaves the current drive alone.
+    ASSERT_TRUE(dosfs::change_directory("D:\\GAMES\\DOOM"));
+    EXPECT_EQ(dosfs::current_drive(), 3);
+    EXPECT_EQ(fs::current_path(), root_);
+    EXPECT_EQ(dosfs::current_directory(4), "D:\\Games\\Doom");
+    EXPECT_EQ(dosfs::current_directory(5), "E:\\");
+    EXPECT_EQ(dosfs::resolve("D:DOOM.INI"), host("d/Games/Doom/doom.ini"));
+
+    // Making D: current moves the host working directory to its directory.
+    ASSERT_TRUE(dosfs::set_current_drive(4));
+    EXPECT_EQ(dosfs::current_drive(), 4);
+    EXPECT_EQ(fs::current_path(), root_ / "d/Games/Doom");
+    EXPECT_EQ(dosfs::current_directory(), "D:\\Games\\Doom");
+    EXPECT_EQ(dosfs::resolve("doom.ini"), host("d/Games/Doom/doom.ini"));
+    EXPECT_EQ(dosfs::resolve("\\games"), host("d/Games"));
+
+    ASSERT_TRUE(dosfs::change_directory(".."));
+    EXPECT_EQ(dosfs::current_directory(), "D:\\Games");
+    EXPECT_EQ(fs::current_path(), root_ / "d/Games");
+
+    // Back on C: the old directory is there again; D: keeps its own.
+    ASSERT_TRUE(dosfs::set_current_drive(3));
+    EXPECT_EQ(fs::current_path(), root_);
+    EXPECT_EQ(dosfs::current_directory(4), "D:\\Games");
+
+    EXPECT_FALSE(dosfs::set_current_drive(17));  // Q: has no mapping
+    EXPECT_FALSE(dosfs::change_directory("Q:\\"));
+    EXPECT_FALSE(dosfs::change_directory("D:\\NOWHERE"));
+    EXPECT_FALSE(dosfs::change_directory("D:\\GAMES\\DOOM\\DOOM.INI"));
+    EXPECT_FALSE(dosfs::current_directory(17).has_value());
+    EXPECT_EQ(dosfs::current_drive(), 3);
+}
+
+TEST_F(DosFiles, StartsOnTheDriveThatHoldsTheWorkingDirectory) {
+    fs::create_directories(root_ / "e/Tools");
+    fs::current_path(root_ / "e/Tools");
+    dosfs::reset_state();
+    EXPECT_EQ(dosfs::current_drive(), 5);
+    EXPECT_EQ(dosfs::current_directory(), "E:\\Tools");
+    EXPECT_EQ(dosfs::dos_path_of(host("e/Tools/x.exe")), "E:\\Tools\\x.exe");
+    std::string elsewhere = host("elsewhere");
+    for (char& c : elsewhere) {
+        if (c == '/')
+            c = '\\';
+    }
+    EXPECT_EQ(dosfs::dos_path_of(host("elsewhere")), "C:" + elsewhere);
+}
+
+TEST_F(DosFiles, FindsOrdinaryFilesWithDosWildcards) {
+    make_file("d/vs/VSLAUNCH", "12345");
+    make_file("d/vs/vslaunch.ENG");
+    make_file("d/vs/VSLAUNCH.deu");
+    make_file("d/vs/vslaunchx.eng");
+    make_file("d/vs/.vslaunch.eng");
+    make_file("d/vs/readme.txt");
+    fs::create_directories(root_ / "d/vs/vslaunch.dir");
+    struct Case {
+        const char* pattern;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"D:\\VS\\vslaunch.*", {"VSLAUNCH", "VSLAUNCH.deu", "vslaunch.ENG"}},
+        {"D:\\VS\\*.eng", {"vslaunch.ENG", "vslaunchx.eng"}},
+        {"D:\\VS\\vslaunch.???", {"VSLAUNCH.deu", "vslaunch.ENG"}},
+        {"D:\\VS\\*", {"VSLAUNCH", "VSLAUNCH.deu", "readme.txt", "vslaunch.ENG", "vslaunchx.eng"}},
+        {"D:\\VS\\*.*",
+         {"VSLAUNCH", "VSLAUNCH.deu", "readme.txt", "vslaunch.ENG", "vslaunchx.eng"}},
+        {"D:\\VS\\README.TXT", {"readme.txt"}},
+        {"D:\\VS\\nothing.*", {}},
+        {"D:\\NODIR\\*", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        std::vector<std::string> names;
+        for (const auto& found : dosfs::find_files(c.pattern)) {
+            names.push_back(found.name);
+        }
+        EXPECT_EQ(names, c.expected);
+    }
+    ASSERT_TRUE(dosfs::change_directory("D:\\VS"));
+    ASSERT_TRUE(dosfs::set_current_drive(4));
+    auto found = dosfs::find_files("VSLAUNCH");
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].size_bytes, 5u);
+}
+
+TEST_F(DosFiles, LineReaderGivesFixedSizePieces) {
+    struct Case {
+        std::string content;
+        std::size_t max_chars;
+        std::vector<std::string> pieces;
+    } cases[] = {
+        {"a\nbc\n", 79, {"a\n", "bc\n"}},
+        {"abcdefg\nh", 3, {"abc", "def", "g\n", "h"}},
+        {"abc\n", 3, {"abc", "\n"}},  // the line feed comes as a piece of its own
+        {"", 79, {}},
+        {std::string(100, 'x') + "\n", 79, {std::string(79, 'x'), std::string(21, 'x') + "\n"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        make_file("lines.txt", c.content);
+        auto file = dosfs::File::open("LINES.TXT", dosfs::File::Mode::read);
+        ASSERT_TRUE(file.has_value());
+        dosfs::LineReader reader(*file, c.max_chars);
+        std::vector<std::string> pieces;
+        std::string piece;
+        while (reader.next(piece)) {
+            pieces.push_back(piece);
+        }
+        EXPECT_EQ(pieces, c.pieces);
+    }
+}
+
+TEST_F(DosFiles, OpensFilesByDosPathAndMakesTemporaries) {
+    make_file("d/Cfg.Ini", "old");
+    {
+        auto file = dosfs::File::open("D:\\CFG.INI", dosfs::File::Mode::write);
+        ASSERT_TRUE(file.has_value());
+        EXPECT_TRUE(file->write_text("new text"));
+        EXPECT_TRUE(file->close());
+    }
+    std::ifstream in(root_ / "d/Cfg.Ini");
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "new text");
+    EXPECT_FALSE(fs::exists(root_ / "d/CFG.INI"));
+
+    {
+        auto file = dosfs::File::open("d:\\cfg.ini", dosfs::File::Mode::append);
+        ASSERT_TRUE(file.has_value());
+        EXPECT_TRUE(file->write_text("!"));
+    }
+    auto file = dosfs::File::open("D:\\Cfg.ini", dosfs::File::Mode::read);
+    ASSERT_TRUE(file.has_value());
+    char buffer[16] = {};
+    EXPECT_EQ(file->read(buffer, sizeof buffer), 9u);
+    EXPECT_STREQ(buffer, "new text!");
+    EXPECT_TRUE(file->seek(4));
+    EXPECT_EQ(file->tell(), 4);
+
+    EXPECT_FALSE(dosfs::File::open("D:\\missing.ini", dosfs::File::Mode::read).has_value());
+    EXPECT_FALSE(dosfs::File::open("D:\\", dosfs::File::Mode::read).has_value());
+    EXPECT_FALSE(dosfs::File::open("Q:\\x", dosfs::File::Mode::write).has_value());
+
+    auto temporary = dosfs::File::temporary();
+    ASSERT_TRUE(temporary.has_value());
+    EXPECT_TRUE(temporary->write_text("scratch"));
+    EXPECT_TRUE(temporary->rewind());
+    char scratch[8] = {};
+    EXPECT_EQ(temporary->read(scratch, 7), 7u);
+    EXPECT_STREQ(scratch, "scratch");
+}
+
+TEST_F(DosFiles, CountryInfoFromLocaleAndOverrides) {
+    struct Case {
+        const char* lc_all;
+        const char* lang;
+        const char* country;
+        const char* code_page;
+        const char* keyboard;
+        dosfs::CountryInfo expected;
+    } cases[] = {
+        {nullptr, "en_US.UTF-8", nullptr, nullptr, nullptr, {1, 437, 0}},
+        {nullptr, "en_GB.UTF-8", nullptr, nullptr, nullptr, {44, 850, 0x4B55}},  // "UK"
+        {"de_DE@euro", "en_US", nullptr, nullptr, nullptr, {49, 850, 0x5247}},   // LC_ALL first
+        {nullptr, "fr_FR", nullptr, nullptr, nullptr, {33, 850, 0x5246}},
+        {nullptr, "C.UTF-8", nullptr, nullptr, nullptr, {0, 0, 0}},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0}},
+        {nullptr, "xx_ZZ", nullptr, nullptr, nullptr, {0, 0, 0}},
+        {nullptr, "en_US", "61", "0x352", "12345", {61, 850, 12345}},
+        {nullptr, "en_US", "bogus", "70000", nullptr, {0, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.lang ? c.lang : "-") + " " + (c.lc_all ? c.lc_all : "-"));
+        auto set = [](const char* name, const char* value) {
+            value ? ::setenv(name, value, 1) : ::unsetenv(name);
+        };
+        set("LC_ALL", c.lc_all);
+        set("LC_MESSAGES", nullptr);
+        set("LANG", c.lang);
+        set("VSDOS_COUNTRY", c.country);
+        set("VSDOS_CODEPAGE", c.code_page);
+        set("VSDOS_KEYBOARD", c.keyboard);
+        auto info = dosfs::country_info();
+        EXPECT_EQ(info.country, c.expected.country);
+        EXPECT_EQ(info.code_page, c.expected.code_page);
+        EXPECT_EQ(info.keyboard, c.expected.keyboard);
+    }
+}
+
+TEST_F(DosFiles, EnvironmentAndRunningProgram) {
+    ::setenv("VSDOS_TEST_VALUE", "abc", 1);
+    EXPECT_EQ(dosfs::get_env("VSDOS_TEST_VALUE"), "abc");
+    ::unsetenv("VSDOS_TEST_VALUE");
+    EXPECT_FALSE(dosfs::get_env("VSDOS_TEST_VALUE").has_value());
+
+    std::string program = dosfs::running_program_path();
+    ASSERT_EQ(program.substr(0, 3), "C:\\");
+    auto resolved = dosfs::resolve(program);
+    ASSERT_TRUE(resolved.has_value());
+    EXPECT_EQ(fs::canonical(*resolved), fs::canonical("/proc/self/exe"));
+}
+
+}  // namespace

@@ -1,0 +1,42 @@
+// The work of each handler per game poll, with a reader that only returns a
+// fixed reading.
+#include <benchmark/benchmark.h>
+
+#include "handler_rig.h"
+#include "launcher/handler_stack.h"
+
+namespace handler_test {
+namespace {
+
+void poll_family(benchmark::State& state, GameType type, DeviceKind kind) {
+    launcher::allocate_handler_stack();
+    Rig rig(type, kind);
+    if (launcher::family_layout(type).family == launcher::Family::build) {
+        launcher::block::store16(rig.block, 102, 1);  // the game's command word
+    }
+    rig.reader.next.pitch = -3000;
+    rig.reader.next.roll = 1200;
+    rig.reader.next.yaw = 7;
+    rig.reader.next.z = 2000;
+    rig.reader.next.buttons = 0x85;
+    for (auto _ : state) {
+        rig.handler->poll(rig.block);
+        benchmark::DoNotOptimize(rig.block.data());
+        benchmark::ClobberMemory();
+    }
+    launcher::free_handler_stack();
+}
+
+BENCHMARK_CAPTURE(poll_family, doom_striker, GameType::doom, DeviceKind::striker);
+BENCHMARK_CAPTURE(poll_family, heretic_striker, GameType::heretic, DeviceKind::striker);
+BENCHMARK_CAPTURE(poll_family, heretic_gyrox, GameType::heretic, DeviceKind::gyrox);
+BENCHMARK_CAPTURE(poll_family, dark_striker, GameType::dark, DeviceKind::striker);
+BENCHMARK_CAPTURE(poll_family, build_striker, GameType::duke3d, DeviceKind::striker);
+BENCHMARK_CAPTURE(poll_family, quake_striker, GameType::quake, DeviceKind::striker);
+BENCHMARK_CAPTURE(poll_family, d2_striker, GameType::d2, DeviceKind::striker);
+BENCHMARK_CAPTURE(poll_family, d2_gyrox, GameType::d2, DeviceKind::gyrox);
+
+}  // namespace
+}  // namespace handler_test
+
+BENCHMARK_MAIN();
