@@ -450,7 +450,21 @@ std::string running_program_path() {
         return "";
     }
     std::string host(buffer.data(), static_cast<std::size_t>(length));
-    return dos_path_of(host).value_or(host);
+    if (auto dos = dos_path_of(host)) {
+        return *dos;
+    }
+    // No drive holds the program (C: is mapped elsewhere): give its directory
+    // the last free drive letter, as SUBST would, so its own files stay
+    // reachable by DOS path.
+    for (int drive = drive_count; drive > 3; --drive) {
+        if (!drive_root(drive)) {
+            std::string name = "VSDOS_DRIVE_";
+            name += static_cast<char>('A' + drive - 1);
+            ::setenv(name.c_str(), fs::path(host).parent_path().c_str(), 1);
+            return dos_path_of(host).value_or(host);
+        }
+    }
+    return host;
 }
 
 int current_drive() {

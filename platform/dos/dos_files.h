@@ -28,8 +28,9 @@ std::optional<std::string> resolve_for_create(std::string_view dos_path);
 // DOS path ("D:\GAMES\DOOM.INI") of a host path, on the drive whose host
 // directory holds it most closely; nullopt when no drive holds it.
 std::optional<std::string> dos_path_of(std::string_view host_path);
-// Full path of the running program (from /proc/self/exe) in DOS form, or its
-// host path when no drive holds it.
+// Full path of the running program (from /proc/self/exe) in DOS form. When
+// no drive holds it, its directory becomes the last unmapped drive (Z: down
+// to D:) for this process and its children; the host path when none is free.
 std::string running_program_path();
 
 // Current drive, numbered from 1 for A:. Starts as the drive whose host

@@ -73,6 +73,17 @@ TEST_F(CataloguePrograms, EachProgramFindsItsAppendedBlock) {
               std::string::npos);
 }
 
+// With C: mapped to a directory that does not hold the programs, each one
+// still reaches its own file through a drive of its own.
+TEST_F(CataloguePrograms, ProgramsOutsideEveryDriveFindTheirBlock) {
+    for (const char* program : {VSLAUNCH_PATH, VSMENU_PATH, PADCP_PATH}) {
+        SCOPED_TRACE(program);
+        Outcome result = run(quoted(program) + " -h", "VSDOS_DRIVE_C=" + root_.string(), root_);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.output.find("ERROR: Language file not found"), std::string::npos);
+    }
+}
+
 TEST_F(CataloguePrograms, AppendedBlocksHoldTheEnglishContents) {
     struct Header {
         const char* program;

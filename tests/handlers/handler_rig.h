@@ -1,5 +1,6 @@
-// A scripted device, the launcher's default settings, and a handler with its
-// block in a plain byte buffer.
+// A scripted device, the launcher's own default settings, and a handler with
+// its block in a plain byte buffer. The tests state their expected values as
+// numbers, so a wrong default shows as a failure here too.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include "device/driver.h"
 #include "launcher/block_bytes.h"
 #include "launcher/control_handler.h"
+#include "launcher/game_settings.h"
 #include "launcher/settings.h"
 
 namespace handler_test {
@@ -31,45 +33,12 @@ class ScriptedReader final : public device::DeviceReader {
     }
 };
 
-constexpr std::array<std::int16_t, 20> doom_yaw{0,    300,   739,   1251,  1819,  2431, 3081,
-                                                3765, 4479,  5220,  5986,  6775,  7587, 8419,
-                                                9270, 10140, 11028, 11932, 12852, 13788};
-constexpr std::array<std::int16_t, 20> dark_yaw{0,    75,   185,  313,  455,  608,  770,
-                                                941,  1120, 1305, 1497, 1694, 1897, 2105,
-                                                2318, 2535, 2757, 2983, 3213, 3447};
-constexpr std::array<std::int16_t, 20> build_yaw{0,     534,   1316,  2229,  3240,  4330,  5488,
-                                                 6706,  7977,  9297,  10662, 12069, 13514, 14996,
-                                                 16512, 18062, 19643, 21253, 22893, 24560};
-
 // The launcher's defaults for a game type.
 inline launcher::LaunchSettings default_settings(GameType type, DeviceKind kind) {
     launcher::LaunchSettings s;
     s.game_type = type;
     s.device_kind = kind;
-    if (type == GameType::d2)
-        return s;
-    s.pdz = 10, s.pfz = 65, s.pf = 22, s.rdz = 10, s.rfz = 65, s.rf = 22;
-    s.fns = 0, s.fms = 25, s.ffs = 50, s.sns = 0, s.sms = 24, s.sfs = 40;
-    s.sy = 1;
-    s.yaw = doom_yaw;
-    switch (type) {
-        case GameType::doom:
-        case GameType::doom2:
-            s.hat_n = 5, s.hat_e = 6, s.hat_s = 4, s.hat_w = 3;
-            break;
-        case GameType::dark:
-            s.yaw = dark_yaw;
-            break;
-        case GameType::duke3d:
-        case GameType::blood:
-        case GameType::rampage:
-        case GameType::sw:
-            s.fms = 40, s.ffs = 90, s.sms = 40, s.sfs = 90, s.ss = 1;
-            s.yaw = build_yaw;
-            break;
-        default:
-            break;
-    }
+    launcher::fill_launch_defaults(s);
     return s;
 }
 

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -149,9 +148,18 @@ class LauncherRig : public ::testing::Test {
     // The block address the launcher handed the game (the element after
     // the address switch), or "" when none was listed.
     static std::string listed_address(const std::string& out, const std::string& after) {
-        const std::regex pattern("Argument #[0-9]+ = " + after + "\nArgument #[0-9]+ = ([0-9]+)\n");
-        std::smatch match;
-        return std::regex_search(out, match, pattern) ? match[1].str() : "";
+        const std::string marker = " = " + after + "\nArgument #";
+        const std::size_t at = out.find(marker);
+        if (at == std::string::npos)
+            return "";
+        const std::size_t value = out.find(" = ", at + marker.size());
+        const std::size_t end = out.find('\n', value);
+        if (value == std::string::npos || end == std::string::npos)
+            return "";
+        const std::string text = out.substr(value + 3, end - value - 3);
+        const bool digits =
+            !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+        return digits ? text : "";
     }
 
     static constexpr const char* banner =

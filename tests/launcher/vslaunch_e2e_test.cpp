@@ -276,6 +276,39 @@ TEST_F(VslaunchRun, ArgumentVectorsOfTheGames) {
               std::string::npos);
 }
 
+TEST_F(VslaunchRun, GamesUseTheirBlocksAroundEachCall) {
+    // Quake hands the handler its own yaw and takes it back; d2 clears its
+    // block before each call and finds the vector on its command line.
+    load_driver("striker");
+    install_game(game_dir(), "QUAKE.EXE");
+    install_game(game_dir(), "D2.EXE");
+    write_file(root() / "readings", "0 0 0 -4160 0 1 0x04\n0 0 5000 3000 -1500 3 0x04\n");
+    const std::string readings = (root() / "readings").string();
+    struct Row {
+        const char* game;
+        const char* ticks;
+    };
+    const Row rows[] = {
+        {"quake",
+         "tic 1 pitch 0.000 yaw 1.648 roll 0.000 forward 160.000 side 0.000 up 0.000 "
+         "buttons 0x01\n"
+         "tic 2 pitch 0.000 yaw 8.520 roll 0.000 forward -320.000 side 89.600 up 0.000 "
+         "buttons 0x01\n"},
+        {"d2",
+         "tic 1 pitch 66560 vertical 0 heading 0 sideways 0 bank 32768 forward 0 held 0x01 "
+         "changed 0x01\n"
+         "tic 2 pitch -24000 vertical 0 heading 12000 sideways 0 bank 98304 forward 160000 "
+         "held 0x01 changed 0x00\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.game);
+        const RunResult r =
+            vslaunch({row.game, "--tics", "2", "--hz", "0", "--readings", readings});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out.substr(r.out.find("\ntic 1 ") + 1), row.ticks);
+    }
+}
+
 TEST_F(VslaunchRun, LaunchWordStandsForDuke3d) {
     load_driver("striker");
     install_game(game_dir(), "DUKE3D.EXE");

@@ -1,0 +1,54 @@
+// Inside the graphics layer: the framebuffer, and the display backends that
+// show it and bring in the window's keys and mouse.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/graphics/bgi.h"
+
+namespace bgi::detail {
+
+struct Framebuffer {
+    std::uint8_t pixels[screen_height][screen_width] = {};
+    bool dirty = true;  // changed since the display last showed it
+};
+Framebuffer& framebuffer();
+
+// 0xRRGGBB of colour index `index` as shown now (index 0 follows setbkcolor).
+std::uint32_t shown_rgb(int index);
+
+struct HostEvent {
+    enum class Kind { key, mouse_moved, mouse_button, quit };
+    Kind kind = Kind::key;
+    std::vector<std::uint8_t> codes;  // key: the DOS codes, 1 or 2
+    int x = 0, y = 0;                 // mouse: screen pixels
+    int button = 0;                   // 0 left, 1 right
+    bool pressed = false;
+};
+
+class Display {
+  public:
+    virtual ~Display() = default;
+    virtual bool is_window() const = 0;
+    // Shows the framebuffer if it changed and enough time has passed (or
+    // always when `force`).
+    virtual void present(bool force) = 0;
+    virtual void pump(std::vector<HostEvent>& events) = 0;
+    // What the window shows, as 0xRRGGBB per framebuffer pixel; empty when
+    // there is no window.
+    virtual std::vector<std::uint32_t> read_shown() = 0;
+};
+
+std::unique_ptr<Display> make_headless_display();
+// nullptr when no window can be opened.
+std::unique_ptr<Display> make_window_display();
+
+// The open display, nullptr outside initgraph ... closegraph.
+Display* display();
+
+// Writes 640x480 pixels of 0xRRGGBB, or the framebuffer with its palette.
+bool write_rgb_png(const char* path, const std::vector<std::uint32_t>& rgb);
+
+}  // namespace bgi::detail

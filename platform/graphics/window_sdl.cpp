@@ -1,0 +1,258 @@
+// The window backend: SDL2 shows the framebuffer scaled by a whole factor and
+// turns the window's keys and mouse into DOS codes and screen positions.
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "platform/graphics/display.h"
+
+namespace bgi::detail {
+namespace {
+
+constexpr Uint32 frame_interval_ms = 16;
+// Asking the window system for events costs more than a screen loop's pass;
+// a few milliseconds between asks are not noticeable.
+constexpr Uint32 pump_interval_ms = 4;
+
+int chosen_scale() {
+    if (const char* text = std::getenv("VSDOS_SCALE")) {
+        char* end = nullptr;
+        const long scale = std::strtol(text, &end, 10);
+        if (end != text && *end == '\0' && scale >= 1 && scale <= 16)
+            return static_cast<int>(scale);
+    }
+    SDL_DisplayMode mode;
+    if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
+        return 1;
+    // Leave room for the desktop's panels and the window frame.
+    const int fit = std::min(mode.w * 9 / 10 / screen_width, mode.h * 9 / 10 / screen_height);
+    return std::max(1, fit);
+}
+
+// Keys that SDL reports without text: Enter, Esc, Tab, Backspace, the grey
+// keys (224 and the scan code), the keypad without Num Lock (0 and the scan
+// code), function keys and Ctrl with a letter.
+std::vector<std::uint8_t> dos_codes(const SDL_Keysym& key) {
+    const bool shift = (key.mod & KMOD_SHIFT) != 0;
+    const bool numlock = (key.mod & KMOD_NUM) != 0;
+    switch (key.sym) {
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return {13};
+        case SDLK_ESCAPE:
+            return {27};
+        case SDLK_BACKSPACE:
+            return {8};
+        case SDLK_TAB:
+            return shift ? std::vector<std::uint8_t>{0, 15} : std::vector<std::uint8_t>{9};
+        case SDLK_UP:
+            return {224, 72};
+        case SDLK_DOWN:
+            return {224, 80};
+        case SDLK_LEFT:
+            return {224, 75};
+        case SDLK_RIGHT:
+            return {224, 77};
+        case SDLK_HOME:
+            return {224, 71};
+        case SDLK_END:
+            return {224, 79};
+        case SDLK_PAGEUP:
+            return {224, 73};
+        case SDLK_PAGEDOWN:
+            return {224, 81};
+        case SDLK_INSERT:
+            return {224, 82};
+        case SDLK_DELETE:
+            return {224, 83};
+        default:
+            break;
+    }
+    if (!numlock) {
+        switch (key.sym) {
+            case SDLK_KP_8:
+                return {0, 72};
+            case SDLK_KP_2:
+                return {0, 80};
+            case SDLK_KP_4:
+                return {0, 75};
+            case SDLK_KP_6:
+                return {0, 77};
+            case SDLK_KP_7:
+                return {0, 71};
+            case SDLK_KP_1:
+                return {0, 79};
+            case SDLK_KP_9:
+                return {0, 73};
+            case SDLK_KP_3:
+                return {0, 81};
+            case SDLK_KP_0:
+                return {0, 82};
+            case SDLK_KP_PERIOD:
+                return {0, 83};
+            default:
+                break;
+        }
+    }
+    if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10)
+        return {0, static_cast<std::uint8_t>(59 + (key.sym - SDLK_F1))};
+    if ((key.mod & KMOD_CTRL) != 0 && key.sym >= SDLK_a && key.sym <= SDLK_z)
+        return {static_cast<std::uint8_t>(1 + (key.sym - SDLK_a))};
+    return {};
+}
+
+class WindowDisplay final : public Display {
+  public:
+    bool open() {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+            return false;
+        initialised_ = true;
+        scale_ = chosen_scale();
+        window_ = SDL_CreateWindow("vsdos", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   screen_width * scale_, screen_height * scale_, 0);
+        if (window_ == nullptr)
+            return false;
+        renderer_ = SDL_CreateRenderer(window_, -1, 0);
+        if (renderer_ == nullptr)
+            return false;
+        texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
+                                     SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height);
+        return texture_ != nullptr;
+    }
+
+    ~WindowDisplay() override {
+        if (texture_ != nullptr)
+            SDL_DestroyTexture(texture_);
+        if (renderer_ != nullptr)
+            SDL_DestroyRenderer(renderer_);
+        if (window_ != nullptr)
+            SDL_DestroyWindow(window_);
+        if (initialised_)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    bool is_window() const override { return true; }
+
+    void present(bool force) override {
+        Framebuffer& frame = framebuffer();
+        const Uint32 now = SDL_GetTicks();
+        if (!force && (!frame.dirty || now - last_present_ms_ < frame_interval_ms))
+            return;
+        render();
+        SDL_RenderPresent(renderer_);
+        last_present_ms_ = now;
+    }
+
+    void pump(std::vector<HostEvent>& events) override {
+        const Uint32 now = SDL_GetTicks();
+        if (now - last_pump_ms_ < pump_interval_ms)
+            return;
+        last_pump_ms_ = now;
+        SDL_Event event;
+        while (SDL_PollEvent(&event) != 0) {
+            switch (event.type) {
+                case SDL_QUIT:
+                    events.push_back({HostEvent::Kind::quit, {}});
+                    break;
+                case SDL_KEYDOWN: {
+                    auto codes = dos_codes(event.key.keysym);
+                    if (!codes.empty())
+                        events.push_back({HostEvent::Kind::key, std::move(codes)});
+                    break;
+                }
+                case SDL_TEXTINPUT:
+                    for (const char* p = event.text.text; *p != '\0'; ++p) {
+                        const auto c = static_cast<unsigned char>(*p);
+                        if (c >= 0x20 && c < 0x7F)
+                            events.push_back({HostEvent::Kind::key, {c}});
+                    }
+                    break;
+                case SDL_MOUSEMOTION:
+                    events.push_back({HostEvent::Kind::mouse_moved,
+                                      {},
+                                      to_screen_x(event.motion.x),
+                                      to_screen_y(event.motion.y)});
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    if (event.button.button == SDL_BUTTON_LEFT ||
+                        event.button.button == SDL_BUTTON_RIGHT)
+                        events.push_back({HostEvent::Kind::mouse_button,
+                                          {},
+                                          to_screen_x(event.button.x),
+                                          to_screen_y(event.button.y),
+                                          event.button.button == SDL_BUTTON_LEFT ? 0 : 1,
+                                          event.type == SDL_MOUSEBUTTONDOWN});
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
+                        framebuffer().dirty = true;
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+    std::vector<std::uint32_t> read_shown() override {
+        render();
+        const int width = screen_width * scale_, height = screen_height * scale_;
+        std::vector<std::uint32_t> window(std::size_t(width) * height);
+        const bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                             window.data(), width * 4) == 0;
+        SDL_RenderPresent(renderer_);
+        if (!ok)
+            return {};
+        std::vector<std::uint32_t> shown(std::size_t(screen_width) * screen_height);
+        for (int y = 0; y < screen_height; ++y)
+            for (int x = 0; x < screen_width; ++x)
+                shown[std::size_t(y) * screen_width + x] =
+                    window[std::size_t(y * scale_ + scale_ / 2) * width + x * scale_ + scale_ / 2] &
+                    0xFFFFFF;
+        return shown;
+    }
+
+  private:
+    void render() {
+        Framebuffer& frame = framebuffer();
+        std::uint32_t palette[16];
+        for (int i = 0; i < 16; ++i) palette[i] = 0xFF000000u | shown_rgb(i);
+        void* pixels = nullptr;
+        int pitch = 0;
+        if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) == 0) {
+            for (int y = 0; y < screen_height; ++y) {
+                auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) +
+                                                             std::ptrdiff_t(y) * pitch);
+                for (int x = 0; x < screen_width; ++x) row[x] = palette[frame.pixels[y][x] & 15];
+            }
+            SDL_UnlockTexture(texture_);
+        }
+        SDL_RenderClear(renderer_);
+        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        frame.dirty = false;
+    }
+
+    int to_screen_x(int x) const { return std::clamp(x / scale_, 0, screen_width - 1); }
+    int to_screen_y(int y) const { return std::clamp(y / scale_, 0, screen_height - 1); }
+
+    bool initialised_ = false;
+    int scale_ = 1;
+    SDL_Window* window_ = nullptr;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Texture* texture_ = nullptr;
+    Uint32 last_present_ms_ = 0;
+    Uint32 last_pump_ms_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Display> make_window_display() {
+    auto window = std::make_unique<WindowDisplay>();
+    if (!window->open())
+        return nullptr;
+    return window;
+}
+
+}  // namespace bgi::detail

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+#include <png.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/graphics/bgi.h"
+#include "platform/graphics/input.h"
+
+namespace {
+
+struct Event {
+    std::uint16_t events, buttons;
+    std::int16_t x, y;
+    bool operator==(const Event&) const = default;
+};
+std::vector<Event> delivered;
+std::vector<std::pair<std::string, std::int32_t>> fields_set;
+
+void record_event(std::uint16_t events, std::uint16_t buttons, std::int16_t x, std::int16_t y) {
+    delivered.push_back({events, buttons, x, y});
+}
+bool record_field(std::string_view field, std::int32_t value) {
+    fields_set.emplace_back(std::string(field), value);
+    return field != "nonsense";
+}
+
+class Input : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+        dir_ = ::testing::TempDir() + "input_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+               std::to_string(::getpid());
+        ASSERT_EQ(std::system(("mkdir -p '" + dir_ + "'").c_str()), 0);
+        setenv("VSDOS_VIDEO", "headless", 1);
+        unsetenv("VSDOS_SCREENSHOT");
+        unsetenv("VSDOS_INPUT");
+        delivered.clear();
+        fields_set.clear();
+        input::DriverLink link;
+        link.deliver_mouse_event = &record_event;
+        link.set_reading_field = &record_field;
+        input::set_driver_link(link);
+        input::reset();
+    }
+
+    void script(const std::string& text) {
+        const std::string path = dir_ + "/script.txt";
+        std::ofstream(path) << text;
+        setenv("VSDOS_INPUT", path.c_str(), 1);
+        input::reset();
+    }
+
+    std::string dir_;
+};
+
+TEST_F(Input, KeyStepsGiveDosCodes) {
+    script(
+        "# every key the screens read\n"
+        "key Enter\nkey Esc\nkey Tab\nkey Backspace\nkey ShiftTab\n"
+        "key Up\nkey Down\nkey Left\nkey Right\nkey Delete\nkey GreyDelete\nkey greyup\n"
+        "key 65\nkey 0 59\n"
+        "type a B.\n");
+    const std::vector<int> expected = {13, 27, 9,   8,  0,   15, 0,  72, 0,  80,  0,   75,  0,  77,
+                                       0,  83, 224, 83, 224, 72, 65, 0,  59, 'a', ' ', 'B', '.'};
+    std::vector<int> codes;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        while (!input::kbhit()) {
+        }
+        codes.push_back(input::getch());
+    }
+    EXPECT_EQ(codes, expected);
+}
+
+TEST_F(Input, MouseStepsReachTheEventHandlerOneEventPerLoopPass) {
+    script("mouse 100 50\npress\nrelease\nrpress\nrrelease\nmouse 700 -3\nkey q\n");
+    // A control-panel loop: test the keyboard, then look at the mailbox.
+    while (!input::kbhit()) {
+    }
+    const std::vector<Event> expected = {
+        {input::event_moved, 0, 100, 50},          {input::event_left_pressed, 1, 100, 50},
+        {input::event_left_released, 0, 100, 50},  {input::event_right_pressed, 2, 100, 50},
+        {input::event_right_released, 0, 100, 50}, {input::event_moved, 0, 639, 0},
+    };
+    EXPECT_EQ(delivered, expected);
+}
+
+TEST_F(Input, FunctionThreeSeesEveryPressOfAMenuLoop) {
+    script("mouse 10 20\npress\nrelease\nmouse 30 40\npress\nrelease\nkey Esc\n");
+    // A menu loop: keyboard test, then mouse function 3, every pass.
+    std::vector<driver::MouseState> seen;
+    std::uint16_t last = 0;
+    while (!input::kbhit()) {
+        const driver::MouseState mouse = input::mouse_state();
+        if (mouse.buttons != last)
+            seen.push_back(mouse);
+        last = mouse.buttons;
+    }
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0].buttons, 1);
+    EXPECT_EQ(seen[0].x, 10);
+    EXPECT_EQ(seen[0].y, 20);
+    EXPECT_EQ(seen[1].buttons, 0);
+    EXPECT_EQ(seen[2].buttons, 1);
+    EXPECT_EQ(seen[2].x, 30);
+    EXPECT_EQ(seen[3].buttons, 0);
+}
+
+TEST_F(Input, WaitHoldsTheNextStepForThatManyPolls) {
+    script("key 65\nwait 25\nkey 66\n");
+    while (!input::kbhit()) {
+    }
+    EXPECT_EQ(input::getch(), 65);
+    int empty_polls = 0;
+    while (!input::kbhit()) ++empty_polls;
+    EXPECT_GE(empty_polls, 25);
+    EXPECT_LE(empty_polls, 27);
+    EXPECT_EQ(input::getch(), 66);
+}
+
+TEST_F(Input, DeviceStepSetsTheReadingThroughTheDriver) {
+    script("device pitch=-5 buttons=3\ndevice nonsense=1\nkey 1\n");
+    while (!input::kbhit()) {
+    }
+    const std::vector<std::pair<std::string, std::int32_t>> expected = {
+        {"pitch", -5}, {"buttons", 3}, {"nonsense", 1}};
+    EXPECT_EQ(fields_set, expected);
+}
+
+TEST_F(Input, HeadlessProgramEndsWhenTheScriptRunsOut) {
+    script("key 65\n");
+    EXPECT_EXIT(
+        {
+            for (;;)
+                if (input::kbhit())
+                    input::getch();
+        },
+        ::testing::ExitedWithCode(input::script_ended_status), "input script .* has run out");
+    // Without any script the first poll ends it; a blocking read too.
+    unsetenv("VSDOS_INPUT");
+    input::reset();
+    EXPECT_EXIT(input::getch(), ::testing::ExitedWithCode(input::script_ended_status),
+                "VSDOS_INPUT is not set");
+    // Waiting on the mouse alone (as a release loop does) ends as well.
+    script("press\n");
+    EXPECT_EXIT(
+        {
+            while (input::mouse_state().buttons != 0xFFFF) {
+            }
+        },
+        ::testing::ExitedWithCode(input::script_ended_status), "has run out");
+}
+
+TEST_F(Input, BadScriptLinesAreReportedWithTheirNumber) {
+    const char* cases[][2] = {{"key Enter\njump\n", ":2: unknown step 'jump'"},
+                              {"key Hyper\n", ":1: unknown key 'Hyper'"},
+                              {"mouse 1\n", ":1: 'mouse' takes 2 argument"},
+                              {"wait x\n", ":1: 'wait' takes a count"}};
+    for (const auto& c : cases) {
+        script(c[0]);
+        EXPECT_EXIT(input::kbhit(), ::testing::ExitedWithCode(input::script_error_status), c[1]);
+    }
+}
+
+// Reads a PNG back as 0xRRGGBB pixels.
+std::vector<std::uint32_t> read_png(const std::string& path, int& width, int& height) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0)
+        return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) == 0)
+        return {};
+    width = static_cast<int>(image.width), height = static_cast<int>(image.height);
+    std::vector<std::uint32_t> rgb(bytes.size() / 3);
+    for (std::size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = std::uint32_t{bytes[3 * i]} << 16 | std::uint32_t{bytes[3 * i + 1]} << 8 |
+                 bytes[3 * i + 2];
+    return rgb;
+}
+
+TEST_F(Input, ScreenshotsShowTheFramebufferWithThePalette) {
+    const std::string step_shot = dir_ + "/step.png", closing_shot = dir_ + "/closing.png";
+    script("shot " + step_shot + "\nkey 1\n");
+    setenv("VSDOS_SCREENSHOT", closing_shot.c_str(), 1);
+    int driver = bgi::DETECT, mode = 0;
+    bgi::initgraph(&driver, &mode, "");
+    for (int c = 0; c < 16; ++c) bgi::putpixel(c, 0, c);
+    while (!input::kbhit()) {
+    }
+    bgi::putpixel(5, 5, bgi::YELLOW);  // after the step's shot
+    bgi::closegraph();
+
+    const std::uint32_t palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                       0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                       0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+    for (const std::string& path : {step_shot, closing_shot}) {
+        int width = 0, height = 0;
+        const auto rgb = read_png(path, width, height);
+        ASSERT_EQ(width, 640) << path;
+        ASSERT_EQ(height, 480) << path;
+        for (int c = 0; c < 16; ++c) EXPECT_EQ(rgb[c], palette[c]) << path << " colour " << c;
+        EXPECT_EQ(rgb[5 * 640 + 5], path == step_shot ? 0u : 0xFFFF55u) << path;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,151 @@
+// The demo program in both displays: the window (under a private X server)
+// shows the same pixels as the headless framebuffer, scripts drive it to its
+// end, and its idle screen loop stays cheap.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::uint32_t> read_rgb(const std::string& path) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0)
+        return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) == 0)
+        return {};
+    std::vector<std::uint32_t> rgb(bytes.size() / 3);
+    for (std::size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = std::uint32_t{bytes[3 * i]} << 16 | std::uint32_t{bytes[3 * i + 1]} << 8 |
+                 bytes[3 * i + 2];
+    return rgb;
+}
+
+class Demo : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = ::testing::TempDir() + "demo_" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+               std::to_string(::getpid());
+        ASSERT_EQ(std::system(("mkdir -p '" + dir_ + "'").c_str()), 0);
+    }
+
+    void TearDown() override {
+        if (xvfb_pid_ > 0) {
+            ::kill(xvfb_pid_, SIGTERM);
+            ::waitpid(xvfb_pid_, nullptr, 0);
+        }
+    }
+
+    // Starts a private X server; false when Xvfb is not installed.
+    bool start_xvfb() {
+        if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
+            return false;
+        int fds[2];
+        if (::pipe(fds) != 0)
+            return false;
+        xvfb_pid_ = ::fork();
+        if (xvfb_pid_ == 0) {
+            ::close(fds[0]);
+            const std::string fd = std::to_string(fds[1]);
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+                     "-nolisten", "tcp", "-nolisten", "unix", "-noreset",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(fds[1]);
+        std::string number;
+        char c = 0;
+        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+        ::close(fds[0]);
+        if (number.empty())
+            return false;
+        display_ = ":" + number;
+        return true;
+    }
+
+    // Runs the demo with `script`; gives its exit status.
+    int run(const std::string& video, const std::string& script, const std::string& name) {
+        const std::string script_path = dir_ + "/" + name + ".txt";
+        std::ofstream(script_path) << script;
+        std::string command = "cd '" + dir_ + "' && env -u WAYLAND_DISPLAY" +
+                              (display_.empty() ? " -u DISPLAY" : " DISPLAY=" + display_) +
+                              // The window system's libraries leak a little at exit.
+                              (video == "sdl" ? " ASAN_OPTIONS=detect_leaks=0" : "") +
+                              " VSDOS_MACHINE='" + dir_ + "/machine' VSDOS_VIDEO=" + video +
+                              " VSDOS_SCALE=2 VSDOS_INPUT='" + script_path +
+                              "' VSDOS_SCREENSHOT='" + dir_ + "/" + name + "_end.png'";
+        command += " '" GRAPHICS_DEMO "' >'" + dir_ + "/" + name + ".out' 2>'" + dir_ + "/" + name +
+                   ".err'";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    std::string output(const std::string& name) { return read_file(dir_ + "/" + name + ".out"); }
+    std::string errors(const std::string& name) { return read_file(dir_ + "/" + name + ".err"); }
+
+    std::string dir_;
+    std::string display_;
+    pid_t xvfb_pid_ = -1;
+};
+
+TEST_F(Demo, HeadlessScriptDrivesTheDemoAndItsEndIsReported) {
+    EXPECT_EQ(run("headless", "key Up\nmouse 7 9\npress\nrelease\nkey Esc\n", "done"), 0);
+    EXPECT_EQ(output("done").rfind("key 0 72\npress 7 9\nrelease 7 9\nkey 27\nloop cpu", 0), 0u)
+        << output("done");
+    EXPECT_FALSE(read_rgb(dir_ + "/done_end.png").empty());  // shot at closegraph
+
+    EXPECT_EQ(run("headless", "key 65\n", "runs_out"), 3);
+    EXPECT_EQ(output("runs_out"), "key 65\n");
+    EXPECT_NE(errors("runs_out").find("has run out; ending the program (exit status 3)"),
+              std::string::npos);
+    EXPECT_FALSE(read_rgb(dir_ + "/runs_out_end.png").empty());
+}
+
+TEST_F(Demo, WindowShowsTheSamePixelsAsHeadless) {
+    if (!start_xvfb())
+        GTEST_SKIP() << "Xvfb is not available";
+    ASSERT_EQ(run("sdl", "wait 30\nwindowshot window.png\nkey q\n", "sdl"), 0) << errors("sdl");
+    ASSERT_EQ(run("headless", "shot headless.png\nkey q\n", "headless"), 0);
+    const auto window = read_rgb(dir_ + "/window.png");
+    const auto headless = read_rgb(dir_ + "/headless.png");
+    ASSERT_EQ(window.size(), 640u * 480u);
+    ASSERT_EQ(headless.size(), 640u * 480u);
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < window.size(); ++i) differing += window[i] != headless[i];
+    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(headless[0], 0x0000AAu);  // the blue background, from the palette
+}
+
+TEST_F(Demo, IdleWindowLoopUsesUnderFivePercentOfACore) {
+    if (!start_xvfb())
+        GTEST_SKIP() << "Xvfb is not available";
+    ASSERT_EQ(run("sdl", "wait 1500\nkey q\n", "idle"), 0) << errors("idle");
+    const std::string out = output("idle");
+    const std::size_t at = out.find("loop cpu ");
+    ASSERT_NE(at, std::string::npos) << out;
+    const double percent = std::strtod(out.c_str() + at + 9, nullptr);
+    RecordProperty("idle_cpu_percent", std::to_string(percent));
+    EXPECT_LT(percent, 5.0) << out;
+}
+
+}  // namespace
