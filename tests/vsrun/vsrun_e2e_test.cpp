@@ -40,17 +40,6 @@ bool ends_with(const std::string& text, const std::string& tail) {
            text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The argument listed after `option` ("" when there is none). Plain string
-// search: std::regex trips GCC's maybe-uninitialized warning under the
-// sanitizers.
-std::string address_after(const std::string& out, const std::string& option) {
-    const std::size_t line = out.find(" = " + option + "\nArgument #");
-    if (line == std::string::npos)
-        return "";
-    const std::size_t value = out.find(" = ", line + 3 + option.size()) + 3;
-    return out.substr(value, out.find('\n', value) - value);
-}
-
 class VsrunRun : public launcher_test::LauncherRig {
   protected:
     RunResult vsrun(Args args) {
@@ -80,7 +69,7 @@ TEST_F(VsrunRun, WithoutConfigStartsDoom2OnItsOwnVector) {
         readings("0 0 0 -4160 0 0 0x80\n0 0 0 0 0 25 0x10\n0 0 8191 0 0 -3 0\n");
     const RunResult r = vsrun({"--tics", "3", "--hz", "0", "--readings", script});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
-    const std::string address = address_after(r.out, "-control");
+    const std::string address = listed_address(r.out, "-control");
     ASSERT_FALSE(address.empty()) << r.out;
     const std::string expected =
         head + no_config +
@@ -137,7 +126,7 @@ TEST_F(VsrunRun, GameSettingPicksTheBlockAndTheControlOption) {
                   std::string::npos);
         EXPECT_EQ(r.out.find("Configuration file not found"), std::string::npos);
         EXPECT_NE(r.out.find(std::string("Argument #0 = ") + row.name + "\n"), std::string::npos);
-        EXPECT_FALSE(address_after(r.out, row.option).empty()) << r.out;
+        EXPECT_FALSE(listed_address(r.out, row.option).empty()) << r.out;
         // --quiet: the stand-in prints nothing, so ask again without it.
         const RunResult shown =
             vsrun({"--tics", "4", "--hz", "0", "--readings", readings(row.script)});
@@ -283,7 +272,7 @@ TEST_F(VsrunRun, ProgramNamedOnTheCommandLineOrMissing) {
     EXPECT_TRUE(ends_with(r.out,
                           "Argument #0 = nosuch\nArgument #1 = -warp\nArgument #2 = -control\n"
                           "Argument #3 = " +
-                              address_after(r.out, "-control") + "\nArgument #4 = -nomouse\n\n"))
+                              listed_address(r.out, "-control") + "\nArgument #4 = -nomouse\n\n"))
         << r.out;
     EXPECT_EQ(vector_of(0x60), "0000:0000");
 }
