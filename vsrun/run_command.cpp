@@ -3,11 +3,12 @@
 #include <array>
 #include <cstdio>
 
+#include "vsrun/run_settings.h"
+
 namespace vsrun {
 namespace {
 
 constexpr std::array<const char*, 4> game_names{"none", "doom", "doom2", "heretic"};
-constexpr int heretic_game = 3;
 constexpr int highest_vector = 255;
 
 bool is_vector_word(const std::string& word) {
@@ -85,7 +86,7 @@ std::vector<std::string> build_run_arguments(std::span<const std::string> args, 
     if (!names_program(args))
         out.emplace_back(run_game_name(game));
     for (std::size_t i = 1; i < args.size(); ++i) out.push_back(args[i]);
-    out.emplace_back(game == heretic_game ? "-externdriver" : "-control");
+    out.emplace_back(game == game_heretic ? "-externdriver" : "-control");
     char address[16];
     std::snprintf(address, sizeof address, "%lu", static_cast<unsigned long>(block_address));
     out.emplace_back(address);

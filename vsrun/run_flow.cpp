@@ -130,8 +130,8 @@ LaunchEnd launch(const std::vector<std::string>& args, const RunSettings& settin
     m->hook_vector(vector, *entry, saved);
 
     const int game = settings[RunKey::game];
-    const std::vector<std::string> arguments =
-        build_run_arguments(args, game, game == 3 ? memory.heretic_linear() : memory.doom_linear());
+    const std::vector<std::string> arguments = build_run_arguments(
+        args, game, game == game_heretic ? memory.heretic_linear() : memory.doom_linear());
     print_arguments(arguments);
     std::fflush(stdout);
     machine::run_child(arguments);  // a program that cannot start is not reported
@@ -161,12 +161,12 @@ int run_vsrun(const std::vector<std::string>& args, Clock& clock) {
     if (debug)
         std::printf("Debug mode enabled.\n");
     std::int16_t& game = settings[RunKey::game];
-    if (game < 0 || game > 3)
-        game = 0;
+    if (game < game_none || game > game_heretic)
+        game = game_none;
     std::printf("Selected game is %s.\n", run_game_name(game));
 
     LaunchEnd end = LaunchEnd::refused;
-    if (game == 0) {
+    if (game == game_none) {
         std::printf("ERROR - Unknown game or no game was requested.\n");
     } else {
         end = launch(args, settings, handler);

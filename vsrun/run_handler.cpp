@@ -53,12 +53,12 @@ void RunControlHandler::reset_buttons() {
 void RunControlHandler::poll(const RunBlocks& blocks) {
     const device::DeviceReading reading = reader_.read();
     const std::int16_t game = settings_[RunKey::game];
-    const bool doom = game == 1 || game == 2;
+    const bool doom = game == game_doom || game == game_doom2;
     if (doom) {
         const launcher::HatWeapons hats{settings_[RunKey::hat_north], settings_[RunKey::hat_east],
                                         settings_[RunKey::hat_south], settings_[RunKey::hat_west]};
         launcher::striker_doom_buttons(blocks.doom, reading.buttons, hats, turn_around_);
-    } else if (game == 3) {
+    } else if (game == game_heretic) {
         launcher::striker_heretic_buttons(blocks.heretic, reading.buttons,
                                           {button_10_, west_, east_, look_});
     }

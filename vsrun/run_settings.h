@@ -37,6 +37,12 @@ enum class RunKey : std::size_t {
 inline constexpr std::size_t run_key_count = static_cast<std::size_t>(RunKey::count);
 inline constexpr std::size_t yaw_entries = 20;
 
+// Values of the Game setting.
+inline constexpr std::int16_t game_none = 0;
+inline constexpr std::int16_t game_doom = 1;
+inline constexpr std::int16_t game_doom2 = 2;
+inline constexpr std::int16_t game_heretic = 3;
+
 // One signed 16-bit value per key.
 struct RunSettings {
     std::array<std::int16_t, run_key_count> values{};
