@@ -224,7 +224,10 @@ Mapping make_mapping(Layout layout, Device device, const Section& section) {
     mapping.buttons = button_defaults(device);
     for (const auto& [key, value] : section) apply_key(key, value, device, inverted, mapping);
     for (std::size_t f = 0; f < field_count; ++f) {
-        mapping.axes[f].negate = defaults[f].natural_negate != inverted[f];
+        // A lone throttle lever gives its lowest value forward; a pair of
+        // triggers raises the word with the first.
+        const bool natural = defaults[f].natural_negate && !(f == z && mapping.axes[f].minus_axis >= 0);
+        mapping.axes[f].negate = natural != inverted[f];
     }
     return mapping;
 }
