@@ -112,6 +112,10 @@ DeviceReading read_device(bool with_bx0) {
     return reading;
 }
 
+DeviceReading DriverReader::read() {
+    return read_device(true);
+}
+
 void set_spinner_sensitivity(std::uint16_t sensitivity) {
     machine::Registers regs;
     regs.ax = 0x5371;

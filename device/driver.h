@@ -45,7 +45,7 @@ void forget_device();
 // The reader the launchers use: read_device through the driver.
 class DriverReader final : public DeviceReader {
   public:
-    DeviceReading read() override { return read_device(true); }
+    DeviceReading read() override;
 };
 
 }  // namespace device

@@ -58,11 +58,10 @@ std::int16_t shape_axis(AxisShaper& shaper, std::int16_t a, bool fast) {
 
     std::int16_t result = 0;
     if (magnitude(movement) > shaper.fast_threshold) {
-        // The flick's sign follows the averaged movement, not this call's
-        // delta alone: on the call after a flick the delta is 0, and a stick
-        // flicked to the positive side must not give one call of the
-        // opposite speed.
-        result = movement > 0 ? cut16(-speed) : speed;
+        // The flick's sign comes from this call's delta alone. On the call
+        // after a flick toward the positive side the delta is 0, so that one
+        // call gives the positive speed: the games have always seen it so.
+        result = delta > 0 ? cut16(-speed) : speed;
     } else {
         const std::int32_t m = magnitude(a / 64);
         if (m < shaper.dead_zone) {

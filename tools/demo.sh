@@ -1,8 +1,72 @@
 #!/bin/sh
-# Installs what is missing, builds, and shows the launcher.
+# Installs what is missing, builds, and launches DOOM through vslaunch on a
+# machine of its own: the driver stand-in with a simulated Vorlan Striker, a
+# driver directory with doom.ini, and the game stand-in as DOOM.EXE, fed a
+# short readings script. No display needed; takes a few seconds.
 set -eu
 cd "$(dirname "$0")/.."
 tools/setup.sh
 cmake -S . -B build -G Ninja >/dev/null
-cmake --build build
-build/launcher/vslaunch -h
+cmake --build build --target vslaunch gameprobe mousedrv vsdos >/dev/null
+bin=$(pwd)/build
+
+demo=$(mktemp -d "${TMPDIR:-/tmp}/vslaunch-demo.XXXXXX")
+trap 'rm -rf "$demo"' EXIT INT TERM
+export VSDOS_MACHINE="$demo/machine"
+export VSDOS_DRIVE_C="$demo"   # the demo's drive C:
+export VSDOS_DRIVE_Z=/         # the programs themselves, where they find their catalogues
+export CMOUSE='C:\CMOUSE'
+unset COMSPEC
+
+mkdir -p "$demo/CMOUSE" "$demo/GAMES/DOOM"
+cat >"$demo/CMOUSE/mousedrv.ini" <<'INI'
+[VorlanStriker]
+LanguageID=ENG
+6DSensitivityYaw=100
+INI
+cat >"$demo/CMOUSE/doom.ini" <<'INI'
+rem  Vorlan Striker configuration file; doom.ini
+rem  demo settings
+FMS = 25
+FFS = 50
+HatN = 5
+HatE = 6
+HatS = 4
+HatW = 3
+directory = C:\GAMES\DOOM
+alternate = 
+INI
+cp "$bin/tools/gameprobe" "$demo/GAMES/DOOM/DOOM.EXE"
+
+# One line per tic: x y z pitch roll yaw buttons.
+cat >"$demo/readings" <<'TXT'
+# idle
+0 0 0 0 0 0 0
+# stick pushed forward, then held there with the fast button (0x02)
+0 0 0 -4160 0 0 0
+0 0 0 -4160 0 0 0x02
+# stick to the right, then back to the middle
+0 0 0 0 4160 0 0
+0 0 0 0 0 0 0
+# spinner turned slowly, then fast, with the throttle forward
+0 0 0 0 0 3 0
+0 0 8191 0 0 10 0
+# the hat held north, east, south and west: weapon changes
+0 0 0 0 0 0 0x80
+0 0 0 0 0 0 0x40
+0 0 0 0 0 0 0x100
+0 0 0 0 0 0 0x20
+# trigger (attack), thumb button (use), then the turn-around button
+0 0 0 0 0 0 0x04
+0 0 0 0 0 0 0x01
+0 0 0 0 0 0 0x10
+0 0 0 0 0 0 0
+TXT
+
+"$bin/tools/mousedrv" load --device striker
+echo
+echo "C:\\> vslaunch doom -warp 1 1 --tics 15"
+cd "$demo"
+"$bin/launcher/vslaunch" doom -warp 1 1 --tics 15 --hz 35 --readings "$demo/readings"
+echo
+echo "vector 0x60 afterwards: $("$bin/tools/vsdos" vector 0x60)"

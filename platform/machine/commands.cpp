@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -10,6 +11,7 @@
 
 #include "platform/machine/driver_host.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/machine_internal.h"
 #include "platform/machine/resident_driver.h"
 
 namespace machine {
@@ -185,6 +187,27 @@ int vsdos_int(Machine& m, const std::vector<std::string>& args) {
         return fail("vsdos", "interrupt " + args[2] + ": " + describe(status));
     }
     print_registers(regs);
+    return 0;
+}
+
+// A fresh machine; a damaged memory file is replaced by a new one.
+int vsdos_reset(const std::vector<std::string>& args) {
+    if (args.size() != 2)
+        return usage_error("reset takes no arguments");
+    std::string error;
+    Machine* m = Machine::open(error);
+    if (m == nullptr) {
+        const std::string memory_file = detail::configured_directory() + "/memory";
+        struct stat info {};
+        if (lstat(memory_file.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+            info.st_uid == getuid()) {
+            unlink(memory_file.c_str());
+        }
+        m = open_machine("vsdos");
+        if (m == nullptr)
+            return status_failed;
+    }
+    m->reset();
     return 0;
 }
 
@@ -429,6 +452,8 @@ int vsdos_command(const std::vector<std::string>& args) {
         command != "reset" && command != "reclaim") {
         return usage_error("unknown command '" + command + "'");
     }
+    if (command == "reset")
+        return vsdos_reset(args);
     Machine* m = open_machine("vsdos");
     if (m == nullptr)
         return status_failed;
@@ -442,11 +467,7 @@ int vsdos_command(const std::vector<std::string>& args) {
         return vsdos_int(*m, args);
     if (args.size() != 2)
         return usage_error(command + " takes no arguments");
-    if (command == "reclaim") {
-        m->reclaim_dead_owners();
-    } else {
-        m->reset();
-    }
+    m->reclaim_dead_owners();
     return 0;
 }
 

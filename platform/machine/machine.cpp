@@ -68,7 +68,9 @@ std::string socket_path_for(std::uint32_t pid) {
     return local.directory + "/int-" + std::to_string(pid) + ".sock";
 }
 
-std::string default_directory() {
+}  // namespace
+
+std::string configured_directory() {
     if (const char* named = std::getenv("VSDOS_MACHINE"); named != nullptr && *named != '\0') {
         return named;
     }
@@ -77,6 +79,8 @@ std::string default_directory() {
     }
     return "/tmp/vsdos-" + std::to_string(getuid());
 }
+
+namespace {
 
 bool prepare_directory(const std::string& dir, std::string& error) {
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
@@ -100,6 +104,8 @@ bool prepare_directory(const std::string& dir, std::string& error) {
 }
 
 void forget_local_state() {
+    // After a fork the socket is the parent's: close it, leave its file.
+    const bool socket_is_ours = local.self.pid == static_cast<std::uint32_t>(getpid());
     for (int fd : local.clients) close(fd);
     for (auto& c : local.connections) close(c.fd);
     local.clients.clear();
@@ -107,7 +113,8 @@ void forget_local_state() {
     local.entries.clear();
     if (local.listen_fd >= 0) {
         close(local.listen_fd);
-        unlink(local.socket_path.c_str());
+        if (socket_is_ours)
+            unlink(local.socket_path.c_str());
         local.listen_fd = -1;
     }
     if (local.memory != nullptr)
@@ -119,8 +126,9 @@ void forget_local_state() {
 }
 
 void remove_socket_at_exit() {
-    if (local.listen_fd >= 0)
+    if (local.listen_fd >= 0 && local.self.pid == static_cast<std::uint32_t>(getpid())) {
         unlink(local.socket_path.c_str());
+    }
 }
 
 // Checks the bookkeeping header, writing it into a fresh (all zero) machine.
@@ -487,8 +495,9 @@ const char* describe(CallStatus status) {
 }
 
 Machine* Machine::open(std::string& error) {
-    const std::string dir = default_directory();
-    if (local.memory != nullptr && dir == local.directory)
+    const std::string dir = configured_directory();
+    if (local.memory != nullptr && dir == local.directory &&
+        local.self.pid == static_cast<std::uint32_t>(getpid()))
         return &the_machine;
     if (!prepare_directory(dir, error))
         return nullptr;

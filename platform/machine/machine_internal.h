@@ -84,6 +84,9 @@ constexpr std::uint8_t entry_marker = 0xF1;
 constexpr std::uint8_t driver_marker = 0xF2;
 constexpr std::uint8_t iret_byte = 0xCF;
 
+// VSDOS_MACHINE, else $XDG_RUNTIME_DIR/vsdos, else /tmp/vsdos-<uid>.
+std::string configured_directory();
+
 Bookkeeping& bookkeeping();
 const std::string& machine_directory();
 Owner self_owner();

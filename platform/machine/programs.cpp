@@ -6,8 +6,8 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/pidfd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -122,7 +122,7 @@ int exit_status_of(int status) {
 
 // Waits for the child, serving entries and passing signals on.
 int wait_for(pid_t child, const sigset_t& wait_mask) {
-    const int pidfd = static_cast<int>(pidfd_open(child, 0));
+    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
     int status = 0;
     for (;;) {
         if (pidfd >= 0) {

@@ -96,19 +96,21 @@ TEST(ShapeAxis, SequencesFromAFreshShaper) {
          forward_defaults(),
          {{-3200, false}, {-3200, false}, {-3200, false}},
          {25, 25, 19}},
-        {"steady +3200 is negative",
+        // The call after a flick toward the positive side has delta 0, so
+        // its flick is not negated.
+        {"steady +3200",
          forward_defaults(),
          {{3200, false}, {3200, false}, {3200, false}},
-         {-25, -25, -19}},
+         {-25, 25, -19}},
         {"first call at -4096 flicks", forward_defaults(), {{-4096, false}}, {25}},
         {"first call at -4096 flicks fast", forward_defaults(), {{-4096, true}}, {50}},
         {"flick toward positive is negative", forward_defaults(), {{4096, true}}, {-50}},
-        // Moving back by 10 64ths after a flick of -60: still a flick of the
-        // negative side.
-        {"flick sign follows the averaged movement",
+        // Moving back by 10 64ths after a flick of -60: the average is still a
+        // flick, and its sign comes from this call's positive delta.
+        {"flick sign follows this call's delta",
          forward_defaults(),
          {{-3840, false}, {-3200, false}},
-         {25, 25}},
+         {25, -25}},
         // delta -20, average 10: zone rules; m = 20 -> 20 * 25 / 65 = 7.
         {"slow move uses the zones", forward_defaults(), {{-1280, false}}, {7}},
         {"dead zone", forward_defaults(), {{-600, false}, {-600, false}}, {0, 0}},

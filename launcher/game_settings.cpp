@@ -1,0 +1,274 @@
+#include "launcher/game_settings.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "launcher/game_table.h"
+#include "launcher/text_util.h"
+#include "platform/dos/dos_files.h"
+
+namespace launcher {
+
+namespace {
+
+using YawTable = std::array<std::int16_t, 20>;
+
+constexpr YawTable doom_yaw = {0,    300,  739,  1251, 1819, 2431,  3081,  3765,  4479,  5220,
+                               5986, 6775, 7587, 8419, 9270, 10140, 11028, 11932, 12852, 13788};
+constexpr YawTable dark_yaw = {0,    75,   185,  313,  455,  608,  770,  941,  1120, 1305,
+                               1497, 1694, 1897, 2105, 2318, 2535, 2757, 2983, 3213, 3447};
+constexpr YawTable build_yaw = {0,     534,   1316,  2229,  3240,  4330,  5488,
+                                6706,  7977,  9297,  10662, 12069, 13514, 14996,
+                                16512, 18062, 19643, 21253, 22893, 24560};
+
+void set_zones_and_speeds(LaunchSettings& s, std::int16_t medium, std::int16_t fast) {
+    s.pdz = 10, s.pfz = 65, s.pf = 22;
+    s.rdz = 10, s.rfz = 65, s.rf = 22;
+    s.fns = 0, s.fms = medium, s.ffs = fast;
+    s.sy = 1;
+}
+
+// The key table, in its fixed order.
+enum class Key {
+    debug,
+    game,
+    pdz,
+    pfz,
+    pf,
+    rdz,
+    rfz,
+    rf,
+    fns,
+    fms,
+    ffs,
+    sns,
+    sms,
+    sfs,
+    sp,
+    sr,
+    sy,
+    yaw00,
+    hat_n = yaw00 + 20,
+    hat_e,
+    hat_s,
+    hat_w,
+    directory,
+    ss,
+    count
+};
+
+constexpr std::array<const char*, static_cast<std::size_t>(Key::count)> key_names = {
+    "Debug", "Game",  "PDZ",   "PFZ",   "PF",    "RDZ",       "RFZ",   "RF",    "FNS",
+    "FMS",   "FFS",   "SNS",   "SMS",   "SFS",   "SP",        "SR",    "SY",    "Yaw00",
+    "Yaw01", "Yaw02", "Yaw03", "Yaw04", "Yaw05", "Yaw06",     "Yaw07", "Yaw08", "Yaw09",
+    "Yaw10", "Yaw11", "Yaw12", "Yaw13", "Yaw14", "Yaw15",     "Yaw16", "Yaw17", "Yaw18",
+    "Yaw19", "HatN",  "HatE",  "HatS",  "HatW",  "directory", "SS",
+};
+
+std::optional<Key> find_key(std::string_view token) {
+    for (std::size_t i = 0; i < key_names.size(); ++i) {
+        if (equals_ignoring_case(token, key_names[i])) {
+            return static_cast<Key>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+std::int16_t* number_field(LaunchSettings& s, Key key) {
+    switch (key) {
+        case Key::debug:
+            return &s.debug;
+        case Key::pdz:
+            return &s.pdz;
+        case Key::pfz:
+            return &s.pfz;
+        case Key::pf:
+            return &s.pf;
+        case Key::rdz:
+            return &s.rdz;
+        case Key::rfz:
+            return &s.rfz;
+        case Key::rf:
+            return &s.rf;
+        case Key::fns:
+            return &s.fns;
+        case Key::fms:
+            return &s.fms;
+        case Key::ffs:
+            return &s.ffs;
+        case Key::sns:
+            return &s.sns;
+        case Key::sms:
+            return &s.sms;
+        case Key::sfs:
+            return &s.sfs;
+        case Key::sp:
+            return &s.sp;
+        case Key::sr:
+            return &s.sr;
+        case Key::sy:
+            return &s.sy;
+        case Key::hat_n:
+            return &s.hat_n;
+        case Key::hat_e:
+            return &s.hat_e;
+        case Key::hat_s:
+            return &s.hat_s;
+        case Key::hat_w:
+            return &s.hat_w;
+        case Key::ss:
+            return &s.ss;
+        default:
+            break;
+    }
+    const int index = static_cast<int>(key) - static_cast<int>(Key::yaw00);
+    if (index >= 0 && index < 20) {
+        return &s.yaw[static_cast<std::size_t>(index)];
+    }
+    return nullptr;
+}
+
+bool is_separator(char c) {
+    return c == ' ' || c == '=';
+}
+
+// The next token from `pos`, skipping leading separators.
+std::string_view next_token(std::string_view text, std::size_t& pos) {
+    while (pos < text.size() && is_separator(text[pos])) {
+        ++pos;
+    }
+    const std::size_t start = pos;
+    while (pos < text.size() && !is_separator(text[pos])) {
+        ++pos;
+    }
+    return text.substr(start, pos - start);
+}
+
+// A text value loses its line end; a DOS text file's CR LF counts as one.
+std::string_view without_line_end(std::string_view value) {
+    if (!value.empty() && value.back() == '\n') {
+        value.remove_suffix(1);
+        if (!value.empty() && value.back() == '\r') {
+            value.remove_suffix(1);
+        }
+    }
+    return value;
+}
+
+}  // namespace
+
+void fill_launch_defaults(LaunchSettings& s) {
+    const GameType type = s.game_type;
+    const device::DeviceKind kind = s.device_kind;
+    s = LaunchSettings{};
+    s.game_type = type;
+    s.device_kind = kind;
+    switch (type) {
+        case GameType::doom:
+        case GameType::doom2:
+            set_zones_and_speeds(s, 25, 50);
+            s.sms = 24, s.sfs = 40;
+            s.hat_n = 5, s.hat_e = 6, s.hat_s = 4, s.hat_w = 3;
+            s.yaw = doom_yaw;
+            break;
+        case GameType::heretic:
+        case GameType::hexen:
+        case GameType::quake:
+            set_zones_and_speeds(s, 25, 50);
+            s.sms = 24, s.sfs = 40;
+            s.yaw = doom_yaw;
+            break;
+        case GameType::dark:
+            set_zones_and_speeds(s, 25, 50);
+            s.sms = 24, s.sfs = 40;
+            s.yaw = dark_yaw;
+            break;
+        case GameType::duke3d:
+        case GameType::blood:
+        case GameType::rampage:
+        case GameType::sw:
+            set_zones_and_speeds(s, 40, 90);
+            s.sms = 40, s.sfs = 90;
+            s.ss = 1;
+            s.yaw = build_yaw;
+            break;
+        default:  // d2 and none: everything 0
+            break;
+    }
+}
+
+std::optional<std::pair<std::string_view, std::string_view>> split_setting_line(
+    std::string_view piece) {
+    std::size_t pos = 0;
+    const std::string_view key = next_token(piece, pos);
+    const std::string_view value = next_token(piece, pos);
+    if (key.empty() || value.empty()) {
+        return std::nullopt;
+    }
+    return std::make_pair(key, value);
+}
+
+bool apply_setting_line(LaunchSettings& s, std::string_view piece) {
+    const auto tokens = split_setting_line(piece);
+    if (!tokens) {
+        return false;
+    }
+    const auto key = find_key(tokens->first);
+    if (!key) {
+        return false;
+    }
+    const std::string_view value = tokens->second;
+    if (*key == Key::directory) {
+        copy_bounded(without_line_end(value), s.directory.data(), s.directory.size());
+        return true;
+    }
+    const std::int16_t number = parse_decimal16(value);
+    switch (*key) {
+        case Key::game:
+            // A type the table does not know would select no handler.
+            if (!is_game(number)) {
+                return false;
+            }
+            s.game_type = static_cast<GameType>(number);
+            return true;
+        case Key::hat_n:
+        case Key::hat_e:
+        case Key::hat_s:
+        case Key::hat_w:
+            if (number < 1 || number > 7) {
+                return false;
+            }
+            break;
+        default:
+            break;
+    }
+    std::int16_t* field = number_field(s, *key);
+    *field = (*key == Key::ss && (number < 1 || number > 8)) ? std::int16_t{8} : number;
+    return true;
+}
+
+std::string settings_file_name(GameType type) {
+    return std::string(game_name(type)) + ".ini";
+}
+
+SettingsResult read_game_settings(LaunchSettings& settings) {
+    const std::string file_name = settings_file_name(settings.game_type);
+    const std::optional<std::string> cmouse = dosfs::get_env("CMOUSE");
+    if (!cmouse || cmouse->empty()) {
+        return SettingsResult::no_cmouse;
+    }
+    std::optional<dosfs::File> file =
+        dosfs::File::open(*cmouse + "\\" + file_name, dosfs::File::Mode::read);
+    if (!file) {
+        return SettingsResult::cannot_open;
+    }
+    dosfs::LineReader lines(*file, 79);
+    std::string piece;
+    while (lines.next(piece)) {
+        apply_setting_line(settings, piece);
+    }
+    return SettingsResult::read;
+}
+
+}  // namespace launcher

@@ -1,0 +1,36 @@
+// The game settings file <game>.ini in the driver's directory, and the
+// per-game defaults of the launcher's settings record.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "launcher/settings.h"
+
+namespace launcher {
+
+// Debug flag 0 and the defaults of the record's game type; every other
+// field 0 and the directory empty. The device kind is kept.
+void fill_launch_defaults(LaunchSettings& settings);
+
+// The key token and the value token of one line piece: tokens are separated
+// by runs of spaces and equals signs only. Nullopt when either is missing.
+std::optional<std::pair<std::string_view, std::string_view>> split_setting_line(
+    std::string_view piece);
+
+// Applies one line piece (at most 79 characters, line feed included) to the
+// record: a known key stores its value within its range; anything else is
+// ignored. True when the line changed a setting.
+bool apply_setting_line(LaunchSettings& settings, std::string_view piece);
+
+// "<game>.ini" for the record's game type.
+std::string settings_file_name(GameType type);
+
+enum class SettingsResult { read = 0, no_cmouse = -1, cannot_open = -2 };
+
+// Reads "%CMOUSE%\<game>.ini" into the record.
+SettingsResult read_game_settings(LaunchSettings& settings);
+
+}  // namespace launcher

@@ -1,0 +1,261 @@
+#include "launcher/launch.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <span>
+
+#include "catalogue/catalogue.h"
+#include "device/driver.h"
+#include "launcher/console.h"
+#include "launcher/control_handler.h"
+#include "launcher/game_command.h"
+#include "launcher/game_settings.h"
+#include "launcher/game_table.h"
+#include "launcher/handler_stack.h"
+#include "launcher/launch_console.h"
+#include "launcher/text_util.h"
+#include "launcher/vector_choice.h"
+#include "platform/dos/dos_files.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/programs.h"
+
+namespace launcher {
+
+namespace {
+
+constexpr std::size_t directory_limit = 255;
+constexpr std::uint8_t iret_opcode = 0xCF;
+
+int host_failure(const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "vslaunch: %s\n", message.c_str());
+    return exit_error;
+}
+
+// The game's control block in machine memory, with room behind it for the
+// device name that Dark Forces finds through the block.
+struct ControlBlock {
+    machine::Machine* machine = nullptr;
+    std::uint16_t segment = 0;
+    std::size_t size_bytes = 0;
+
+    std::uint32_t linear() const { return machine::FarPtr{segment, 0}.linear(); }
+    std::span<std::uint8_t> bytes() const { return {machine->memory() + linear(), size_bytes}; }
+};
+
+constexpr std::size_t device_name_room_bytes = 32;
+
+std::optional<ControlBlock> allocate_block(machine::Machine& m, std::size_t size_bytes) {
+    const std::size_t total = size_bytes + device_name_room_bytes;
+    const auto segment = m.allocate(static_cast<std::uint16_t>((total + 15) / 16));
+    if (!segment) {
+        return std::nullopt;
+    }
+    return ControlBlock{&m, *segment, size_bytes};
+}
+
+// Zeros, the family's prefill, and for Dark Forces the device name placed
+// after the block with its address written in.
+void prepare_block(const ControlBlock& block, ControlHandler& handler,
+                   const LaunchSettings& settings) {
+    std::uint8_t* base = block.machine->memory() + block.linear();
+    std::fill(base, base + block.size_bytes + device_name_room_bytes, std::uint8_t{0});
+    handler.prefill(block.bytes(), settings.device_kind);
+    handler.reset();
+    if (family_layout(settings.game_type).family == Family::dark) {
+        copy_bounded(dark_device_name(settings.device_kind),
+                     reinterpret_cast<char*>(base + block.size_bytes), device_name_room_bytes);
+        set_dark_device_name_address(block.bytes(),
+                                     block.linear() + static_cast<std::uint32_t>(block.size_bytes));
+    }
+}
+
+bool vector_is_free(const machine::Machine& m, int vector) {
+    return m.vector(vector).is_null() || m.byte_at_vector(vector) == iret_opcode;
+}
+
+// What the interrupt entry needs: the handler and where its block lies.
+struct EntryContext {
+    ControlHandler* handler = nullptr;
+    ControlBlock block;
+};
+
+// The game's interrupt: the frame goes back to the game unchanged.
+void control_entry(machine::Registers& /*regs*/, void* context) {
+    auto* entry = static_cast<EntryContext*>(context);
+    entry->handler->poll(entry->block.bytes());
+}
+
+// A drive and its current directory, as the launcher puts them back.
+struct Place {
+    int drive = 0;
+    std::string directory;
+};
+
+std::string bounded_directory(std::optional<std::string> directory) {
+    std::string text = directory.value_or("");
+    if (text.size() > directory_limit) {
+        text.resize(directory_limit);
+    }
+    return text;
+}
+
+void return_to(const Place& place) {
+    dosfs::set_current_drive(place.drive);
+    if (!place.directory.empty()) {
+        dosfs::change_directory(place.directory);
+    }
+}
+
+bool has_drive_letter(std::string_view directory) {
+    return directory.size() >= 2 && directory[0] >= 'A' && directory[0] <= 'Z' &&
+           directory[1] == ':';
+}
+
+void upper_case(std::array<char, 256>& text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+}
+
+// Goes to the game directory and starts the game, a second time from the
+// starting directory if the first start failed. True when it was started.
+bool start_game(LaunchSettings& settings, const std::vector<std::string>& arguments) {
+    Place saved{dosfs::current_drive(), bounded_directory(dosfs::current_directory(0))};
+    upper_case(settings.directory);
+    const std::string_view directory(settings.directory.data());
+    if (has_drive_letter(directory) && dosfs::set_current_drive(directory[0] - 64)) {
+        saved.directory = bounded_directory(dosfs::current_directory(0));
+    }
+    if (!directory.empty()) {
+        dosfs::change_directory(directory);
+    }
+    std::fflush(stdout);
+    bool started = machine::run_child(arguments).has_value();
+    if (!started && machine::pending_termination_signal() == 0) {
+        return_to(saved);
+        started = machine::run_child(arguments).has_value();
+    }
+    return_to(saved);
+    return started;
+}
+
+// The launch from the device check on; `settings` holds the game type.
+int launch(const std::vector<std::string>& args, LaunchSettings& settings) {
+    if (!device::device_present()) {
+        print_device_missing(false);
+        return exit_error;
+    }
+    switch (device::device_code(device::KnownCodes::launcher)) {
+        case device::code_striker:
+            settings.device_kind = device::DeviceKind::striker;
+            break;
+        case device::code_gyrox:
+            settings.device_kind = device::DeviceKind::gyrox;
+            break;
+        default:
+            print_device_missing(true);
+            return exit_error;
+    }
+    if (settings.device_kind == device::DeviceKind::striker) {
+        print_loading_settings(settings.game_type);
+        const SettingsResult read = read_game_settings(settings);
+        if (read != SettingsResult::read) {
+            print_settings_missing(settings.game_type, read == SettingsResult::cannot_open);
+        }
+    }
+
+    std::string error;
+    machine::Machine* m = machine::Machine::open(error);
+    if (m == nullptr) {
+        return host_failure(error);
+    }
+    const FamilyLayout& layout = family_layout(settings.game_type);
+    device::DriverReader reader;
+    const std::unique_ptr<ControlHandler> handler = make_handler(settings, reader);
+    const std::optional<ControlBlock> block = allocate_block(*m, layout.block_size_bytes);
+    if (!block) {
+        return host_failure("no machine memory left for the control block");
+    }
+    prepare_block(*block, *handler, settings);
+
+    m->reclaim_dead_owners();
+    const int vector =
+        find_free_vector(args, [m](int number) { return vector_is_free(*m, number); });
+    if (vector == 0) {
+        print_no_vector();
+        device::forget_device();
+        m->release(block->segment);
+        return exit_error;
+    }
+
+    write_vector_number(block->bytes(), layout, vector);
+    if (layout.needs_handler_stack && !allocate_handler_stack()) {
+        m->release(block->segment);
+        return host_failure("no memory left for the handler stack");
+    }
+    EntryContext context{handler.get(), *block};
+    const std::optional<machine::FarPtr> entry = m->install_entry(control_entry, &context);
+    if (!entry) {
+        free_handler_stack();
+        m->release(block->segment);
+        return host_failure("no room for the interrupt entry");
+    }
+    const machine::FarPtr saved = m->vector(vector);
+    m->hook_vector(vector, *entry, saved);
+    print_vector(vector);
+
+    const GameCommand command = build_game_command(args, settings, block->linear(), vector);
+    if (command.directory) {
+        copy_bounded(*command.directory, settings.directory.data(), settings.directory.size());
+    }
+    print_arguments(command.arguments);
+    const bool started = start_game(settings, command.arguments);
+    if (!started && machine::pending_termination_signal() == 0) {
+        print_cannot_launch(settings.game_type, settings.device_kind);
+    }
+
+    m->restore_vector(vector, saved);
+    device::forget_device();
+    free_handler_stack();
+    m->remove_entry(*entry);
+    m->release(block->segment);
+    if (const int signal = machine::pending_termination_signal(); signal != 0) {
+        std::fflush(stdout);
+        return 128 + signal;
+    }
+    return started ? exit_ok : exit_error;
+}
+
+}  // namespace
+
+int run_launcher(const std::vector<std::string>& args) {
+    if (!catalogue::start_catalogue(dosfs::running_program_path())) {
+        return exit_error;
+    }
+    print_banner();
+
+    LaunchSettings settings;
+    std::string_view name = args.size() > 1 ? std::string_view(args[1]) : std::string_view();
+    if (equals_ignoring_case(name, "-launch")) {
+        name = "duke3d";
+    }
+    if (equals_ignoring_case(name, "-h") || equals_ignoring_case(name, "/?")) {
+        print_usage();
+        return exit_ok;
+    }
+    const std::optional<GameType> game = find_game(name);
+    if (!game) {
+        print_valid_selections();
+        return exit_error;
+    }
+    settings.game_type = *game;
+    print_selected_game(settings.game_type);
+    fill_launch_defaults(settings);
+    return launch(args, settings);
+}
+
+}  // namespace launcher

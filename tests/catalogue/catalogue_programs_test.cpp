@@ -1,0 +1,283 @@
+// Runs the built programs with their appended catalogues, the compiler, and an
+// installed copy.
+#include <sys/wait.h>
+
+#include <cstdio>
+
+#include "catalogue/catalogue_block.h"
+#include "test_support.h"
+
+namespace {
+
+using namespace test_support;
+
+struct Outcome {
+    std::string output;
+    int status = -1;
+};
+
+// Runs `command` in a clean environment plus `env` (NAME=value words).
+Outcome run(const std::string& command, const std::string& env = "", const fs::path& cwd = ".") {
+    std::string line =
+        "cd '" + cwd.string() + "' && env -i PATH=/usr/bin:/bin " + env + " " + command + " 2>&1";
+    Outcome result;
+    std::FILE* pipe = ::popen(line.c_str(), "r");
+    if (pipe == nullptr) {
+        return result;
+    }
+    char buffer[4096];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) {
+        result.output.append(buffer, got);
+    }
+    int status = ::pclose(pipe);
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string quoted(const fs::path& path) {
+    return "'" + path.string() + "'";
+}
+
+class CataloguePrograms : public TempDrive {};
+
+const std::string vslaunch_banner = "Corvana Entertainment launch program, Version 2.3.\n";
+
+TEST_F(CataloguePrograms, EachProgramFindsItsAppendedBlock) {
+    struct Case {
+        const char* program;
+        const char* arguments;
+        std::string expected_start;
+    } cases[] = {
+        {VSLAUNCH_PATH, "-h", vslaunch_banner},
+        {VSLAUNCH_PATH, "/?", vslaunch_banner},
+        {VSMENU_PATH, "", "Vorlan Striker Menu Program, Version 1.0.\n"},
+        {PADCP_PATH, "", "Vorlan Striker Control Panel, Version 1.0.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        // LanguageID=FRA matches no block: the English one is chosen by score.
+        write_text("mousedrv.ini", "LanguageID=FRA\n");
+        Outcome result =
+            run(quoted(c.program) + " " + c.arguments, "CMOUSE=" + root_.string(), root_);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.output.substr(0, c.expected_start.size()), c.expected_start);
+    }
+    Outcome usage = run(quoted(VSLAUNCH_PATH) + " -H", "", root_);
+    EXPECT_NE(usage.output.find("\n\n Launcher  <game> [<program>] [<parms>]\n\n"
+                                " <game>    : \t\tdoom\n\t\t\tdoom2\n"),
+              std::string::npos);
+    EXPECT_NE(usage.output.find("\t\t\tsw\n\n <program> : The name of the EXE file if it's not "
+                                "<game>.exe\n <parms>   : Additional parameters to be passed to "
+                                "Game\n"),
+              std::string::npos);
+}
+
+TEST_F(CataloguePrograms, AppendedBlocksHoldTheEnglishContents) {
+    struct Header {
+        const char* program;
+        const char* tag;
+        const char* language;
+        std::vector<std::uint16_t> first_ids;  // range records, end record last
+    } headers[] = {
+        {VSLAUNCH_PATH, "VSLA", "ENG", {1, 1001, 1011, 1021, 1031, 1041, 1051, 1061, 1070, 1074}},
+        {VSMENU_PATH, "VSME", "ENU", {1, 1001, 1006, 2001, 5001, 6001, 6003}},
+        {PADCP_PATH,
+         "PADC",
+         "ENU",
+         {1, 100, 102, 1000, 2001, 2014, 3000, 3009, 4000, 5001, 5010, 5022, 5024}},
+    };
+    for (const auto& h : headers) {
+        SCOPED_TRACE(h.program);
+        Bytes file = read_bytes(h.program);
+        catalogue::MemorySource source(file);
+        std::vector<Bytes> blocks;
+        catalogue::read_blocks(source, [&](catalogue::OwnedBlock block) {
+            blocks.emplace_back(block.view().begin(), block.view().end());
+            return false;
+        });
+        ASSERT_EQ(blocks.size(), 1u);
+        const Bytes& block = blocks[0];
+        EXPECT_EQ(std::string(block.begin() + 4, block.begin() + 8), h.tag);
+        EXPECT_EQ(block[8] | block[9] << 8, 0x1000);
+        EXPECT_EQ(catalogue::block_language(block), h.language);
+        EXPECT_TRUE(
+            std::all_of(block.begin() + 15, block.begin() + 31, [](auto b) { return b == 0; }));
+        std::vector<std::uint16_t> first_ids;
+        for (std::size_t at = 32;; at += 4) {
+            first_ids.push_back(static_cast<std::uint16_t>(block[at] | block[at + 1] << 8));
+            if ((block[at + 2] | block[at + 3] << 8) == 0xFFFF)
+                break;
+        }
+        EXPECT_EQ(first_ids, h.first_ids);
+        auto text = [&](std::uint16_t id) -> std::optional<std::string> {
+            auto content = catalogue::find_message(block, id);
+            if (!content)
+                return std::nullopt;
+            return std::string(content->begin(), content->end());
+        };
+        EXPECT_EQ(text(1), words({1, 44, 61, 81}));
+        EXPECT_EQ(text(2), "0xFFFF");
+        EXPECT_EQ(text(3), words({37, 850}));
+        EXPECT_EQ(text(4), "English");
+    }
+
+    struct Message {
+        const char* program;
+        std::uint16_t id;
+        std::optional<std::string> text;
+    } messages[] = {
+        {VSLAUNCH_PATH, 1001, "Corvana Entertainment launch program, Version %s."},
+        {VSLAUNCH_PATH, 1032,
+         "Your CMOUSE environment variable does not contain\nthe path to the file"},
+        {VSLAUNCH_PATH, 1053,
+         "You\ncan specify a vector with the -vector <decimal num>\nparameter."},
+        {VSLAUNCH_PATH, 1061, "ERROR - Cannot launch %s.exe."},
+        {VSLAUNCH_PATH, 1062,
+         "The file is neither in the current directory, nor in the path specified in %s.ini."},
+        {VSLAUNCH_PATH, 1070, " Launcher  <game> [<program>] [<parms>]"},
+        {VSLAUNCH_PATH, 1071, " <game>    : "},
+        {VSLAUNCH_PATH, 1073, " <parms>   : Additional parameters to be passed to Game"},
+        {VSLAUNCH_PATH, 1074, std::nullopt},
+        {VSLAUNCH_PATH, 1064, std::nullopt},
+        {VSMENU_PATH, 1001, "%s Launch Configuration Menu"},
+        {VSMENU_PATH, 1002, "Vorlan Striker Menu Program, Version %s."},
+        {VSMENU_PATH, 1004, std::nullopt},
+        {VSMENU_PATH, 6001, "\nCould not register driver"},
+        {VSMENU_PATH, 6003, std::nullopt},
+        {PADCP_PATH, 0, std::nullopt},
+        {PADCP_PATH, 100, "1"},
+        {PADCP_PATH, 101, std::nullopt},
+        {PADCP_PATH, 105, ""},
+        {PADCP_PATH, 1006, "Version %s."},
+        {PADCP_PATH, 2008,
+         "To change Spinner Sensitivity, use the left/right arrow keys, or click the left/right "
+         "arrow controls. "},
+        {PADCP_PATH, 2009,
+         "To test settings, turn the spinner and observe the Spinner Test control.\n"},
+        {PADCP_PATH, 5010, "Unable to run PADCP : "},
+        {PADCP_PATH, 5013, "Unknown device (%d) connected."},
+        {PADCP_PATH, 5024, std::nullopt},
+    };
+    for (const auto& m : messages) {
+        SCOPED_TRACE(std::string(m.program) + " " + std::to_string(m.id));
+        Bytes file = read_bytes(m.program);
+        catalogue::MemorySource source(file);
+        catalogue::read_blocks(source, [&](catalogue::OwnedBlock block) {
+            auto content = catalogue::find_message(block.view(), m.id);
+            EXPECT_EQ(content.has_value(), m.text.has_value());
+            if (content && m.text) {
+                EXPECT_EQ(std::string(content->begin(), content->end()), *m.text);
+            }
+            return false;
+        });
+    }
+}
+
+TEST_F(CataloguePrograms, WithoutABlockTheProgramsStop) {
+    for (const char* program : {VSLAUNCH_PATH, VSMENU_PATH, PADCP_PATH}) {
+        SCOPED_TRACE(program);
+        // A copy cut back to its ELF image carries no catalogue.
+        Bytes file = read_bytes(program);
+        catalogue::MemorySource source(file);
+        auto end = catalogue::elf_image_end(source);
+        ASSERT_TRUE(end.has_value());
+        ASSERT_LT(static_cast<std::size_t>(*end), file.size());
+        file.resize(static_cast<std::size_t>(*end));
+        write("bare/prog", file);
+        fs::permissions(root_ / "bare/prog", fs::perms::owner_all);
+        Outcome result = run(quoted(root_ / "bare/prog") + " -h", "", root_);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.output, "ERROR: Language file not found, reinstall the software");
+    }
+}
+
+TEST_F(CataloguePrograms, MatchingLanguageFileIsChosenOverTheAppendedBlock) {
+    write_text("deu.txt",
+               "module VSME\nlanguage DEU\n1 words 49 43\n2 words\n3 words 850\n4 \"Deutsch\"\n"
+               "1002 \"Menue, Version %s.\"\n1003 \"Hinweis \\\"zitiert\\\"\\tTab\"\n");
+    fs::create_directories(root_ / "vs");
+    fs::copy_file(VSMENU_PATH, root_ / "vs/vsmenu");
+    Outcome compiled = run(quoted(CATCOMP_PATH) + " -o vs/vsmenu.DEU deu.txt", "", root_);
+    ASSERT_EQ(compiled.status, 0) << compiled.output;
+
+    write_text("mousedrv.ini", "[Other]\nLanguageID=deu\n");
+    Outcome german = run("vs/vsmenu", "CMOUSE=" + root_.string(), root_);
+    EXPECT_EQ(german.status, 0);
+    EXPECT_EQ(german.output, "Menue, Version 1.0.\nHinweis \"zitiert\"\tTab\n");
+
+    write_text("mousedrv.ini", "LanguageID=ENU\n");
+    Outcome english = run("vs/vsmenu", "CMOUSE=" + root_.string(), root_);
+    EXPECT_EQ(english.output.substr(0, 41), "Vorlan Striker Menu Program, Version 1.0.");
+
+    // With no request, the German file wins by country only when asked for.
+    write_text("mousedrv.ini", "");
+    EXPECT_EQ(run("vs/vsmenu", "CMOUSE=" + root_.string() + " VSDOS_COUNTRY=49", root_)
+                  .output.substr(0, 5),
+              "Menue");
+    EXPECT_EQ(run("vs/vsmenu", "CMOUSE=" + root_.string() + " VSDOS_COUNTRY=44", root_)
+                  .output.substr(0, 6),
+              "Vorlan");
+}
+
+TEST_F(CataloguePrograms, CompilerReportsFaultsAndAttachesOnce) {
+    struct Case {
+        const char* source;
+        const char* complaint;
+    } cases[] = {
+        {"module X\nlanguage ENU\n1 \"a\"\n1 \"b\"\n", "given twice"},
+        {"module X\nlanguage ENU\n1 \"open\n", "missing closing quote"},
+        {"module X\nlanguage ENU\n1 \"a\" tail\n", "after the closing quote"},
+        {"module X\nlanguage ENU\n1 words 70000\n", "not a 16-bit number"},
+        {"module X\nlanguage ENU\n40000 \"a\"\n", "message number"},
+        {"module X\nlanguage ENU\n1 \"\\q\"\n", "unknown escape"},
+        {"1 \"a\"\n", "'module'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        write_text("bad.txt", c.source);
+        Outcome result = run(quoted(CATCOMP_PATH) + " -o out.bin bad.txt", "", root_);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.output.find(c.complaint), std::string::npos) << result.output;
+    }
+    // Attaching again replaces the blocks instead of adding to them.
+    fs::copy_file(VSLAUNCH_PATH, root_ / "prog");
+    write_text("one.txt", "module VSLA\nlanguage SVE\n1 words 46\n1001 \"Svensk %s.\"\n");
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(run(quoted(CATCOMP_PATH) + " --attach prog one.txt", "", root_).status, 0);
+    }
+    Bytes file = read_bytes(root_ / "prog");
+    catalogue::MemorySource source(file);
+    std::vector<std::string> languages;
+    catalogue::read_blocks(source, [&](catalogue::OwnedBlock block) {
+        languages.push_back(catalogue::block_language(block.view()));
+        return false;
+    });
+    EXPECT_EQ(languages, std::vector<std::string>{"SVE"});
+    // The banner comes first; without a game name the launcher then lists the games.
+    const std::string output = run("./prog", "", root_).output;
+    EXPECT_EQ(output.substr(0, output.find('\t')), "Svensk 2.3.\n\n\n") << output;
+}
+
+TEST_F(CataloguePrograms, InstalledProgramsKeepTheirBlocks) {
+    Outcome install = run(quoted(CMAKE_COMMAND_PATH) + " --install " + quoted(BUILD_DIR) +
+                              " --prefix " + quoted(root_ / "prefix"),
+                          "", root_);
+    ASSERT_EQ(install.status, 0) << install.output;
+    struct Case {
+        const char* program;
+        const char* expected_start;
+    } cases[] = {
+        {"prefix/bin/vslaunch -h", "Corvana Entertainment launch program, Version 2.3.\n"},
+        {"prefix/bin/vsmenu", "Vorlan Striker Menu Program, Version 1.0.\n"},
+        {"prefix/bin/padcp", "Vorlan Striker Control Panel, Version 1.0.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        Outcome result = run(c.program, "", root_);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.output.substr(0, std::string(c.expected_start).size()), c.expected_start);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+// The game settings file: defaults, the line tokenizer and the key table,
+// and reading the file from the driver's directory.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "launcher/game_settings.h"
+#include "platform/dos/dos_files.h"
+#include "tests/launcher/temp_dir.h"
+
+namespace launcher {
+namespace {
+
+LaunchSettings defaults_for(GameType type) {
+    LaunchSettings s;
+    s.game_type = type;
+    fill_launch_defaults(s);
+    return s;
+}
+
+TEST(LaunchDefaults, FollowTheGameFamily) {
+    struct Row {
+        GameType type;
+        std::int16_t fms, ffs, sms, sfs, sy, ss, hat_n, hat_e, hat_s, hat_w, yaw1, yaw19;
+    };
+    const Row rows[] = {
+        {GameType::doom, 25, 50, 24, 40, 1, 0, 5, 6, 4, 3, 300, 13788},
+        {GameType::doom2, 25, 50, 24, 40, 1, 0, 5, 6, 4, 3, 300, 13788},
+        {GameType::heretic, 25, 50, 24, 40, 1, 0, 0, 0, 0, 0, 300, 13788},
+        {GameType::quake, 25, 50, 24, 40, 1, 0, 0, 0, 0, 0, 300, 13788},
+        {GameType::dark, 25, 50, 24, 40, 1, 0, 0, 0, 0, 0, 75, 3447},
+        {GameType::duke3d, 40, 90, 40, 90, 1, 1, 0, 0, 0, 0, 534, 24560},
+        {GameType::sw, 40, 90, 40, 90, 1, 1, 0, 0, 0, 0, 534, 24560},
+        {GameType::d2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.type));
+        const LaunchSettings s = defaults_for(row.type);
+        const std::int16_t zone = row.type == GameType::d2 ? 0 : 10;
+        const std::int16_t full = row.type == GameType::d2 ? 0 : 65;
+        EXPECT_EQ(s.pdz, zone);
+        EXPECT_EQ(s.rdz, zone);
+        EXPECT_EQ(s.pfz, full);
+        EXPECT_EQ(s.rfz, full);
+        EXPECT_EQ(s.pf, row.type == GameType::d2 ? 0 : 22);
+        EXPECT_EQ(s.fns, 0);
+        EXPECT_EQ(s.fms, row.fms);
+        EXPECT_EQ(s.ffs, row.ffs);
+        EXPECT_EQ(s.sms, row.sms);
+        EXPECT_EQ(s.sfs, row.sfs);
+        EXPECT_EQ(s.sy, row.sy);
+        EXPECT_EQ(s.ss, row.ss);
+        EXPECT_EQ(s.hat_n, row.hat_n);
+        EXPECT_EQ(s.hat_e, row.hat_e);
+        EXPECT_EQ(s.hat_s, row.hat_s);
+        EXPECT_EQ(s.hat_w, row.hat_w);
+        EXPECT_EQ(s.yaw[0], 0);
+        EXPECT_EQ(s.yaw[1], row.yaw1);
+        EXPECT_EQ(s.yaw[19], row.yaw19);
+        EXPECT_EQ(s.debug, 0);
+        EXPECT_EQ(s.directory[0], '\0');
+    }
+}
+
+TEST(LaunchDefaults, ForgetEarlierValuesButKeepTheDeviceKind) {
+    LaunchSettings s;
+    s.game_type = GameType::doom;
+    s.device_kind = device::DeviceKind::striker;
+    s.debug = 1;
+    s.fms = 99;
+    s.directory[0] = 'X';
+    fill_launch_defaults(s);
+    EXPECT_EQ(s.debug, 0);
+    EXPECT_EQ(s.fms, 25);
+    EXPECT_EQ(s.directory[0], '\0');
+    EXPECT_EQ(s.device_kind, device::DeviceKind::striker);
+}
+
+TEST(SettingLine, TokensAreSeparatedBySpacesAndEqualsSignsOnly) {
+    struct Row {
+        const char* line;
+        const char* key;  // nullptr: no setting line
+        const char* value;
+    };
+    const Row rows[] = {
+        {"FMS = 25\n", "FMS", "25\n"}, {"FMS=25", "FMS", "25"},
+        {"FMS 25", "FMS", "25"},       {"  FMS == 25\n", "FMS", "25\n"},
+        {"=FMS= 25 30", "FMS", "25"},  {"FMS\t= 25", "FMS\t", "25"},
+        {"FMS\n", nullptr, nullptr},   {"   \n", "\n", nullptr},
+        {"", nullptr, nullptr},        {" = = ", nullptr, nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        const auto tokens = split_setting_line(row.line);
+        if (row.value == nullptr) {
+            EXPECT_FALSE(tokens);
+            continue;
+        }
+        ASSERT_TRUE(tokens);
+        EXPECT_EQ(tokens->first, row.key);
+        EXPECT_EQ(tokens->second, row.value);
+    }
+}
+
+TEST(SettingLine, KeysStoreTheirValuesWithinTheirRanges) {
+    struct Row {
+        const char* line;
+        std::int16_t LaunchSettings::*field;
+        std::int16_t expected;
+    };
+    const Row rows[] = {
+        {"FMS = 30\n", &LaunchSettings::fms, 30},
+        {"fms = 31\n", &LaunchSettings::fms, 31},
+        {"FMS = -7\n", &LaunchSettings::fms, -7},
+        {"FMS = 12abc\n", &LaunchSettings::fms, 12},
+        {"FMS = abc\n", &LaunchSettings::fms, 0},
+        {"FMS = \t5\n", &LaunchSettings::fms, 0},
+        {"FMS = \n", &LaunchSettings::fms, 0},
+        {"FMS = 70000\n", &LaunchSettings::fms, 70000 - 65536},
+        {"FMS = 99999999999999999999\n", &LaunchSettings::fms, -1},  // cut to 16 bits
+        {"Debug = 1\n", &LaunchSettings::debug, 1},
+        {"PDZ = 11\n", &LaunchSettings::pdz, 11},
+        {"RF = 3\n", &LaunchSettings::rf, 3},
+        {"SFS = 44\n", &LaunchSettings::sfs, 44},
+        {"SY = 0\n", &LaunchSettings::sy, 0},
+        {"hatn = 9\n", &LaunchSettings::hat_n, 5},
+        {"HatN = 0\n", &LaunchSettings::hat_n, 5},
+        {"HATN = 2\n", &LaunchSettings::hat_n, 2},
+        {"HatW = 7\n", &LaunchSettings::hat_w, 7},
+        {"HatE = 8\n", &LaunchSettings::hat_e, 6},
+        {"SS = 0\n", &LaunchSettings::ss, 8},
+        {"SS = 12\n", &LaunchSettings::ss, 8},
+        {"SS = 3\n", &LaunchSettings::ss, 3},
+        {"SS = -1\n", &LaunchSettings::ss, 8},
+        {"alternate = 5\n", &LaunchSettings::fms, 25},
+        {"FMS25\n", &LaunchSettings::fms, 25},
+        {"FMSX = 1\n", &LaunchSettings::fms, 25},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        LaunchSettings s = defaults_for(GameType::doom);
+        apply_setting_line(s, row.line);
+        EXPECT_EQ(s.*row.field, row.expected);
+    }
+}
+
+TEST(SettingLine, YawKeysFillTheTurnTable) {
+    LaunchSettings s = defaults_for(GameType::doom);
+    apply_setting_line(s, "Yaw00 = 5\n");
+    apply_setting_line(s, "yaw19 = -3\n");
+    EXPECT_EQ(s.yaw[0], 5);
+    EXPECT_EQ(s.yaw[19], -3);
+    EXPECT_EQ(s.yaw[1], 300);
+}
+
+TEST(SettingLine, GameKeyChangesTheTypeOnlyWithinTheTable) {
+    struct Row {
+        const char* line;
+        GameType expected;
+    };
+    const Row rows[] = {
+        {"Game = 2\n", GameType::doom2}, {"Game = 11\n", GameType::sw},
+        {"Game = 0\n", GameType::doom},  {"Game = 12\n", GameType::doom},
+        {"Game = -1\n", GameType::doom}, {"Game = x\n", GameType::doom},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        LaunchSettings s = defaults_for(GameType::doom);
+        apply_setting_line(s, row.line);
+        EXPECT_EQ(s.game_type, row.expected);
+    }
+}
+
+TEST(SettingLine, DirectoryTakesTheTokenWithoutItsLineEnd) {
+    struct Row {
+        const char* line;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"directory = C:\\GAMES\\DOOM\n", "C:\\GAMES\\DOOM"},
+        {"directory = C:\\MY GAMES\n", "C:\\MY"},
+        {"DIRECTORY=D:\\X", "D:\\X"},
+        {"directory = D:\\DOS\r\n", "D:\\DOS"},
+        {"directory = \n", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line);
+        LaunchSettings s = defaults_for(GameType::doom);
+        apply_setting_line(s, row.line);
+        EXPECT_STREQ(s.directory.data(), row.expected);
+    }
+}
+
+TEST(SettingLine, OverlongDirectoryIsCutAtTheFieldSize) {
+    LaunchSettings s;
+    const std::string line = "directory=" + std::string(400, 'D');
+    apply_setting_line(s, line);
+    EXPECT_EQ(std::string(s.directory.data()), std::string(255, 'D'));
+}
+
+class SettingsFile : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ::setenv("VSDOS_DRIVE_M", dir_.path().c_str(), 1);
+        std::filesystem::create_directory(dir_.path() / "MOUSE");
+        ::setenv("CMOUSE", "M:\\MOUSE", 1);
+        dosfs::reset_state();
+    }
+    void TearDown() override {
+        ::unsetenv("CMOUSE");
+        ::unsetenv("VSDOS_DRIVE_M");
+        dosfs::reset_state();
+    }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(dir_.path() / "MOUSE" / name) << text;
+    }
+    TempDir dir_;
+};
+
+TEST_F(SettingsFile, CmouseUnsetOrEmpty) {
+    LaunchSettings s = defaults_for(GameType::doom);
+    ::unsetenv("CMOUSE");
+    EXPECT_EQ(read_game_settings(s), SettingsResult::no_cmouse);
+    ::setenv("CMOUSE", "", 1);
+    EXPECT_EQ(read_game_settings(s), SettingsResult::no_cmouse);
+}
+
+TEST_F(SettingsFile, MissingFile) {
+    LaunchSettings s = defaults_for(GameType::doom);
+    EXPECT_EQ(read_game_settings(s), SettingsResult::cannot_open);
+    EXPECT_EQ(s.fms, 25);
+}
+
+TEST_F(SettingsFile, MenuHeaderAndAlternateLineLeaveTheDefaults) {
+    write("doom.ini",
+          "rem  Vorlan Striker configuration file; doom.ini\n"
+          "rem  Corvana notice\n"
+          "\n"
+          "alternate = \n");
+    LaunchSettings s = defaults_for(GameType::doom);
+    EXPECT_EQ(read_game_settings(s), SettingsResult::read);
+    const LaunchSettings d = defaults_for(GameType::doom);
+    EXPECT_EQ(s.fms, d.fms);
+    EXPECT_EQ(s.hat_n, d.hat_n);
+    EXPECT_EQ(s.yaw, d.yaw);
+    EXPECT_EQ(s.directory[0], '\0');
+}
+
+TEST_F(SettingsFile, ReadsTheGamesFileFromTheDriverDirectory) {
+    write("heretic.ini", "FMS = 33\n");
+    write("doom.ini", "FMS = 44\n");
+    LaunchSettings s = defaults_for(GameType::heretic);
+    EXPECT_EQ(read_game_settings(s), SettingsResult::read);
+    EXPECT_EQ(s.fms, 33);
+}
+
+TEST_F(SettingsFile, LaterLinesWinAndLongLinesAreReadInPieces) {
+    // The 80th character starts a piece of its own, read as a line.
+    const std::string long_line = "rem " + std::string(75, 'x') + "FFS = 7\n";
+    ASSERT_EQ(long_line.find("FFS"), 79u);
+    write("doom.ini",
+          "FMS = 30\n" + long_line + "FMS = 31\nGame = 2\ndirectory = c:\\games\\doom\n");
+    LaunchSettings s = defaults_for(GameType::doom);
+    EXPECT_EQ(read_game_settings(s), SettingsResult::read);
+    EXPECT_EQ(s.fms, 31);
+    EXPECT_EQ(s.ffs, 7);
+    EXPECT_EQ(s.game_type, GameType::doom2);
+    EXPECT_STREQ(s.directory.data(), "c:\\games\\doom");
+}
+
+}  // namespace
+}  // namespace launcher

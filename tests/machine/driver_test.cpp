@@ -1,0 +1,270 @@
+// The resident driver stand-in: mousedrv, its functions on interrupt 0x33,
+// its settings file, and the programs' device interface over it.
+#include "device/driver.h"
+
+#include "platform/machine/driver_host.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/resident_driver.h"
+#include "tests/machine/harness.h"
+
+namespace {
+
+using namespace machine_test;
+
+machine::Machine& open_machine() {
+    std::string error;
+    machine::Machine* m = machine::Machine::open(error);
+    EXPECT_NE(m, nullptr) << error;
+    return *m;
+}
+
+TEST_F(MachineTest, MousedrvLoadSetStatusUnloadRoundTrip) {
+    ASSERT_EQ(run({vsdos, "vector", "0x33", "0040:0000"}).status, 0);
+    Result r = run({mousedrv, "load"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(run({vsdos, "int", "0x33", "AX=0x53C3", "BX=1"}).out.substr(0, 15),
+              "AX=0000 BX=004C");  // 76: the striker
+    ASSERT_EQ(run({mousedrv, "set", "x=-5", "pitch=0x10", "yaw=-7", "buttons=0x0083"}).status, 0);
+    r = run({mousedrv, "status"});
+    EXPECT_NE(r.out.find("driver: loaded\ndevice: 76 (striker)\nsensitivity: 100\n"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("reading: x=-5 y=0 z=0 pitch=16 roll=0 yaw=-7 buttons=0x0083"),
+              std::string::npos)
+        << r.out;
+
+    // A bad setting changes nothing, not even the good ones before it.
+    r = run({mousedrv, "set", "x=9", "roll=70000"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("bad number"), std::string::npos);
+    EXPECT_EQ(run({mousedrv, "set", "wobble=1"}).status, 2);
+    EXPECT_NE(run({mousedrv, "status"}).out.find("x=-5 "), std::string::npos);
+
+    // The state stays on the machine between programs; loading again keeps the saved vector.
+    ASSERT_EQ(run({mousedrv, "load", "--device", "gyrox"}).status, 0);
+    EXPECT_EQ(run({vsdos, "int", "0x33", "AX=0x53C3", "BX=1"}).out.substr(0, 15),
+              "AX=0000 BX=004D");
+    ASSERT_EQ(run({mousedrv, "unload"}).status, 0);
+    EXPECT_EQ(run({vsdos, "vector", "0x33"}).out, "0040:0000\n");
+    EXPECT_EQ(run({mousedrv, "status"}).out, "driver: not loaded\n");
+    r = run({mousedrv, "unload"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("not loaded"), std::string::npos);
+    EXPECT_EQ(run({mousedrv, "set", "x=1"}).status, 1);
+}
+
+struct IntCase {
+    std::vector<std::string> load;   // mousedrv load options
+    std::vector<std::string> setup;  // registers of a first call, if any
+    std::vector<std::string> call;   // registers of the call looked at
+    std::string registers;           // the start of the printed registers
+};
+
+TEST_F(MachineTest, DriverFunctionsThroughVsdosInt) {
+    const std::vector<IntCase> cases = {
+        {{}, {}, {"AX=0"}, "AX=FFFF"},
+        {{}, {}, {"AX=0x53C1", "ES=0x2000", "DX=0"}, "AX=0001"},
+        {{}, {}, {"AX=0x53C3", "BX=2"}, "AX=FFFF"},  // one device only
+        {{"--device", "none"}, {}, {"AX=0x53C3", "BX=1"}, "AX=FFFF"},
+        {{"--device", "32"}, {}, {"AX=0x53C3", "BX=1"}, "AX=0000 BX=0020"},
+        {{}, {}, {"AX=0x5381", "BX=5"}, "AX=5381 BX=0064"},
+        {{}, {"AX=0x5371", "BX=250", "CX=5"}, {"AX=0x5381", "BX=5"}, "AX=5381 BX=00FA"},
+        {{}, {"AX=0x5371", "BX=401", "CX=5"}, {"AX=0x5381", "BX=5"}, "AX=5381 BX=0064"},
+        {{}, {"AX=0x5374", "BX=8", "CX=0"}, {"AX=0x5384", "BX=0"}, "AX=5384 BX=0008"},
+        {{}, {"AX=0x5374", "BX=3", "CX=0"}, {"AX=0x5384", "BX=0"}, "AX=5384 BX=0001"},
+        {{}, {}, {"AX=0x5384", "BX=3"}, "AX=5384 BX=0008"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> load = {mousedrv, "load"};
+        load.insert(load.end(), c.load.begin(), c.load.end());
+        ASSERT_EQ(run(load).status, 0);
+        auto call = [](const std::vector<std::string>& regs) {
+            std::vector<std::string> args = {vsdos, "int", "0x33"};
+            args.insert(args.end(), regs.begin(), regs.end());
+            return run(args);
+        };
+        if (!c.setup.empty()) {
+            ASSERT_EQ(call(c.setup).status, 0);
+        }
+        const Result r = call(c.call);
+        EXPECT_EQ(r.out.substr(0, c.registers.size()), c.registers) << c.call[0];
+        ASSERT_EQ(run({mousedrv, "unload"}).status, 0);
+    }
+    // The static-data buffer's first byte tells whether a device is there.
+    ASSERT_EQ(run({mousedrv, "load", "--device", "none"}).status, 0);
+    ASSERT_EQ(run({vsdos, "int", "0x33", "AX=0x53C1", "ES=0x2000", "DX=0"}).status, 0);
+    EXPECT_EQ(run({vsdos, "peek", "0x20000", "1"}).out, "00\n");
+    ASSERT_EQ(run({mousedrv, "load"}).status, 0);
+    ASSERT_EQ(run({vsdos, "int", "0x33", "AX=0x53C1", "ES=0x2000", "DX=0"}).status, 0);
+    EXPECT_EQ(run({vsdos, "peek", "0x20000", "1"}).out, "01\n");
+}
+
+TEST_F(MachineTest, ReadingAppliesSensitivityAndButtonMap) {
+    ASSERT_EQ(run({mousedrv, "load"}).status, 0);
+    ASSERT_EQ(run({mousedrv, "set", "x=1", "y=2", "z=-3", "pitch=4", "roll=5", "yaw=-99",
+                   "buttons=0x0105"})
+                  .status,
+              0);
+    ASSERT_EQ(run({vsdos, "int", "0x33", "AX=0x5371", "BX=150", "CX=5"}).status, 0);
+    ASSERT_EQ(run({vsdos, "int", "0x33", "AX=0x5374", "BX=4", "CX=0"}).status, 0);  // trigger -> 4
+    ASSERT_EQ(run({vsdos, "int", "0x33", "AX=0x5374", "BX=1", "CX=2"}).status, 0);  // thumb -> 1
+    ASSERT_EQ(run({vsdos, "int", "0x33", "AX=0x5301", "BX=0", "ES=0x3000", "DX=0x10"}).status, 0);
+    // yaw -99 * 150 / 100 = -148.5, truncated to -148 (0xFF6C); buttons 1|4 -> 4|1, hat south kept
+    EXPECT_EQ(run({vsdos, "peek", "0x30010", "14"}).out,
+              "01 00 02 00 FD FF 04 00 05 00 6C FF 05 01\n");
+
+    EXPECT_EQ(driver::scaled_yaw(32767, 400), 32767);  // held to 16 bits
+    EXPECT_EQ(driver::scaled_yaw(-32768, 400), -32768);
+    EXPECT_EQ(driver::scaled_yaw(99, 0), 0);
+}
+
+TEST_F(MachineTest, DriverSettingsFile) {
+    struct Case {
+        std::string text;
+        std::uint16_t sensitivity;
+        std::uint16_t bits[4];
+    };
+    const std::vector<Case> cases = {
+        {"", 100, {1, 2, 4, 8}},
+        {"LanguageID=EN\r\n[VorlanStriker]\r\n6DSensitivityYaw=250\r\n6DButtonMapTrigger="
+         "00001000\r\n"
+         "6DButtonMapTop=00000100\r\n6DButtonMapThumb=00000010\r\n6DButtonMapSmallTop=00000001\r\n",
+         250,
+         {8, 4, 2, 1}},
+        // bad values keep the defaults
+        {"[VorlanStriker]\n6DSensitivityYaw=401\n6DButtonMapTrigger=0000100\n"
+         "6DButtonMapTop=00000110\n6DButtonMapThumb=00010000\n6DButtonMapSmallTop=abc\n",
+         100,
+         {1, 2, 4, 8}},
+        {"[VorlanStriker]\n6DSensitivityYaw=-5\n", 100, {1, 2, 4, 8}},
+        {"[VorlanStriker]\n6DSensitivityYaw=0\n6DButtonMapTopX=00001000\n", 0, {1, 8, 4, 8}},
+        // the section ends at a blank line; keys outside it and indented keys do not count
+        {"6DSensitivityYaw=300\n[VorlanStriker] driver\n "
+         "6DButtonMapTop=00001000\n6DSensitivityYaw=400"
+         "\n  \n6DButtonMapTrigger=00000100\n",
+         400,
+         {1, 2, 4, 8}},
+        {" [VorlanStriker]\n6DSensitivityYaw=50\n", 100, {1, 2, 4, 8}},
+        {"[vorlanstriker]\n6DSensitivityYaw=50\n", 100, {1, 2, 4, 8}},
+        // a second section without a blank line before it still belongs
+        {"[VorlanStriker]\n6DSensitivityYaw=50\n[Other]\n6DButtonMapTop=00000001\n",
+         50,
+         {1, 1, 4, 8}},
+        // a line too long for one read: its rest is not a key line
+        {"[VorlanStriker]\nX" + std::string(140, 'y') +
+             "6DSensitivityYaw=20\n6DButtonMapTop=00000001\n",
+         100,
+         {1, 1, 4, 8}},
+    };
+    for (const auto& c : cases) {
+        write_file(cmouse_dir_ / "mousedrv.ini", c.text);
+        const driver::DriverSettings s = driver::read_driver_settings();
+        EXPECT_EQ(s.sensitivity, c.sensitivity) << c.text;
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(s.button_bits[i], c.bits[i]) << c.text << i;
+    }
+    // The driver reads the file when it loads.
+    write_file(cmouse_dir_ / "MOUSEDRV.INI", "[VorlanStriker]\r\n6DSensitivityYaw=333\r\n");
+    std::filesystem::remove(cmouse_dir_ / "mousedrv.ini");
+    ASSERT_EQ(run({mousedrv, "load"}).status, 0);
+    EXPECT_NE(run({mousedrv, "status"}).out.find("sensitivity: 333\n"), std::string::npos);
+    unsetenv("CMOUSE");
+    EXPECT_EQ(driver::read_driver_settings().sensitivity, 100);
+}
+
+TEST_F(MachineTest, DeviceInterfaceOverTheDriver) {
+    open_machine();
+    EXPECT_FALSE(device::device_present());  // vector 0x33 null
+    ASSERT_EQ(run({mousedrv, "load", "--device", "none"}).status, 0);
+    EXPECT_FALSE(device::device_present());
+    EXPECT_EQ(device::device_code(device::KnownCodes::launcher), 0);
+
+    ASSERT_EQ(run({mousedrv, "load", "--device", "gyrox"}).status, 0);
+    EXPECT_TRUE(device::device_present());
+    EXPECT_EQ(device::device_code(device::KnownCodes::launcher), device::code_gyrox);
+    EXPECT_EQ(device::device_code(device::KnownCodes::panel), 0);
+    ASSERT_EQ(run({mousedrv, "load", "--device", "32"}).status, 0);
+    EXPECT_EQ(device::device_code(device::KnownCodes::panel), device::code_other);
+    ASSERT_EQ(run({mousedrv, "load", "--device", "99"}).status, 0);
+    EXPECT_EQ(device::device_code(device::KnownCodes::launcher), 0);
+
+    ASSERT_EQ(run({mousedrv, "load"}).status, 0);
+    device::set_spinner_sensitivity(50);
+    EXPECT_EQ(device::get_spinner_sensitivity(), 50);
+    device::set_button_bit(1, 8);
+    EXPECT_EQ(device::get_button_bit(1), 8);
+    ASSERT_EQ(run({mousedrv, "set", "yaw=101", "pitch=-20", "z=8191", "buttons=2"}).status, 0);
+    device::DeviceReading reading = device::read_device();
+    EXPECT_EQ(reading.yaw, 50);  // 101 * 50 / 100
+    EXPECT_EQ(reading.pitch, -20);
+    EXPECT_EQ(reading.z, 8191);
+    EXPECT_EQ(reading.buttons, 8);  // the top button mapped to bit 8
+
+    // The presence is remembered until the device is released.
+    ASSERT_EQ(run({mousedrv, "unload"}).status, 0);
+    EXPECT_TRUE(device::device_present());
+    device::release_device();
+    EXPECT_FALSE(device::device_present());
+}
+
+struct Seen {
+    int calls = 0;
+    machine::Registers regs;
+    std::int16_t record[7] = {};
+};
+Seen seen;
+
+void event_handler(machine::Registers& regs, void*) {
+    ++seen.calls;
+    seen.regs = regs;
+    std::string error;
+    machine::Machine* m = machine::Machine::open(error);
+    for (int i = 0; i < 7; ++i) {
+        seen.record[i] =
+            static_cast<std::int16_t>(m->read16((std::uint32_t{regs.si} << 4) + 2 * i));
+    }
+}
+
+driver::MouseState pointer() {
+    return {1, 320, 240};
+}
+
+TEST_F(MachineTest, EventHandlerAndPointerFunction) {
+    machine::Machine& m = open_machine();
+    ASSERT_EQ(run({mousedrv, "load"}).status, 0);
+    ASSERT_TRUE(driver::set_reading_field("roll", -12));
+    EXPECT_FALSE(driver::set_reading_field("spin", 1));
+    auto entry = m.install_entry(event_handler, nullptr);
+    ASSERT_TRUE(entry);
+    device::set_event_handler(0x0006, entry->segment, entry->offset);
+
+    driver::deliver_mouse_event(0x0001, 0, 5, 6);  // not in the mask
+    EXPECT_EQ(seen.calls, 0);
+    driver::deliver_mouse_event(0x0002, 1, 100, 200);
+    ASSERT_EQ(seen.calls, 1);
+    EXPECT_EQ(seen.regs.ax, 0x0002);
+    EXPECT_EQ(seen.regs.bx, 1);
+    EXPECT_EQ(seen.regs.cx, 100);
+    EXPECT_EQ(seen.regs.dx, 200);
+
+    device::set_event_handler(0xFFFF, entry->segment, entry->offset);
+    driver::deliver_mouse_event(0x0100, 0, 0, 0);  // extended: SI names the event record
+    ASSERT_EQ(seen.calls, 2);
+    EXPECT_NE(seen.regs.si, 0);
+    EXPECT_EQ(seen.record[4], -12);
+
+    device::release_device();  // removes the handler
+    driver::deliver_mouse_event(0x0002, 1, 0, 0);
+    EXPECT_EQ(seen.calls, 2);
+
+    machine::Registers regs;
+    regs.ax = 3;
+    ASSERT_EQ(m.raise(0x33, regs), machine::CallStatus::ok);
+    EXPECT_EQ(regs.bx, 0);  // no pointer source yet
+    driver::set_mouse_source(pointer);
+    ASSERT_EQ(m.raise(0x33, regs), machine::CallStatus::ok);
+    EXPECT_EQ(regs.bx, 1);
+    EXPECT_EQ(regs.cx, 320);
+    EXPECT_EQ(regs.dx, 240);
+}
+
+}  // namespace

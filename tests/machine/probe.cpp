@@ -1,0 +1,119 @@
+// A small program for the machine tests: hooks a vector with a known frame
+// transform and serves it (waiting for a child, or alone), raises a vector
+// and checks every frame, allocates memory, or replaces itself.
+//
+//   probe hook VEC TAG [--] CHILD ARGS...   hook, run the child, restore
+//   probe serve VEC TAG                     hook, print "ready", serve forever
+//   probe raise VEC TAG COUNT               raise COUNT times, check every frame
+//   probe alloc PARAGRAPHS                  allocate, print the segment, end
+//   probe replace PROGRAM ARGS...           replace this process
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/machine/machine.h"
+#include "platform/machine/programs.h"
+#include "tests/machine/transform.h"
+
+namespace {
+
+machine::Machine* open_or_die() {
+    std::string error;
+    machine::Machine* m = machine::Machine::open(error);
+    if (m == nullptr) {
+        std::fprintf(stderr, "probe: %s\n", error.c_str());
+        std::exit(3);
+    }
+    return m;
+}
+
+std::uint16_t tag_storage = 0;
+
+void handler(machine::Registers& regs, void* context) {
+    if (regs.ax == machine_test::slow_call)
+        sleep(2);
+    regs = machine_test::transform(regs, *static_cast<std::uint16_t*>(context));
+}
+
+machine::FarPtr hook(machine::Machine& m, int vector, std::uint16_t tag) {
+    tag_storage = tag;
+    m.reclaim_dead_owners();
+    auto entry = m.install_entry(handler, &tag_storage);
+    if (!entry) {
+        std::fprintf(stderr, "probe: no entry\n");
+        std::exit(3);
+    }
+    const machine::FarPtr saved = m.vector(vector);
+    m.hook_vector(vector, *entry, saved);
+    return saved;
+}
+
+int raise_many(machine::Machine& m, int vector, std::uint16_t tag, int count) {
+    for (int i = 0; i < count; ++i) {
+        const machine::Registers sent = machine_test::frame_for(i);
+        machine::Registers regs = sent;
+        const machine::CallStatus status = m.raise(vector, regs);
+        if (status != machine::CallStatus::ok) {
+            std::printf("call %d: %s\n", i, machine::describe(status));
+            return 1;
+        }
+        if (regs != machine_test::transform(sent, tag)) {
+            std::printf("call %d: wrong frame\n", i);
+            return 1;
+        }
+    }
+    std::printf("ok %d\n", count);
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv, argv + argc);
+    if (args.size() < 2)
+        return 2;
+    const std::string& command = args[1];
+    if (command == "replace" && args.size() >= 3) {
+        machine::replace_program({args.begin() + 2, args.end()});
+        std::printf("not replaced\n");
+        return 1;
+    }
+    machine::Machine* m = open_or_die();
+    if (command == "alloc" && args.size() == 3) {
+        auto segment = m->allocate(static_cast<std::uint16_t>(std::stoi(args[2])));
+        std::printf("%d\n", segment ? *segment : -1);
+        return 0;
+    }
+    if (args.size() < 4)
+        return 2;
+    const int vector = std::stoi(args[2], nullptr, 0);
+    const auto tag = static_cast<std::uint16_t>(std::stoi(args[3], nullptr, 0));
+    if (command == "raise" && args.size() == 5) {
+        return raise_many(*m, vector, tag, std::stoi(args[4]));
+    }
+    if (command == "serve") {
+        hook(*m, vector, tag);
+        std::printf("ready\n");
+        std::fflush(stdout);
+        for (;;) m->serve(1000);
+    }
+    if (command == "hook" && args.size() >= 5) {
+        std::size_t first = args[4] == "--" ? 5 : 4;
+        const machine::FarPtr saved = hook(*m, vector, tag);
+        auto status = machine::run_child({args.begin() + static_cast<long>(first), args.end()});
+        m->restore_vector(vector, saved);
+        if (status) {
+            std::printf("child %d\n", *status);
+        } else {
+            std::printf("not started\n");
+        }
+        if (machine::pending_termination_signal() != 0) {
+            std::printf("signal %d\n", machine::pending_termination_signal());
+        }
+        return status ? *status : 4;
+    }
+    return 2;
+}

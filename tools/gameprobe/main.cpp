@@ -1,0 +1,134 @@
+// gameprobe: behaves like a game with an external-control interface. It
+// finds its control block from its switches, raises the launcher's
+// interrupt once per tic through the machine and prints what it received.
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/machine/driver_host.h"
+#include "platform/machine/machine.h"
+#include "tools/gameprobe/probe.h"
+
+namespace {
+
+constexpr int status_usage = 2;
+constexpr int status_failed = 3;
+
+int fail(int status, const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "gameprobe: %s\n", message.c_str());
+    return status;
+}
+
+bool set_reading(const gameprobe::Reading& reading) {
+    for (std::size_t i = 0; i < reading.size(); ++i) {
+        if (!driver::set_reading_field(gameprobe::reading_fields[i], reading[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// A frame the handler must hand back unchanged.
+machine::Registers probe_frame(int tic) {
+    const auto t = static_cast<std::uint16_t>(tic);
+    return {0x1111, 0x2222, 0x3333, 0x4444, 0x5555,
+            0x6666, 0x7777, 0x8888, 0x9999, static_cast<std::uint16_t>(0x0202 ^ (t & 0x00C5))};
+}
+
+int run(const std::vector<std::string>& args) {
+    const gameprobe::ParseResult parsed = gameprobe::parse_arguments(args);
+    if (!parsed.options) {
+        return fail(status_usage, parsed.error);
+    }
+    const gameprobe::Options& options = *parsed.options;
+
+    std::vector<gameprobe::Reading> readings;
+    if (!options.readings_path.empty()) {
+        std::ifstream file(options.readings_path);
+        if (!file) {
+            return fail(status_usage, "--readings: cannot read \"" + options.readings_path + "\"");
+        }
+        std::stringstream text;
+        text << file.rdbuf();
+        gameprobe::ReadingsResult result = gameprobe::parse_readings(text.str());
+        if (!result.error.empty()) {
+            return fail(status_usage, options.readings_path + ": " + result.error);
+        }
+        readings = std::move(result.readings);
+    }
+
+    if (!options.quiet) {
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            std::printf("arg %zu: %s\n", i, args[i].c_str());
+        }
+    }
+
+    std::string error;
+    machine::Machine* m = machine::Machine::open(error);
+    if (m == nullptr) {
+        return fail(status_failed, error);
+    }
+    const gameprobe::Family family = gameprobe::family_of(options.game);
+    const std::span<std::uint8_t> block(m->memory() + options.block_address,
+                                        gameprobe::block_size_bytes(family));
+    const int vector = family == gameprobe::Family::descent
+                           ? options.vector
+                           : gameprobe::vector_in_block(family, block);
+    if (vector == 0) {
+        return fail(status_usage, "no interrupt vector in the control block at " +
+                                      std::to_string(options.block_address));
+    }
+    if (!options.quiet) {
+        std::printf("%s: control block at %u, interrupt 0x%02x\n",
+                    gameprobe::game_name(options.game), options.block_address,
+                    static_cast<unsigned>(vector));
+    }
+
+    gameprobe::GameSide game(options);
+    const auto tic_period = options.hz > 0 ? std::chrono::duration<double>(1.0 / options.hz)
+                                           : std::chrono::duration<double>(0);
+    auto next_tic = std::chrono::steady_clock::now();
+    for (int tic = 1; tic <= options.tics; ++tic) {
+        if (!readings.empty()) {
+            const std::size_t line = std::min(readings.size(), static_cast<std::size_t>(tic)) - 1;
+            if (!set_reading(readings[line])) {
+                return fail(status_failed, "--readings: the driver stand-in is not loaded");
+            }
+        }
+        game.before_call(block);
+        const machine::Registers sent = probe_frame(tic);
+        machine::Registers regs = sent;
+        const machine::CallStatus status = m->raise(vector, regs);
+        if (status != machine::CallStatus::ok) {
+            return fail(status_failed,
+                        "interrupt " + std::to_string(vector) + ": " + machine::describe(status));
+        }
+        if (!(regs == sent)) {
+            return fail(status_failed, "the interrupt call changed the caller's registers");
+        }
+        const std::string fields = game.after_call(block);
+        if (!options.quiet) {
+            std::printf("tic %d %s\n", tic, fields.c_str());
+            if (options.dump_hex) {
+                std::printf("tic %d %s\n", tic, gameprobe::hex_bytes(block).c_str());
+            }
+            std::fflush(stdout);
+        }
+        if (tic < options.tics && options.hz > 0) {
+            next_tic += std::chrono::duration_cast<std::chrono::steady_clock::duration>(tic_period);
+            std::this_thread::sleep_until(next_tic);
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return run(std::vector<std::string>(argv, argv + argc));
+}

@@ -1,0 +1,82 @@
+// The game stand-in: which game it plays, the switches that game takes, and
+// what the game does with its control block around each interrupt call.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gameprobe {
+
+enum class Game { doom, doom2, heretic, hexen, dark, duke3d, quake, d2, blood, rampage, sw };
+enum class Family { doom, heretic, dark, build, quake, descent };
+
+Family family_of(Game game);
+const char* game_name(Game game);
+std::size_t block_size_bytes(Family family);
+
+// The game a program path stands for: its base name without extension
+// ("C:\GAMES\DOOM.EXE", "/x/doom2.bat"), case ignored.
+std::optional<Game> game_from_program(std::string_view path);
+
+struct Options {
+    Game game = Game::doom;
+    int tics = 35;
+    double hz = 35.0;  // tics per second; 0 runs as fast as possible
+    std::string readings_path;
+    bool dump_hex = false;
+    bool quiet = false;
+    bool raw = false;           // only read the block, never write it
+    std::uint16_t command = 1;  // the Build-engine command word
+    std::uint32_t block_address = 0;
+    int vector = 0;           // from the command line (d2 only)
+    std::string device_name;  // "-xname" (d2 only)
+};
+
+struct ParseResult {
+    std::optional<Options> options;
+    std::string error;  // set when options is empty
+};
+
+// Parses the whole argument vector (element 0 is the program).
+ParseResult parse_arguments(const std::vector<std::string>& args);
+
+// One line of a readings script: x y z pitch roll yaw buttons.
+using Reading = std::array<std::int32_t, 7>;
+inline constexpr std::array<const char*, 7> reading_fields = {"x",    "y",   "z",      "pitch",
+                                                              "roll", "yaw", "buttons"};
+
+struct ReadingsResult {
+    std::vector<Reading> readings;
+    std::string error;
+};
+// Blank lines and lines starting with '#' are skipped.
+ReadingsResult parse_readings(std::string_view text);
+
+// The vector number the game finds in its block; 0 when there is none.
+int vector_in_block(Family family, std::span<const std::uint8_t> block);
+
+// What the game does with its block around each interrupt call, and what
+// it takes from it afterwards.
+class GameSide {
+  public:
+    explicit GameSide(const Options& options);
+    void before_call(std::span<std::uint8_t> block);
+    // The fields the game takes from the block after the call, decoded.
+    std::string after_call(std::span<const std::uint8_t> block);
+
+  private:
+    Family family_;
+    bool raw_;
+    std::uint16_t command_;
+    // Quake's view angles and moves, kept by the game between tics.
+    float pitch_ = 0, yaw_ = 0, roll_ = 0, forward_ = 0, side_ = 0, up_ = 0;
+};
+
+std::string hex_bytes(std::span<const std::uint8_t> block);
+
+}  // namespace gameprobe
