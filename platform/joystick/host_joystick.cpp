@@ -150,7 +150,8 @@ Reading ControllerReader::poll(int wait_ms) {
     // date), then waiting out the rest of the period.
     while (SDL_PollEvent(&event)) impl_->handle(event);
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             break;
         if (SDL_WaitEventTimeout(&event, static_cast<int>(left.count())))

@@ -38,15 +38,15 @@ using AxisDefaults = std::array<AxisDefault, field_count>;
 AxisDefaults axis_defaults(Layout layout, Device device) {
     const bool pad = layout == Layout::gamepad;
     const int yaw_axis = pad ? 3 : 2;
-    const AxisDefault throttle = pad ? AxisDefault{5, 2, false, 0, -8192, 8191}
-                                     : AxisDefault{3, -1, true, 0, -8192, 8191};
+    const AxisDefault throttle =
+        pad ? AxisDefault{5, 2, false, 0, -8192, 8191} : AxisDefault{3, -1, true, 0, -8192, 8191};
     if (device == Device::striker) {
         return {{
             {},  // x
             {},  // y
             throttle,
-            {1, -1, false, 5, -stick_full, stick_full},         // pitch: stick Y
-            {0, -1, true, 5, -stick_full, stick_full},          // roll: stick X
+            {1, -1, false, 5, -stick_full, stick_full},             // pitch: stick Y
+            {0, -1, true, 5, -stick_full, stick_full},              // roll: stick X
             {yaw_axis, -1, true, 10, -spinner_full, spinner_full},  // yaw: twist / right X
         }};
     }
@@ -83,10 +83,8 @@ std::vector<ButtonMap> button_defaults(Device device) {
 
 bool same_key(std::string_view a, std::string_view b) {
     auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char p, char q) {
-               return lower(p) == lower(q);
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char p, char q) { return lower(p) == lower(q); });
 }
 
 std::optional<int> parse_int(std::string_view text, int low, int high) {
@@ -217,8 +215,8 @@ Mapping make_mapping(Layout layout, Device device, const Section& section) {
     std::array<bool, field_count> inverted{};
     for (std::size_t f = 0; f < field_count; ++f) {
         const AxisDefault& d = defaults[f];
-        mapping.axes[f] = {d.axis, d.minus_axis, d.natural_negate, d.dead_zone_percent, d.low,
-                           d.high};
+        mapping.axes[f] = {d.axis, d.minus_axis, d.natural_negate, d.dead_zone_percent,
+                           d.low,  d.high};
     }
     mapping.hat = device == Device::striker ? 0 : -1;
     mapping.buttons = button_defaults(device);
@@ -226,7 +224,8 @@ Mapping make_mapping(Layout layout, Device device, const Section& section) {
     for (std::size_t f = 0; f < field_count; ++f) {
         // A lone throttle lever gives its lowest value forward; a pair of
         // triggers raises the word with the first.
-        const bool natural = defaults[f].natural_negate && !(f == z && mapping.axes[f].minus_axis >= 0);
+        const bool natural =
+            defaults[f].natural_negate && !(f == z && mapping.axes[f].minus_axis >= 0);
         mapping.axes[f].negate = natural != inverted[f];
     }
     return mapping;

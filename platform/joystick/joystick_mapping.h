@@ -32,8 +32,8 @@ enum class Device { striker, gyrox };
 struct AxisMap {
     int axis = -1;  // -1: the word stays 0
     int minus_axis = -1;
-    bool negate = false;         // after the natural direction and any inversion
-    int dead_zone_percent = 0;   // of the axis's half travel, around its centre
+    bool negate = false;             // after the natural direction and any inversion
+    int dead_zone_percent = 0;       // of the axis's half travel, around its centre
     std::int16_t low = 0, high = 0;  // the word at full deflection either way
 };
 

@@ -292,7 +292,8 @@ std::string read_ready_line(int fd, std::chrono::milliseconds timeout) {
 int start_controller_source(const std::string& source) {
     const char* not_started = "the simulated device serves";
     if (joystick_commands.serve == nullptr) {
-        return fail("mousedrv", std::string("this build has no controller support; ") + not_started);
+        return fail("mousedrv",
+                    std::string("this build has no controller support; ") + not_started);
     }
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
@@ -325,8 +326,8 @@ int start_controller_source(const std::string& source) {
         return 0;
     }
     kill(pid, SIGKILL);
-    const std::string why = line.starts_with("error ") ? line.substr(6)
-                                                       : "it ended before it was ready";
+    const std::string why =
+        line.starts_with("error ") ? line.substr(6) : "it ended before it was ready";
     return fail("mousedrv", "cannot start the joystick source: " + why + "; " + not_started);
 }
 
@@ -379,8 +380,7 @@ int mousedrv_status(Machine& m) {
         if (s.source_name.empty()) {
             std::printf("source: joystick (pid %u), no controller connected\n", s.source_pid);
         } else {
-            std::printf("source: joystick (pid %u), \"%s\"\n", s.source_pid,
-                        s.source_name.c_str());
+            std::printf("source: joystick (pid %u), \"%s\"\n", s.source_pid, s.source_name.c_str());
         }
     }
     return 0;

@@ -45,33 +45,45 @@ TEST_F(VirtualController, AStickFollowsTheControllerState) {
         Reading expected;
     };
     const Step steps[] = {
-        {"stick forward and left", [](VirtualTestStick& s) {
+        {"stick forward and left",
+         [](VirtualTestStick& s) {
              s.set_axis(1, -32768);
              s.set_axis(0, -32768);
-         }, {0, 0, 0, -6000, 6000, 0, 0}},
-        {"twist right, throttle forward", [](VirtualTestStick& s) {
+         },
+         {0, 0, 0, -6000, 6000, 0, 0}},
+        {"twist right, throttle forward",
+         [](VirtualTestStick& s) {
              s.set_axis(2, 32767);
              s.set_axis(3, -32768);
-         }, {0, 0, 8191, -6000, 6000, -25, 0}},
-        {"all centred", [](VirtualTestStick& s) {
+         },
+         {0, 0, 8191, -6000, 6000, -25, 0}},
+        {"all centred",
+         [](VirtualTestStick& s) {
              for (int a = 0; a < 4; ++a) s.set_axis(a, 0);
-         }, {}},
-        {"hat north, trigger", [](VirtualTestStick& s) {
+         },
+         {}},
+        {"hat north, trigger",
+         [](VirtualTestStick& s) {
              s.set_hat(0, 0x01);
              s.set_button(0, true);
-         }, {0, 0, 0, 0, 0, 0, 0x84}},
-        {"hat west, top and middle", [](VirtualTestStick& s) {
+         },
+         {0, 0, 0, 0, 0, 0, 0x84}},
+        {"hat west, top and middle",
+         [](VirtualTestStick& s) {
              s.set_hat(0, 0x08);
              s.set_button(0, false);
              s.set_button(1, true);
              s.set_button(3, true);
-         }, {0, 0, 0, 0, 0, 0, 0x31}},
-        {"hat east and south, thumb", [](VirtualTestStick& s) {
+         },
+         {0, 0, 0, 0, 0, 0, 0x31}},
+        {"hat east and south, thumb",
+         [](VirtualTestStick& s) {
              s.set_hat(0, 0x06);
              s.set_button(1, false);
              s.set_button(3, false);
              s.set_button(2, true);
-         }, {0, 0, 0, 0, 0, 0, 0x142}},
+         },
+         {0, 0, 0, 0, 0, 0, 0x142}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);

@@ -48,7 +48,8 @@ TEST(Mapping, AxesAtTheirExtremesReachTheRangesTheProgramsExpect) {
         {"throttle fully back", flight_stick, striker, 3, 32767, z, -8192},
         {"throttle half way", flight_stick, striker, 3, 0, z, 0},
         {"inside the stick's dead zone", flight_stick, striker, 1, -1600, pitch, 0},
-        {"just past it: the travel beyond is rescaled", flight_stick, striker, 1, -1700, pitch, -11},
+        {"just past it: the travel beyond is rescaled", flight_stick, striker, 1, -1700, pitch,
+         -11},
         {"inside the spinner's dead zone", flight_stick, striker, 2, 3200, yaw, 0},
         {"gamepad left stick forward", gamepad, striker, 1, -32768, pitch, -6000},
         {"gamepad left stick right", gamepad, striker, 0, 32767, roll, -6000},
@@ -99,9 +100,9 @@ TEST(Mapping, HatDirectionsAndButtonsBecomeTheDeviceBits) {
         std::uint16_t bits;
     };
     const Case cases[] = {
-        {0x01, {}, 0x80},  {0x02, {}, 0x40},   {0x04, {}, 0x100},   {0x08, {}, 0x20},
-        {0x03, {}, 0xC0},  {0x00, {0}, 0x04},  {0x00, {1}, 0x01},   {0x00, {2}, 0x02},
-        {0x00, {3}, 0x10}, {0x00, {4}, 0x00},  {0x00, {0, 1, 2, 3}, 0x17}, {0x0C, {0}, 0x124},
+        {0x01, {}, 0x80},  {0x02, {}, 0x40},  {0x04, {}, 0x100},          {0x08, {}, 0x20},
+        {0x03, {}, 0xC0},  {0x00, {0}, 0x04}, {0x00, {1}, 0x01},          {0x00, {2}, 0x02},
+        {0x00, {3}, 0x10}, {0x00, {4}, 0x00}, {0x00, {0, 1, 2, 3}, 0x17}, {0x0C, {0}, 0x124},
     };
     const Mapping mapping = make_mapping(Layout::flight_stick, Device::striker, {});
     for (const Case& c : cases) {
@@ -144,7 +145,12 @@ TEST(Mapping, SectionKeysChangeTheDefaults) {
         {"no pitch axis", {{"PitchAxis", "-1"}}, {{1, -32768}}, {}, 0, pitch, 0},
         {"an axis the controller lacks", {{"PitchAxis", "9"}}, {{1, -32768}}, {}, 0, pitch, 0},
         {"wide dead zone", {{"PitchDeadZone", "50"}}, {{1, -16000}}, {}, 0, pitch, 0},
-        {"wide dead zone, full deflection", {{"PitchDeadZone", "50"}}, {{1, -32768}}, {}, 0, pitch,
+        {"wide dead zone, full deflection",
+         {{"PitchDeadZone", "50"}},
+         {{1, -32768}},
+         {},
+         0,
+         pitch,
          -6000},
         {"no spinner dead zone", {{"YawDeadZone", "0"}}, {{2, 3277}}, {}, 0, yaw, -2},
         {"throttle from two triggers",
@@ -165,7 +171,12 @@ TEST(Mapping, SectionKeysChangeTheDefaults) {
         {"old trigger button freed", {{"TriggerButton", "7"}}, {}, {0}, 0, field_count, 0},
         {"fifth button", {{"FifthButton", "4"}}, {}, {4}, 0, field_count, 0x08},
         {"no hat", {{"Hat", "-1"}}, {}, {}, 0x01, field_count, 0},
-        {"unknown keys are ignored", {{"Spin", "3"}, {"Axis", "1"}}, {}, {}, 0x01, field_count,
+        {"unknown keys are ignored",
+         {{"Spin", "3"}, {"Axis", "1"}},
+         {},
+         {},
+         0x01,
+         field_count,
          0x80},
     };
     for (const Case& c : cases) {

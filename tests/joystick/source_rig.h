@@ -76,12 +76,14 @@ class SourceRig : public ::testing::Test {
         fs::rename(next, script_path());
     }
 
-    RunResult run(const Args& args) {
+    RunResult run(const Args& args) { return run(args, root()); }
+    RunResult run(const Args& args, const fs::path& cwd) {
         const std::string n = std::to_string(runs_++);
         const fs::path out = root() / "out" / (n + ".out"), err = root() / "out" / (n + ".err");
         const pid_t pid = ::fork();
         if (pid == 0) {
-            ::chdir(root().c_str());
+            if (::chdir(cwd.c_str()) != 0)
+                _exit(126);
             ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
             ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
             std::vector<char*> argv;

@@ -15,8 +15,8 @@ TEST_F(Source, StatusAndTheDriverFollowTheController) {
     load_virtual();
     auto status = [&] { return status_line(reading_prefix); };
     std::string seen;
-    EXPECT_TRUE(eventually(status, "reading: x=0 y=0 z=0 pitch=-6000 roll=0 yaw=0 buttons=0x0084",
-                           &seen))
+    EXPECT_TRUE(
+        eventually(status, "reading: x=0 y=0 z=0 pitch=-6000 roll=0 yaw=0 buttons=0x0084", &seen))
         << seen;
     // pitch -6000 = 0xE890, buttons 0x84, little-endian words.
     EXPECT_EQ(driver_reading(), "00 00 00 00 00 00 90 E8 00 00 00 00 84 00\n");
@@ -24,9 +24,8 @@ TEST_F(Source, StatusAndTheDriverFollowTheController) {
               std::string::npos);
 
     script("axis 0 32767\naxis 2 -32768\naxis 3 -32768\nhat 0 8\n");
-    EXPECT_TRUE(eventually(status,
-                           "reading: x=0 y=0 z=8191 pitch=0 roll=-6000 yaw=25 buttons=0x0020",
-                           &seen))
+    EXPECT_TRUE(eventually(
+        status, "reading: x=0 y=0 z=8191 pitch=0 roll=-6000 yaw=25 buttons=0x0020", &seen))
         << seen;
     // The driver's spinner sensitivity scales the spinner as for the simulated device.
     EXPECT_EQ(run({VSDOS_PATH, "int", "0x33", "AX=0x5371", "BX=200", "CX=5"}).status, 0);
@@ -39,8 +38,8 @@ TEST_F(Source, UnpluggingGivesANeutralReadingAndTheControllerIsPickedUpAgain) {
     auto status = [&] { return status_line(reading_prefix); };
     const std::string neutral = "reading: x=0 y=0 z=0 pitch=0 roll=0 yaw=0 buttons=0x0000";
     std::string seen;
-    ASSERT_TRUE(eventually(status, "reading: x=0 y=0 z=0 pitch=-6000 roll=0 yaw=0 buttons=0x0001",
-                           &seen))
+    ASSERT_TRUE(
+        eventually(status, "reading: x=0 y=0 z=0 pitch=-6000 roll=0 yaw=0 buttons=0x0001", &seen))
         << seen;
 
     script("unplugged\n");
@@ -48,8 +47,8 @@ TEST_F(Source, UnpluggingGivesANeutralReadingAndTheControllerIsPickedUpAgain) {
     EXPECT_NE(status_line("source: ").find("no controller connected"), std::string::npos);
 
     script("axis 1 32767\n");
-    EXPECT_TRUE(eventually(status, "reading: x=0 y=0 z=0 pitch=6000 roll=0 yaw=0 buttons=0x0000",
-                           &seen))
+    EXPECT_TRUE(
+        eventually(status, "reading: x=0 y=0 z=0 pitch=6000 roll=0 yaw=0 buttons=0x0000", &seen))
         << seen;
 }
 
