@@ -2,8 +2,6 @@
 
 #include <SDL.h>
 
-#include <chrono>
-
 namespace joystick {
 namespace {
 
@@ -143,20 +141,13 @@ ControllerReader::~ControllerReader() {
 }
 
 Reading ControllerReader::poll(int wait_ms) {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(wait_ms);
+    // A plain sleep, then the events: SDL's own wait would wake every
+    // millisecond without a window. Pumping the events also brings the
+    // controllers' state up to date.
+    if (wait_ms > 0)
+        SDL_Delay(static_cast<Uint32>(wait_ms));
     SDL_Event event;
-    // Pending events first (this also brings the controllers' state up to
-    // date), then waiting out the rest of the period.
     while (SDL_PollEvent(&event)) impl_->handle(event);
-    for (;;) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        if (left.count() <= 0)
-            break;
-        if (SDL_WaitEventTimeout(&event, static_cast<int>(left.count())))
-            impl_->handle(event);
-    }
     if (impl_->joystick != nullptr && !SDL_JoystickGetAttached(impl_->joystick)) {
         impl_->close();
         impl_->rescan = true;

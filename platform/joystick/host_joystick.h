@@ -48,8 +48,8 @@ class ControllerReader {
     ControllerReader(const ControllerReader&) = delete;
     ControllerReader& operator=(const ControllerReader&) = delete;
 
-    // Handles the controller's arrivals and departures for about `wait_ms`
-    // (0: only what is pending) and gives the reading then.
+    // Waits `wait_ms` (0: not at all), then handles the controllers'
+    // arrivals and departures and gives the reading.
     Reading poll(int wait_ms);
     bool connected() const;
     const std::string& name() const;  // "" while none is connected
