@@ -196,8 +196,7 @@ DriverSettings read_driver_settings() {
     return settings;
 }
 
-void stop_source(machine::Machine& m) {
-    (void)m;
+void stop_source(machine::Machine&) {
     machine::detail::Owner source;
     {
         machine::detail::Lock lock;
