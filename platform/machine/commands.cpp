@@ -1,8 +1,12 @@
 #include "platform/machine/commands.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "platform/machine/driver_host.h"
@@ -15,6 +19,8 @@ namespace {
 
 constexpr int status_usage = 2;
 constexpr int status_failed = 1;
+
+JoystickCommands joystick_commands;
 
 int fail(const char* program, const std::string& message, int status = status_failed) {
     std::fprintf(stderr, "%s: %s\n", program, message.c_str());
@@ -208,9 +214,21 @@ int vsdos_reset(const std::vector<std::string>& args) {
 // mousedrv
 
 const char* mousedrv_usage =
-    "usage: mousedrv load [--device striker|gyrox|none|CODE] | unload | status |\n"
+    "usage: mousedrv load [--device striker|gyrox|none|CODE]\n"
+    "                     [--source simulated|joystick[:INDEX|NAME]] |\n"
+    "       unload | status | joysticks |\n"
     "       set [x=N] [y=N] [z=N] [pitch=N] [roll=N] [yaw=N] [buttons=N]\n"
     "numbers are decimal or 0x hexadecimal\n";
+
+// The hidden command line of the resident source process.
+constexpr const char* source_command = "joystick-source";
+
+// A --source value: the simulated device, a host controller, or (for the
+// tests only) a virtual controller driven by a script file.
+bool is_controller_source(std::string_view source) {
+    return source == "joystick" || source.starts_with("joystick:") ||
+           (source.starts_with("virtual-test:") && source.size() > 13);
+}
 
 int mousedrv_usage_error(const std::string& message) {
     std::fprintf(stderr, "mousedrv: %s\n%s", message.c_str(), mousedrv_usage);
@@ -249,14 +267,83 @@ std::string mask_text(std::uint16_t bits) {
     return text;
 }
 
+// Reads the source process's one report line, waiting up to `timeout`.
+std::string read_ready_line(int fd, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::string line;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return line;
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, static_cast<int>(left.count())) <= 0)
+            continue;
+        char c = 0;
+        const ssize_t got = read(fd, &c, 1);
+        if (got <= 0 || c == '\n')
+            return line;
+        line += c;
+    }
+}
+
+// Starts the resident process that feeds the reading from a host controller:
+// this program again, detached from the terminal, with the hidden command.
+int start_controller_source(const std::string& source) {
+    const char* not_started = "the simulated device serves";
+    if (joystick_commands.serve == nullptr) {
+        return fail("mousedrv",
+                    std::string("this build has no controller support; ") + not_started);
+    }
+    int fds[2];
+    if (pipe2(fds, O_CLOEXEC) != 0)
+        return fail("mousedrv", std::string("cannot start the joystick source; ") + not_started);
+    const char* argv[] = {"mousedrv", source_command, source.c_str(), "3", nullptr};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        const int null_fd = open("/dev/null", O_RDWR);
+        dup2(null_fd, 0);
+        dup2(null_fd, 1);
+        dup2(null_fd, 2);
+        if (fds[1] == 3)
+            fcntl(3, F_SETFD, 0);
+        else
+            dup2(fds[1], 3);
+        execv("/proc/self/exe", const_cast<char* const*>(argv));
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return fail("mousedrv", std::string("cannot start the joystick source; ") + not_started);
+    }
+    const std::string line = read_ready_line(fds[0], std::chrono::seconds(10));
+    close(fds[0]);
+    if (line.starts_with("ok ")) {
+        std::printf("joystick source started (pid %d): %s\n", static_cast<int>(pid),
+                    line.c_str() + 3);
+        return 0;
+    }
+    kill(pid, SIGKILL);
+    const std::string why =
+        line.starts_with("error ") ? line.substr(6) : "it ended before it was ready";
+    return fail("mousedrv", "cannot start the joystick source: " + why + "; " + not_started);
+}
+
 int mousedrv_load(Machine& m, const std::vector<std::string>& args) {
     std::uint16_t code = 76;
+    std::string source = "simulated";
     for (std::size_t i = 2; i < args.size(); ++i) {
         if (args[i] == "--device" && i + 1 < args.size()) {
             auto named = device_named(args[++i]);
             if (!named)
                 return mousedrv_usage_error("bad device '" + args[i] + "'");
             code = *named;
+        } else if (args[i] == "--source" && i + 1 < args.size()) {
+            source = args[++i];
+            if (source != "simulated" && !is_controller_source(source))
+                return mousedrv_usage_error("bad source '" + source + "'");
         } else {
             return mousedrv_usage_error("bad option '" + args[i] + "'");
         }
@@ -266,7 +353,10 @@ int mousedrv_load(Machine& m, const std::vector<std::string>& args) {
     const auto s = driver::status(m);
     std::printf("driver loaded on interrupt 0x33, device %u (%s), sensitivity %u\n", s.device_code,
                 device_name(s.device_code), s.sensitivity);
-    return 0;
+    if (source == "simulated")
+        return 0;
+    std::fflush(stdout);
+    return start_controller_source(source);
 }
 
 int mousedrv_status(Machine& m) {
@@ -286,6 +376,13 @@ int mousedrv_status(Machine& m) {
                 static_cast<unsigned>(static_cast<std::uint16_t>(s.reading[6])));
     std::printf("event handler: mask 0x%04X at %04X:%04X\n", s.event_mask, s.event_entry.segment,
                 s.event_entry.offset);
+    if (s.source_running) {
+        if (s.source_name.empty()) {
+            std::printf("source: joystick (pid %u), no controller connected\n", s.source_pid);
+        } else {
+            std::printf("source: joystick (pid %u), \"%s\"\n", s.source_pid, s.source_name.c_str());
+        }
+    }
     return 0;
 }
 
@@ -343,6 +440,10 @@ std::optional<std::int64_t> parse_number(std::string_view text) {
     return negative ? -value : value;
 }
 
+void set_joystick_commands(const JoystickCommands& commands) {
+    joystick_commands = commands;
+}
+
 int vsdos_command(const std::vector<std::string>& args) {
     if (args.size() < 2)
         return usage_error("no command given");
@@ -374,11 +475,22 @@ int mousedrv_command(const std::vector<std::string>& args) {
     if (args.size() < 2)
         return mousedrv_usage_error("no command given");
     const std::string& command = args[1];
-    if (command != "load" && command != "unload" && command != "status" && command != "set") {
+    if (command == source_command && args.size() == 4 && joystick_commands.serve != nullptr) {
+        auto fd = number_in(args[3], 0, 1023);
+        return fd ? joystick_commands.serve(args[2], static_cast<int>(*fd)) : status_usage;
+    }
+    if (command != "load" && command != "unload" && command != "status" && command != "set" &&
+        command != "joysticks") {
         return mousedrv_usage_error("unknown command '" + command + "'");
     }
-    if ((command == "unload" || command == "status") && args.size() != 2) {
+    if ((command == "unload" || command == "status" || command == "joysticks") &&
+        args.size() != 2) {
         return mousedrv_usage_error(command + " takes no arguments");
+    }
+    if (command == "joysticks") {
+        if (joystick_commands.list == nullptr)
+            return fail("mousedrv", "this build has no controller support");
+        return joystick_commands.list();
     }
     Machine* m = open_machine("mousedrv");
     if (m == nullptr)

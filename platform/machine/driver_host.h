@@ -12,6 +12,19 @@ namespace driver {
 // unknown or the driver is not loaded.
 bool set_reading_field(std::string_view field, std::int32_t value);
 
+// The host controller source: a resident process that writes the whole
+// reading while it is the driver's source.
+//
+// Records the calling process as the source; false when the driver is not loaded.
+bool claim_source();
+// Writes the reading (x, y, z, pitch, roll, yaw, buttons as the device gives
+// them) and the name of the controller followed ("" for none). False, and
+// nothing written, once this process is no longer the source: the driver was
+// unloaded or loaded again, or the machine was reset or removed.
+bool set_source_reading(const std::int16_t (&reading)[7], std::string_view controller_name);
+// Gives up being the source, leaving a neutral reading.
+void release_source();
+
 // The pointer position and buttons the driver reports for function 3.
 struct MouseState {
     std::uint16_t buttons = 0;  // 0x01 left, 0x02 right

@@ -55,6 +55,10 @@ struct DriverState {
     std::uint16_t event_mask = 0;
     FarPtr event_entry;
     FarPtr saved_vector;  // vector 0x33 before the driver was loaded
+    // The host controller process that writes the reading; pid 0 while the
+    // reading is the simulated device's, set by `mousedrv set`.
+    Owner source;
+    char source_name[64] = {};  // the controller it follows, "" while none is connected
 };
 
 constexpr char header_magic[8] = {'V', 'S', 'D', 'O', 'S', 'M', 'E', 'M'};

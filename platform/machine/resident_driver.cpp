@@ -3,9 +3,14 @@
 // driver's; its code runs in whichever process raises interrupt 0x33.
 #include "platform/machine/resident_driver.h"
 
+#include <signal.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <string_view>
+#include <thread>
 
 #include "platform/dos/dos_files.h"
 #include "platform/machine/driver_host.h"
@@ -120,6 +125,41 @@ void apply_setting_line(std::string_view line, DriverSettings& settings) {
     }
 }
 
+// The machine memory file the source claimed in; a source whose machine
+// was removed has nothing left to serve.
+struct ClaimedMachine {
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::chrono::steady_clock::time_point checked;
+};
+ClaimedMachine claimed_machine;
+
+bool memory_file_identity(dev_t& device, ino_t& inode) {
+    struct stat info {};
+    if (stat((machine::detail::machine_directory() + "/memory").c_str(), &info) != 0)
+        return false;
+    device = info.st_dev;
+    inode = info.st_ino;
+    return true;
+}
+
+bool claimed_machine_present() {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - claimed_machine.checked < std::chrono::seconds(1))
+        return true;
+    claimed_machine.checked = now;
+    dev_t device = 0;
+    ino_t inode = 0;
+    return memory_file_identity(device, inode) && device == claimed_machine.device &&
+           inode == claimed_machine.inode;
+}
+
+void copy_name(char (&to)[64], std::string_view name) {
+    const std::size_t count = std::min(name.size(), sizeof to - 1);
+    std::memcpy(to, name.data(), count);
+    std::memset(to + count, 0, sizeof to - count);
+}
+
 }  // namespace
 
 std::int16_t scaled_yaw(std::int16_t device_yaw, std::uint16_t sensitivity) {
@@ -156,8 +196,37 @@ DriverSettings read_driver_settings() {
     return settings;
 }
 
+void stop_source(machine::Machine&) {
+    machine::detail::Owner source;
+    {
+        machine::detail::Lock lock;
+        DriverState& s = state();
+        source = s.source;
+        if (source.pid == 0)
+            return;
+        s.source = machine::detail::Owner{};
+        copy_name(s.source_name, "");
+        std::memset(s.reading, 0, sizeof s.reading);
+    }
+    // The source ends by itself once it is no longer the source; the signal
+    // only saves it the rest of its period.
+    if (!machine::detail::owner_alive(source))
+        return;
+    const auto pid = static_cast<pid_t>(source.pid);
+    kill(pid, SIGTERM);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (machine::detail::owner_alive(source)) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 void load(machine::Machine& m, std::uint16_t device_code) {
     const DriverSettings settings = read_driver_settings();
+    stop_source(m);
     machine::detail::Lock lock;
     DriverState& s = state();
     const FarPtr current = m.vector(driver_vector);
@@ -176,6 +245,7 @@ void load(machine::Machine& m, std::uint16_t device_code) {
 }
 
 bool unload(machine::Machine& m) {
+    stop_source(m);
     machine::detail::Lock lock;
     DriverState& s = state();
     if (s.loaded == 0)
@@ -198,7 +268,61 @@ DriverStatus status(machine::Machine& m) {
     std::memcpy(out.reading, s.reading, sizeof out.reading);
     out.event_mask = s.event_mask;
     out.event_entry = s.event_entry;
+    out.source_running = s.source.pid != 0 && machine::detail::owner_alive(s.source);
+    if (out.source_running) {
+        out.source_pid = s.source.pid;
+        out.source_name.assign(s.source_name, strnlen(s.source_name, sizeof s.source_name));
+    }
     return out;
+}
+
+bool claim_source() {
+    machine::Machine* m = open_machine();
+    if (m == nullptr)
+        return false;
+    machine::detail::Lock lock;
+    DriverState& s = state();
+    if (s.loaded == 0)
+        return false;
+    if (!memory_file_identity(claimed_machine.device, claimed_machine.inode))
+        return false;
+    claimed_machine.checked = std::chrono::steady_clock::now();
+    s.source = machine::detail::self_owner();
+    copy_name(s.source_name, "");
+    std::memset(s.reading, 0, sizeof s.reading);
+    return true;
+}
+
+bool set_source_reading(const std::int16_t (&reading)[7], std::string_view controller_name) {
+    machine::Machine* m = open_machine();
+    if (m == nullptr)
+        return false;
+    DriverState& s = state();
+    // Written without the lock, like the simulated device's: readers see
+    // each word whole, and a reading one period old at worst.
+    if (s.loaded == 0 || !(s.source == machine::detail::self_owner()) ||
+        !claimed_machine_present()) {
+        return false;
+    }
+    std::memcpy(s.reading, reading, sizeof s.reading);
+    if (std::string_view(s.source_name, strnlen(s.source_name, sizeof s.source_name)) !=
+        controller_name) {
+        copy_name(s.source_name, controller_name);
+    }
+    return true;
+}
+
+void release_source() {
+    machine::Machine* m = open_machine();
+    if (m == nullptr)
+        return;
+    machine::detail::Lock lock;
+    DriverState& s = state();
+    if (!(s.source == machine::detail::self_owner()))
+        return;
+    s.source = machine::detail::Owner{};
+    copy_name(s.source_name, "");
+    std::memset(s.reading, 0, sizeof s.reading);
 }
 
 bool set_reading_field(std::string_view field, std::int32_t value) {

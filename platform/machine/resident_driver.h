@@ -19,6 +19,9 @@ struct DriverStatus {
     std::int16_t reading[7] = {};  // x, y, z, pitch, roll, yaw, buttons as set
     std::uint16_t event_mask = 0;
     machine::FarPtr event_entry;
+    bool source_running = false;  // a host controller source writes the reading
+    std::uint32_t source_pid = 0;
+    std::string source_name;  // its controller, "" while none is connected
 };
 
 // Sensitivity and button masks from the [VorlanStriker] section of
@@ -31,8 +34,12 @@ DriverSettings read_driver_settings();
 
 // Points vector 0x33 at the driver with a device of `device_code` (0: none)
 // and the settings of mousedrv.ini. Loading again replaces the device and
-// rereads the settings.
+// rereads the settings; a host controller source that ran is ended, so the
+// simulated device serves again.
 void load(machine::Machine& machine, std::uint16_t device_code);
+// Ends the host controller source if one runs (waiting briefly for it) and
+// leaves a neutral reading; load and unload do this themselves.
+void stop_source(machine::Machine& machine);
 // Puts vector 0x33 back as it was before loading. False when not loaded.
 bool unload(machine::Machine& machine);
 DriverStatus status(machine::Machine& machine);

@@ -1,0 +1,170 @@
+#include "platform/joystick/host_joystick.h"
+
+#include <SDL.h>
+
+namespace joystick {
+namespace {
+
+Layout layout_of(SDL_JoystickType type) {
+    return type == SDL_JOYSTICK_TYPE_GAMECONTROLLER ? Layout::gamepad : Layout::flight_stick;
+}
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+}
+
+}  // namespace
+
+std::unique_ptr<JoystickSubsystem> JoystickSubsystem::start(std::string& error) {
+    // Controllers are read whether or not a window of ours has the focus
+    // (there is none), and the programs handle their own signals.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+        error = std::string("cannot start SDL's joystick subsystem: ") + SDL_GetError();
+        return nullptr;
+    }
+    return std::unique_ptr<JoystickSubsystem>(new JoystickSubsystem());
+}
+
+JoystickSubsystem::~JoystickSubsystem() {
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+}
+
+std::vector<ControllerInfo> JoystickSubsystem::controllers() const {
+    std::vector<ControllerInfo> found;
+    const int count = SDL_NumJoysticks();
+    for (int i = 0; i < count; ++i) {
+        ControllerInfo info;
+        info.index = i;
+        const char* name = SDL_JoystickNameForIndex(i);
+        info.name = name != nullptr ? name : "";
+        info.layout = layout_of(SDL_JoystickGetDeviceType(i));
+        if (SDL_Joystick* joystick = SDL_JoystickOpen(i)) {
+            info.axes = SDL_JoystickNumAxes(joystick);
+            info.buttons = SDL_JoystickNumButtons(joystick);
+            info.hats = SDL_JoystickNumHats(joystick);
+            SDL_JoystickClose(joystick);
+        }
+        found.push_back(std::move(info));
+    }
+    return found;
+}
+
+bool selector_matches(std::string_view selector, int index, std::string_view name) {
+    if (selector.empty())
+        return true;
+    if (selector.find_first_not_of("0123456789") == std::string_view::npos) {
+        return selector.size() <= 4 && std::stoi(std::string(selector)) == index;
+    }
+    if (selector.size() > name.size())
+        return false;
+    for (std::size_t at = 0; at + selector.size() <= name.size(); ++at) {
+        bool same = true;
+        for (std::size_t i = 0; i < selector.size() && same; ++i) {
+            same = lower(name[at + i]) == lower(selector[i]);
+        }
+        if (same)
+            return true;
+    }
+    return false;
+}
+
+struct ControllerReader::Impl {
+    std::string selector;
+    Device device = Device::striker;
+    Section section;
+    SDL_Joystick* joystick = nullptr;
+    SDL_JoystickID instance = -1;
+    std::string name;
+    Mapping mapping;
+    bool rescan = true;
+
+    void open_first_match() {
+        rescan = false;
+        const int count = SDL_NumJoysticks();
+        for (int i = 0; i < count && joystick == nullptr; ++i) {
+            const char* device_name = SDL_JoystickNameForIndex(i);
+            if (!selector_matches(selector, i, device_name != nullptr ? device_name : ""))
+                continue;
+            joystick = SDL_JoystickOpen(i);
+            if (joystick == nullptr)
+                continue;
+            instance = SDL_JoystickInstanceID(joystick);
+            name = device_name != nullptr ? device_name : "";
+            const Layout layout = layout_from(section, layout_of(SDL_JoystickGetType(joystick)));
+            mapping = make_mapping(layout, device, section);
+        }
+    }
+
+    void close() {
+        if (joystick != nullptr)
+            SDL_JoystickClose(joystick);
+        joystick = nullptr;
+        instance = -1;
+        name.clear();
+    }
+
+    void handle(const SDL_Event& event) {
+        if (event.type == SDL_JOYDEVICEADDED) {
+            rescan = joystick == nullptr;
+        } else if (event.type == SDL_JOYDEVICEREMOVED && joystick != nullptr &&
+                   event.jdevice.which == instance) {
+            close();
+            rescan = true;  // another matching controller may be there
+        }
+    }
+
+    Reading read() const {
+        RawState state;
+        const int axes = SDL_JoystickNumAxes(joystick);
+        for (int i = 0; i < axes; ++i) state.axes.push_back(SDL_JoystickGetAxis(joystick, i));
+        const int buttons = SDL_JoystickNumButtons(joystick);
+        for (int i = 0; i < buttons; ++i) {
+            state.buttons.push_back(SDL_JoystickGetButton(joystick, i));
+        }
+        const int hats = SDL_JoystickNumHats(joystick);
+        for (int i = 0; i < hats; ++i) state.hats.push_back(SDL_JoystickGetHat(joystick, i));
+        return map_reading(state, mapping);
+    }
+};
+
+ControllerReader::ControllerReader(std::string selector, Device device, Section section)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->selector = std::move(selector);
+    impl_->device = device;
+    impl_->section = std::move(section);
+}
+
+ControllerReader::~ControllerReader() {
+    impl_->close();
+}
+
+Reading ControllerReader::poll(int wait_ms) {
+    // A plain sleep, then the events: SDL's own wait would wake every
+    // millisecond without a window. Pumping the events also brings the
+    // controllers' state up to date.
+    if (wait_ms > 0)
+        SDL_Delay(static_cast<Uint32>(wait_ms));
+    SDL_Event event;
+    while (SDL_PollEvent(&event)) impl_->handle(event);
+    if (impl_->joystick != nullptr && !SDL_JoystickGetAttached(impl_->joystick)) {
+        impl_->close();
+        impl_->rescan = true;
+    }
+    if (impl_->joystick == nullptr && impl_->rescan)
+        impl_->open_first_match();
+    if (impl_->joystick == nullptr)
+        return map_reading(RawState{}, impl_->mapping);
+    return impl_->read();
+}
+
+bool ControllerReader::connected() const {
+    return impl_->joystick != nullptr;
+}
+
+const std::string& ControllerReader::name() const {
+    return impl_->name;
+}
+
+}  // namespace joystick

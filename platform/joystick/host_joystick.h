@@ -1,0 +1,62 @@
+// The host's game controllers through SDL's joystick subsystem (no window):
+// listing them, and following one across unplugging and plugging in.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/joystick/joystick_mapping.h"
+
+namespace joystick {
+
+struct ControllerInfo {
+    int index = 0;
+    std::string name;
+    int axes = 0, buttons = 0, hats = 0;
+    Layout layout = Layout::flight_stick;
+};
+
+// Starts SDL's joystick subsystem for as long as it lives (nested uses share
+// it). Without a controller connected, SDL still starts.
+class JoystickSubsystem {
+  public:
+    static std::unique_ptr<JoystickSubsystem> start(std::string& error);
+    ~JoystickSubsystem();
+    JoystickSubsystem(const JoystickSubsystem&) = delete;
+    JoystickSubsystem& operator=(const JoystickSubsystem&) = delete;
+
+    std::vector<ControllerInfo> controllers() const;
+
+  private:
+    JoystickSubsystem() = default;
+};
+
+// A selector chooses a controller: "" the first one, digits the one with that
+// index, anything else the first whose name contains it (ignoring case).
+bool selector_matches(std::string_view selector, int index, std::string_view name);
+
+// Follows the first controller the selector matches. While none is
+// connected the reading is neutral; a controller that returns (or another
+// that matches) is opened on its arrival.
+class ControllerReader {
+  public:
+    // Needs a started JoystickSubsystem for its whole life.
+    ControllerReader(std::string selector, Device device, Section section);
+    ~ControllerReader();
+    ControllerReader(const ControllerReader&) = delete;
+    ControllerReader& operator=(const ControllerReader&) = delete;
+
+    // Waits `wait_ms` (0: not at all), then handles the controllers'
+    // arrivals and departures and gives the reading.
+    Reading poll(int wait_ms);
+    bool connected() const;
+    const std::string& name() const;  // "" while none is connected
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace joystick

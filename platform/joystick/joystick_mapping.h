@@ -1,0 +1,72 @@
+// How a host game controller's axes, buttons and hats become the driver's
+// seven-word reading. Pure functions over plain records, so that the mapping
+// can be tested without SDL or hardware.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace joystick {
+
+// The reading's words, in the driver's order.
+enum Field : std::size_t { x, y, z, pitch, roll, yaw, field_count };
+using Reading = std::array<std::int16_t, 7>;  // x, y, z, pitch, roll, yaw, buttons
+
+// What the controller reports, as SDL gives it: axes -32768..32767, buttons
+// 0/1, hats as SDL hat bits (1 up, 2 right, 4 down, 8 left).
+struct RawState {
+    std::vector<std::int16_t> axes;
+    std::vector<std::uint8_t> buttons;
+    std::vector<std::uint8_t> hats;
+};
+
+enum class Layout { flight_stick, gamepad };
+enum class Device { striker, gyrox };
+
+// One reading word fed by one axis, or by the difference of two trigger axes
+// (`axis` pushes up, `minus_axis` pushes down; both rest at -32768).
+struct AxisMap {
+    int axis = -1;  // -1: the word stays 0
+    int minus_axis = -1;
+    bool negate = false;             // after the natural direction and any inversion
+    int dead_zone_percent = 0;       // of the axis's half travel, around its centre
+    std::int16_t low = 0, high = 0;  // the word at full deflection either way
+};
+
+struct ButtonMap {
+    const char* key = "";  // its [HostJoystick] key
+    std::uint16_t bit = 0;
+    int button = -1;  // -1: never pressed
+};
+
+struct Mapping {
+    std::array<AxisMap, field_count> axes{};
+    int hat = 0;  // -1: no hat; only the Vorlan Striker has hat bits
+    std::vector<ButtonMap> buttons;
+};
+
+// The [HostJoystick] section: its key/value lines in file order.
+using Section = std::vector<std::pair<std::string, std::string>>;
+
+// The section's Layout key: "stick" or "gamepad" force one; anything else
+// (or no key) leaves `detected`.
+Layout layout_from(const Section& section, Layout detected);
+
+// The defaults for the layout and device, with the section's keys applied.
+// Unknown keys and bad values are ignored.
+Mapping make_mapping(Layout layout, Device device, const Section& section);
+
+// The reading for the controller's state; a disconnected controller is
+// mapped from an empty state, which gives the neutral reading (all 0).
+Reading map_reading(const RawState& state, const Mapping& mapping);
+
+// Key/value lines of the section headed "[HostJoystick]" in
+// "%CMOUSE%\mousedrv.ini", empty when there is none. The section runs to the
+// first blank line; lines without '=' and lines starting with ';' are skipped.
+Section read_section();
+
+}  // namespace joystick

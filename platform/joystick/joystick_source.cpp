@@ -1,0 +1,144 @@
+#include "platform/joystick/joystick_source.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/joystick/host_joystick.h"
+#include "platform/joystick/virtual_test_stick.h"
+#include "platform/machine/driver_host.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/resident_driver.h"
+
+namespace joystick {
+namespace {
+
+volatile sig_atomic_t stop_requested = 0;
+
+void request_stop(int) {
+    stop_requested = 1;
+}
+
+void handle_termination_signals() {
+    struct sigaction action {};
+    action.sa_handler = request_stop;
+    sigemptyset(&action.sa_mask);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        sigaction(signal_number, &action, nullptr);
+        sigaddset(&unblock, signal_number);
+    }
+    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+}
+
+// The one line `mousedrv load` waits for.
+class ReadyReport {
+  public:
+    explicit ReadyReport(int fd) : fd_(fd) {}
+    ~ReadyReport() { send("error", "the source gave up"); }
+    int fail(const std::string& why) {
+        send("error", why);
+        return 1;
+    }
+    void ok(const std::string& what) { send("ok", what); }
+
+  private:
+    void send(const char* kind, const std::string& text) {
+        if (fd_ < 0)
+            return;
+        const std::string line = std::string(kind) + " " + text + "\n";
+        [[maybe_unused]] const auto written = write(fd_, line.data(), line.size());
+        close(fd_);
+        fd_ = -1;
+    }
+    int fd_;
+};
+
+std::string describe(const ControllerReader& reader, const std::string& selector) {
+    if (reader.connected())
+        return "following \"" + reader.name() + "\"";
+    if (selector.empty())
+        return "waiting for a controller";
+    return "waiting for a controller matching \"" + selector + "\"";
+}
+
+}  // namespace
+
+int list_controllers() {
+    std::string error;
+    auto subsystem = JoystickSubsystem::start(error);
+    if (!subsystem) {
+        std::fprintf(stderr, "mousedrv: %s\n", error.c_str());
+        return 1;
+    }
+    const auto found = subsystem->controllers();
+    if (found.empty())
+        std::printf("no controllers found\n");
+    for (const ControllerInfo& c : found) {
+        std::printf("%d: \"%s\" (%d axes, %d buttons, %d hats, %s)\n", c.index, c.name.c_str(),
+                    c.axes, c.buttons, c.hats,
+                    c.layout == Layout::gamepad ? "gamepad" : "joystick");
+    }
+    return 0;
+}
+
+int serve_source(const std::string& source, int ready_fd) {
+    ReadyReport report(ready_fd);
+    handle_termination_signals();
+    std::string error;
+    machine::Machine* m = machine::Machine::open(error);
+    if (m == nullptr)
+        return report.fail(error);
+    const driver::DriverStatus status = driver::status(*m);
+    if (!status.loaded)
+        return report.fail("the driver is not loaded");
+    const Device device = status.device_code == 77 ? Device::gyrox : Device::striker;
+
+    auto subsystem = JoystickSubsystem::start(error);
+    if (!subsystem)
+        return report.fail(error);
+    std::string selector;
+    std::string script;
+    std::unique_ptr<VirtualTestStick> test_stick;
+    if (source.starts_with("virtual-test:")) {
+        script = source.substr(13);
+        test_stick = VirtualTestStick::attach(VirtualTestStick::script_layout(script), error);
+        if (!test_stick)
+            return report.fail(error);
+        test_stick->follow_script(script);
+        selector = virtual_test_stick_name;
+    } else if (source.starts_with("joystick:")) {
+        selector = source.substr(9);
+    }
+
+    if (!driver::claim_source())
+        return report.fail("the driver is not loaded");
+    ControllerReader reader(selector, device, read_section());
+    Reading reading = reader.poll(0);
+    report.ok(describe(reader, selector));
+    for (;;) {
+        const std::int16_t words[7] = {reading[0], reading[1], reading[2], reading[3],
+                                       reading[4], reading[5], reading[6]};
+        if (!driver::set_source_reading(words, reader.name()))
+            return 0;  // unloaded, reloaded or reset: the driver has moved on
+        if (stop_requested != 0)
+            break;
+        if (test_stick)
+            test_stick->follow_script(script);
+        reading = reader.poll(source_period_ms);
+    }
+    driver::release_source();
+    return 0;
+}
+
+machine::JoystickCommands mousedrv_commands() {
+    machine::JoystickCommands commands;
+    commands.list = list_controllers;
+    commands.serve = serve_source;
+    return commands;
+}
+
+}  // namespace joystick

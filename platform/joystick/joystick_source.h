@@ -1,0 +1,27 @@
+// The host controller as the driver's device: the resident source process
+// that `mousedrv load --source joystick[:INDEX|NAME]` starts, and the
+// `mousedrv joysticks` listing.
+#pragma once
+
+#include <string>
+
+#include "platform/machine/commands.h"
+
+namespace joystick {
+
+// Polling period of the source: 250 readings a second.
+constexpr int source_period_ms = 4;
+
+// Prints the controllers SDL finds, one a line; exit status.
+int list_controllers();
+
+// Follows the controller that `source` names ("joystick", "joystick:INDEX",
+// "joystick:NAME", or the test hook "virtual-test:SCRIPT") and writes its
+// reading into the driver until the driver no longer wants it or a
+// termination signal arrives. Reports "ok TEXT" or "error TEXT" on ready_fd.
+int serve_source(const std::string& source, int ready_fd);
+
+// Both, for machine::set_joystick_commands.
+machine::JoystickCommands mousedrv_commands();
+
+}  // namespace joystick

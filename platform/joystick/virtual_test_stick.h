@@ -1,0 +1,52 @@
+// TEST HOOK, not for users: a virtual controller (SDL's virtual joystick) to
+// exercise the controller path without hardware. A virtual joystick exists
+// only in the process that attached it, so the resident source attaches one
+// itself for `--source virtual-test:SCRIPT` and drives it from SCRIPT.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/joystick/joystick_mapping.h"
+
+namespace joystick {
+
+constexpr const char* virtual_test_stick_name = "vsuite virtual test controller";
+
+class VirtualTestStick {
+  public:
+    static constexpr int axis_count = 6, button_count = 12, hat_count = 1;
+
+    // Needs a started JoystickSubsystem. Attaches the controller at once.
+    static std::unique_ptr<VirtualTestStick> attach(Layout layout, std::string& error);
+    ~VirtualTestStick();
+    VirtualTestStick(const VirtualTestStick&) = delete;
+    VirtualTestStick& operator=(const VirtualTestStick&) = delete;
+
+    // Values reach readers with their next poll; plugging in again starts
+    // from rest (axes 0, a gamepad's triggers 2 and 5 at -32768).
+    void set_axis(int axis, std::int16_t value);
+    void set_button(int button, bool pressed);
+    void set_hat(int hat, std::uint8_t sdl_hat_bits);
+    void unplug();
+    bool plug();
+    bool plugged() const;
+
+    // Script: the whole state, one item a line; what is not named rests:
+    //   layout stick|gamepad   (at attach only)
+    //   axis N VALUE | button N 0|1 | hat N SDL-HAT-BITS | unplugged
+    // Applies the file when its text has changed since the last call.
+    void follow_script(const std::string& path);
+    static Layout script_layout(const std::string& path);
+
+  private:
+    explicit VirtualTestStick(Layout layout) : layout_(layout) {}
+    Layout layout_;
+    int device_index_ = -1;
+    void* joystick_ = nullptr;  // SDL_Joystick* while plugged
+    std::string script_text_;
+    bool script_read_ = false;
+};
+
+}  // namespace joystick

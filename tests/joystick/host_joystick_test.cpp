@@ -1,0 +1,165 @@
+// The SDL reader with SDL's virtual joysticks: what a controller's axes,
+// hat and buttons give, the layouts, the selector, and unplugging.
+#include "platform/joystick/host_joystick.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/joystick/virtual_test_stick.h"
+
+namespace joystick {
+namespace {
+
+class VirtualController : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string error;
+        subsystem_ = JoystickSubsystem::start(error);
+        ASSERT_TRUE(subsystem_) << error;
+    }
+    void attach(Layout layout) {
+        std::string error;
+        stick_ = VirtualTestStick::attach(layout, error);
+        ASSERT_TRUE(stick_) << error;
+    }
+    int virtual_index() const {
+        for (const ControllerInfo& c : subsystem_->controllers()) {
+            if (c.name == virtual_test_stick_name)
+                return c.index;
+        }
+        return -1;
+    }
+    std::unique_ptr<JoystickSubsystem> subsystem_;
+    std::unique_ptr<VirtualTestStick> stick_;
+};
+
+TEST_F(VirtualController, AStickFollowsTheControllerState) {
+    attach(Layout::flight_stick);
+    ControllerReader reader(virtual_test_stick_name, Device::striker, {});
+    EXPECT_EQ(reader.poll(0), Reading{});
+    EXPECT_TRUE(reader.connected());
+    EXPECT_EQ(reader.name(), virtual_test_stick_name);
+
+    struct Step {
+        const char* what;
+        void (*act)(VirtualTestStick&);
+        Reading expected;
+    };
+    const Step steps[] = {
+        {"stick forward and left",
+         [](VirtualTestStick& s) {
+             s.set_axis(1, -32768);
+             s.set_axis(0, -32768);
+         },
+         {0, 0, 0, -6000, 6000, 0, 0}},
+        {"twist right, throttle forward",
+         [](VirtualTestStick& s) {
+             s.set_axis(2, 32767);
+             s.set_axis(3, -32768);
+         },
+         {0, 0, 8191, -6000, 6000, -25, 0}},
+        {"all centred",
+         [](VirtualTestStick& s) {
+             for (int a = 0; a < 4; ++a) s.set_axis(a, 0);
+         },
+         {}},
+        {"hat north, trigger",
+         [](VirtualTestStick& s) {
+             s.set_hat(0, 0x01);
+             s.set_button(0, true);
+         },
+         {0, 0, 0, 0, 0, 0, 0x84}},
+        {"hat west, top and middle",
+         [](VirtualTestStick& s) {
+             s.set_hat(0, 0x08);
+             s.set_button(0, false);
+             s.set_button(1, true);
+             s.set_button(3, true);
+         },
+         {0, 0, 0, 0, 0, 0, 0x31}},
+        {"hat east and south, thumb",
+         [](VirtualTestStick& s) {
+             s.set_hat(0, 0x06);
+             s.set_button(1, false);
+             s.set_button(3, false);
+             s.set_button(2, true);
+         },
+         {0, 0, 0, 0, 0, 0, 0x142}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act(*stick_);
+        EXPECT_EQ(reader.poll(0), step.expected);
+    }
+}
+
+TEST_F(VirtualController, AGamepadIsRecognisedAndMappedAsOne) {
+    attach(Layout::gamepad);
+    ControllerReader reader(virtual_test_stick_name, Device::striker, {});
+    EXPECT_EQ(reader.poll(0), Reading{});  // triggers at rest: throttle in the middle
+    stick_->set_axis(5, 32767);            // right trigger
+    stick_->set_axis(3, -32768);           // right stick left
+    stick_->set_hat(0, 0x04);              // D-pad down
+    EXPECT_EQ(reader.poll(0), (Reading{0, 0, 8191, 0, 0, 25, 0x100}));
+
+    // The Layout key makes it a flight stick: axis 3 is now the throttle.
+    ControllerReader as_stick(virtual_test_stick_name, Device::striker, {{"Layout", "stick"}});
+    EXPECT_EQ(as_stick.poll(0)[z], 8191);
+}
+
+TEST_F(VirtualController, UnpluggingGivesNeutralAndTheControllerIsPickedUpAgain) {
+    attach(Layout::flight_stick);
+    ControllerReader reader(virtual_test_stick_name, Device::striker, {});
+    stick_->set_axis(1, -32768);
+    stick_->set_button(0, true);
+    EXPECT_EQ(reader.poll(0)[pitch], -6000);
+
+    stick_->unplug();
+    EXPECT_EQ(reader.poll(0), Reading{});
+    EXPECT_FALSE(reader.connected());
+    EXPECT_EQ(reader.name(), "");
+    EXPECT_EQ(reader.poll(5), Reading{});
+
+    ASSERT_TRUE(stick_->plug());
+    EXPECT_EQ(reader.poll(0), Reading{});
+    EXPECT_TRUE(reader.connected());
+    stick_->set_axis(1, 32767);
+    EXPECT_EQ(reader.poll(0)[pitch], 6000);
+}
+
+TEST_F(VirtualController, TheSelectorChoosesByIndexOrByPartOfTheName) {
+    EXPECT_TRUE(selector_matches("", 3, "any"));
+    EXPECT_TRUE(selector_matches("2", 2, "Pad"));
+    EXPECT_FALSE(selector_matches("2", 1, "Pad 2"));
+    EXPECT_TRUE(selector_matches("THRUST", 0, "Acme Thrustmaster X"));
+    EXPECT_FALSE(selector_matches("Thrustmasters", 0, "Thrustmaster"));
+    EXPECT_FALSE(selector_matches("99999", 99999 % 10000, "Pad"));
+
+    attach(Layout::flight_stick);
+    const int index = virtual_index();
+    ASSERT_GE(index, 0);
+    ControllerReader by_index(std::to_string(index), Device::striker, {});
+    by_index.poll(0);
+    EXPECT_EQ(by_index.name(), virtual_test_stick_name);
+    ControllerReader by_name("VIRTUAL TEST", Device::striker, {});
+    by_name.poll(0);
+    EXPECT_TRUE(by_name.connected());
+    ControllerReader nothing("no such controller", Device::striker, {});
+    stick_->set_axis(1, -32768);
+    EXPECT_EQ(nothing.poll(0), Reading{});
+    EXPECT_FALSE(nothing.connected());
+}
+
+TEST_F(VirtualController, TheListingShowsTheController) {
+    attach(Layout::gamepad);
+    const auto found = subsystem_->controllers();
+    const int index = virtual_index();
+    ASSERT_GE(index, 0);
+    const ControllerInfo& c = found[static_cast<std::size_t>(index)];
+    EXPECT_EQ(c.axes, VirtualTestStick::axis_count);
+    EXPECT_EQ(c.buttons, VirtualTestStick::button_count);
+    EXPECT_EQ(c.hats, VirtualTestStick::hat_count);
+    EXPECT_EQ(c.layout, Layout::gamepad);
+}
+
+}  // namespace
+}  // namespace joystick
