@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "platform/dos/dos_files.h"
+#include "platform/machine/resident_driver.h"
 
 namespace joystick {
 namespace {
@@ -109,11 +109,7 @@ std::optional<int> parse_int(std::string_view text, int low, int high) {
 }
 
 std::string_view trim(std::string_view text) {
-    const char* blanks = " \t\r\n\v\f";
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+    return driver::trim_blanks(text);
 }
 
 // Applies one key to the mapping; other keys and bad values change nothing.
@@ -247,28 +243,8 @@ Reading map_reading(const RawState& state, const Mapping& mapping) {
 
 Section read_section() {
     Section section;
-    auto cmouse = dosfs::get_env("CMOUSE");
-    if (!cmouse || cmouse->empty())
-        return section;
-    auto file = dosfs::File::open(*cmouse + "\\mousedrv.ini", dosfs::File::Mode::read);
-    if (!file)
-        return section;
-    dosfs::LineReader reader(*file, 127);
-    std::string piece;
-    bool in_section = false;
-    bool at_line_start = true;
-    while (reader.next(piece)) {
-        const bool starts_line = at_line_start;
-        at_line_start = !piece.empty() && piece.back() == '\n';
-        if (!starts_line)
-            continue;  // the rest of an over-long line
-        if (!in_section) {
-            in_section = piece.starts_with("[HostJoystick]");
-            continue;
-        }
+    for (const std::string& piece : driver::read_driver_ini_section("[HostJoystick]")) {
         const std::string_view line = trim(piece);
-        if (line.empty())
-            break;  // a blank line ends the section
         const auto equals = line.find('=');
         if (line.front() == ';' || equals == std::string_view::npos)
             continue;

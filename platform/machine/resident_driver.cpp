@@ -88,15 +88,6 @@ std::optional<std::uint16_t> parse_sensitivity(std::string_view text) {
     return static_cast<std::uint16_t>(value);
 }
 
-std::string_view trim(std::string_view text) {
-    const char* blanks = " \t\r\n\v\f";
-    auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    auto last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
-
 void apply_setting_line(std::string_view line, DriverSettings& settings) {
     static constexpr std::string_view button_keys[4] = {"6DButtonMapTrigger", "6DButtonMapTop",
                                                         "6DButtonMapThumb", "6DButtonMapSmallTop"};
@@ -106,7 +97,7 @@ void apply_setting_line(std::string_view line, DriverSettings& settings) {
         auto equals = rest.find('=');
         if (equals == std::string_view::npos)
             return std::nullopt;
-        return trim(rest.substr(equals + 1));
+        return trim_blanks(rest.substr(equals + 1));
     };
     for (int i = 0; i < 4; ++i) {
         if (line.starts_with(button_keys[i])) {
@@ -167,17 +158,25 @@ std::int16_t scaled_yaw(std::int16_t device_yaw, std::uint16_t sensitivity) {
     return static_cast<std::int16_t>(std::clamp<std::int32_t>(scaled, -32768, 32767));
 }
 
-DriverSettings read_driver_settings() {
-    DriverSettings settings;
+std::string_view trim_blanks(std::string_view text) {
+    const char* blanks = " \t\r\n\v\f";
+    auto first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
+        return {};
+    auto last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+std::vector<std::string> read_driver_ini_section(std::string_view header) {
+    std::vector<std::string> lines;
     auto cmouse = dosfs::get_env("CMOUSE");
     if (!cmouse || cmouse->empty())
-        return settings;
+        return lines;
     auto file = dosfs::File::open(*cmouse + "\\mousedrv.ini", dosfs::File::Mode::read);
     if (!file)
-        return settings;
+        return lines;
     dosfs::LineReader reader(*file, 127);
     std::string piece;
-    std::string line;
     bool in_section = false;
     bool at_line_start = true;
     while (reader.next(piece)) {
@@ -186,13 +185,20 @@ DriverSettings read_driver_settings() {
         if (!starts_line)
             continue;  // the rest of an over-long line
         if (!in_section) {
-            in_section = piece.starts_with("[VorlanStriker]");
+            in_section = piece.starts_with(header);
             continue;
         }
-        if (trim(piece).empty())
+        if (trim_blanks(piece).empty())
             break;  // a blank line ends the section
-        apply_setting_line(piece, settings);
+        lines.push_back(piece);
     }
+    return lines;
+}
+
+DriverSettings read_driver_settings() {
+    DriverSettings settings;
+    for (const std::string& line : read_driver_ini_section("[VorlanStriker]"))
+        apply_setting_line(line, settings);
     return settings;
 }
 
