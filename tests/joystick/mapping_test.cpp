@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/joystick/temp_dir.h"
+#include "tests/common/temp_dir.h"
 
 namespace joystick {
 namespace {

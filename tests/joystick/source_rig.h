@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/joystick/temp_dir.h"
+#include "tests/common/temp_dir.h"
 
 namespace joystick_test {
 

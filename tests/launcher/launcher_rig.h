@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/launcher/temp_dir.h"
+#include "tests/common/temp_dir.h"
 
 namespace launcher_test {
 

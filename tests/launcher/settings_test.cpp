@@ -9,7 +9,7 @@
 
 #include "launcher/game_settings.h"
 #include "platform/dos/dos_files.h"
-#include "tests/launcher/temp_dir.h"
+#include "tests/common/temp_dir.h"
 
 namespace launcher {
 namespace {

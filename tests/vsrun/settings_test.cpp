@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/dos/dos_files.h"
-#include "tests/launcher/temp_dir.h"
+#include "tests/common/temp_dir.h"
 #include "vsrun/run_settings.h"
 
 namespace {

@@ -9,7 +9,7 @@ class TempDir {
   public:
     TempDir() {
         std::string pattern =
-            (std::filesystem::temp_directory_path() / "vslaunch-test-XXXXXX").string();
+            (std::filesystem::temp_directory_path() / "vsuite-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) {
             std::abort();
         }
