@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "launcher/text_util.h"
 #include "vsrun/run_settings.h"
 
 namespace vsrun {
@@ -10,18 +11,6 @@ namespace {
 
 constexpr std::array<const char*, 4> game_names{"none", "doom", "doom2", "heretic"};
 constexpr int highest_vector = 255;
-
-bool is_vector_word(const std::string& word) {
-    constexpr std::string_view name = "-vector";
-    if (word.size() != name.size())
-        return false;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        const char c = word[i] >= 'A' && word[i] <= 'Z' ? static_cast<char>(word[i] + 32) : word[i];
-        if (c != name[i])
-            return false;
-    }
-    return true;
-}
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9')
@@ -59,7 +48,7 @@ const char* run_game_name(int game) {
 
 int run_vector_option(std::span<const std::string> args) {
     for (std::size_t i = 1; i < args.size(); ++i) {
-        if (is_vector_word(args[i]))
+        if (launcher::equals_ignoring_case(args[i], "-vector"))
             return i + 1 < args.size() ? parse_vector(args[i + 1]) : 0;
     }
     return 0;

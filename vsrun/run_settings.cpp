@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "launcher/text_util.h"
 #include "platform/dos/dos_files.h"
 
 namespace vsrun {
@@ -70,20 +71,6 @@ std::string_view next_token(std::string_view line, std::size_t& pos) {
     return line.substr(start, pos - start);
 }
 
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool same_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (lower(a[i]) != lower(b[i]))
-            return false;
-    }
-    return true;
-}
-
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -93,19 +80,7 @@ bool is_space(char c) {
 std::int16_t atol16(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size() && is_space(text[pos])) ++pos;
-    bool negative = false;
-    if (pos < text.size() && (text[pos] == '-' || text[pos] == '+')) {
-        negative = text[pos] == '-';
-        ++pos;
-    }
-    // Modulo 2^16 throughout: the low 16 bits come out the same for any length.
-    std::uint32_t value = 0;
-    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
-        value = (value * 10u + static_cast<std::uint32_t>(text[pos] - '0')) & 0xFFFFu;
-    }
-    if (negative)
-        value = (0x10000u - value) & 0xFFFFu;
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+    return launcher::parse_decimal16(text.substr(pos));
 }
 
 bool is_hat(RunKey key) {
@@ -132,7 +107,7 @@ void apply_run_settings_line(RunSettings& settings, std::string_view line) {
     if (value_token.empty())
         return;
     for (std::size_t i = 0; i < run_key_count; ++i) {
-        if (!same_ignoring_case(key_token, keys[i].name))
+        if (!launcher::equals_ignoring_case(key_token, keys[i].name))
             continue;
         const auto key = static_cast<RunKey>(i);
         const std::int16_t value = atol16(value_token);
