@@ -20,26 +20,6 @@ void print_filled(std::uint16_t id, std::string_view value) {
 
 }  // namespace
 
-std::string fill_text(std::string_view format, std::string_view value) {
-    std::string out;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size()) {
-            if (format[i + 1] == 's') {
-                out += value;
-                ++i;
-                continue;
-            }
-            if (format[i + 1] == '%') {
-                out += '%';
-                ++i;
-                continue;
-            }
-        }
-        out += format[i];
-    }
-    return out;
-}
-
 void print_selected_game(GameType type) {
     std::printf("%s %s.\n", text(1011), game_name(type));
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "launcher/settings.h"
+#include "launcher/text_util.h"
 
 namespace launcher {
 
@@ -19,9 +20,5 @@ void print_vector(int vector);
 void print_no_vector();
 void print_arguments(const std::vector<std::string>& arguments);
 void print_cannot_launch(GameType type, device::DeviceKind kind);
-
-// A catalogue text used as a format: each "%s" takes `value`, "%%" gives
-// "%", and any other directive is printed as it stands.
-std::string fill_text(std::string_view format, std::string_view value);
 
 }  // namespace launcher

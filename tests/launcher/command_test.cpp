@@ -1,4 +1,5 @@
-// The game's argument vector and the choice of the interrupt vector.
+// The game's argument vector, the choice of the interrupt vector, and the
+// catalogue texts used as formats.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include "launcher/game_command.h"
+#include "launcher/text_util.h"
 #include "launcher/vector_choice.h"
 
 namespace launcher {
@@ -135,6 +137,27 @@ TEST(VectorChoice, OptionOrScanOfSixtyToSixtySix) {
         if (vector_option(row.args) != 0) {
             EXPECT_TRUE(asked.empty()) << "the scan must not run when -vector is given";
         }
+    }
+}
+
+// A translated catalogue may hold any directive; only "%s" and "%%" are
+// filled, so printf never looks for arguments that were not passed.
+TEST(FillText, OnlySAndPercentAreFilled) {
+    struct Row {
+        const char* format;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"Corvana Entertainment launch program, Version %s.",
+         "Corvana Entertainment launch program, Version 2.3."},
+        {"%s und %s", "2.3 und 2.3"},
+        {"%d%n %x %s", "%d%n %x 2.3"},
+        {"100%% %s %", "100% 2.3 %"},
+        {"", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.format);
+        EXPECT_EQ(fill_text(row.format, "2.3"), row.expected);
     }
 }
 
