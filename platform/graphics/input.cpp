@@ -139,7 +139,8 @@ Step parse_step(const std::string& line, std::size_t number) {
             if (!key_codes(word, step.codes))
                 script_error(number, "unknown key '" + word + "'");
     } else if (verb == "type") {
-        const std::size_t start = line.find("type") + 5;
+        // The text follows the verb (in any case) and one separator.
+        const std::size_t start = verb.size() + 1;
         for (std::size_t i = start; i < line.size(); ++i)
             step.codes.push_back(static_cast<std::uint8_t>(line[i]));
         if (step.codes.empty())

@@ -64,9 +64,11 @@ TEST_F(Input, KeyStepsGiveDosCodes) {
         "key Enter\nkey Esc\nkey Tab\nkey Backspace\nkey ShiftTab\n"
         "key Up\nkey Down\nkey Left\nkey Right\nkey Delete\nkey GreyDelete\nkey greyup\n"
         "key 65\nkey 0 59\n"
-        "type a B.\n");
-    const std::vector<int> expected = {13, 27, 9,   8,  0,   15, 0,  72, 0,  80,  0,   75,  0,  77,
-                                       0,  83, 224, 83, 224, 72, 65, 0,  59, 'a', ' ', 'B', '.'};
+        "type a B.\n"
+        "TYPE Go\n");
+    const std::vector<int> expected = {13, 27, 9,  8,   0,   15,  0,   72,  0,   80,
+                                       0,  75, 0,  77,  0,   83,  224, 83,  224, 72,
+                                       65, 0,  59, 'a', ' ', 'B', '.', 'G', 'o'};
     std::vector<int> codes;
     for (std::size_t i = 0; i < expected.size(); ++i) {
         while (!input::kbhit()) {
