@@ -178,4 +178,24 @@ bool start_catalogue(std::string_view program_path) {
     return false;
 }
 
+std::string fill_text(std::string_view format, std::string_view value) {
+    std::string out;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format[i] == '%' && i + 1 < format.size()) {
+            if (format[i + 1] == 's') {
+                out += value;
+                ++i;
+                continue;
+            }
+            if (format[i + 1] == '%') {
+                out += '%';
+                ++i;
+                continue;
+            }
+        }
+        out += format[i];
+    }
+    return out;
+}
+
 }  // namespace catalogue

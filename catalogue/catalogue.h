@@ -24,6 +24,11 @@ const char* message_text(std::uint16_t id);
 
 void free_catalogue();
 
+// A catalogue text used as a format: each "%s" takes `value`, "%%" gives
+// "%", and any other directive is printed as it stands, so a translated
+// text can never make printf read arguments that are not there.
+std::string fill_text(std::string_view format, std::string_view value);
+
 // The start-up step of each catalogue-using program: reads the requested
 // language and loads the catalogue of the program at `program_path`. On
 // failure prints "ERROR: Language file not found, reinstall the software"

@@ -1,2 +1,2 @@
 vs_system_library(launcher_console console.cpp)
-    target_link_libraries(launcher_console PUBLIC catalogue launcher_text)
+    target_link_libraries(launcher_console PUBLIC catalogue)

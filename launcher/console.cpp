@@ -3,7 +3,6 @@
 #include <cstdio>
 
 #include "catalogue/catalogue.h"
-#include "launcher/text_util.h"
 
 namespace launcher {
 namespace {
@@ -15,7 +14,7 @@ constexpr const char* selectable_games[] = {
 
 void print_banner() {
     // A translated catalogue keeps the "%s" of message 1001.
-    std::fputs(fill_text(catalogue::message_text(1001), launcher_version).c_str(), stdout);
+    std::fputs(catalogue::fill_text(catalogue::message_text(1001), launcher_version).c_str(), stdout);
     std::printf("\n");
     std::printf("%s\n", catalogue::message_text(1002));
 }

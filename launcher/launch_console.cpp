@@ -14,7 +14,7 @@ const char* text(std::uint16_t id) {
 }
 
 void print_filled(std::uint16_t id, std::string_view value) {
-    const std::string filled = fill_text(text(id), value);
+    const std::string filled = catalogue::fill_text(text(id), value);
     std::fputs(filled.c_str(), stdout);
 }
 

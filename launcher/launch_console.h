@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "launcher/settings.h"
-#include "launcher/text_util.h"
 
 namespace launcher {
 

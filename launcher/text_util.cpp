@@ -52,24 +52,4 @@ void copy_bounded(std::string_view text, char* buffer, std::size_t capacity) {
     buffer[length] = '\0';
 }
 
-std::string fill_text(std::string_view format, std::string_view value) {
-    std::string out;
-    for (std::size_t i = 0; i < format.size(); ++i) {
-        if (format[i] == '%' && i + 1 < format.size()) {
-            if (format[i + 1] == 's') {
-                out += value;
-                ++i;
-                continue;
-            }
-            if (format[i + 1] == '%') {
-                out += '%';
-                ++i;
-                continue;
-            }
-        }
-        out += format[i];
-    }
-    return out;
-}
-
 }  // namespace launcher

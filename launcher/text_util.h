@@ -19,9 +19,4 @@ std::int16_t parse_decimal16(std::string_view text);
 // at capacity - 1 characters.
 void copy_bounded(std::string_view text, char* buffer, std::size_t capacity);
 
-// A catalogue text used as a format: each "%s" takes `value`, "%%" gives
-// "%", and any other directive is printed as it stands, so a translated
-// text can never make printf read arguments that are not there.
-std::string fill_text(std::string_view format, std::string_view value);
-
 }  // namespace launcher

@@ -11,7 +11,7 @@ int main() {
     if (!catalogue::start_catalogue(dosfs::running_program_path())) {
         return 1;
     }
-    std::printf(catalogue::message_text(1002), menu_version);
+    std::fputs(catalogue::fill_text(catalogue::message_text(1002), menu_version).c_str(), stdout);
     std::printf("\n%s\n", catalogue::message_text(1003));
     catalogue::free_catalogue();
     return 0;

@@ -12,7 +12,7 @@ int main() {
         return 1;
     }
     std::printf("%s, ", catalogue::message_text(1005));
-    std::printf(catalogue::message_text(1006), panel_version);
+    std::fputs(catalogue::fill_text(catalogue::message_text(1006), panel_version).c_str(), stdout);
     std::printf("\n%s\n", catalogue::message_text(1007));
     catalogue::free_catalogue();
     return 0;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue/catalogue.h"
 #include "launcher/game_command.h"
 #include "launcher/text_util.h"
 #include "launcher/vector_choice.h"
@@ -157,7 +158,7 @@ TEST(FillText, OnlySAndPercentAreFilled) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.format);
-        EXPECT_EQ(fill_text(row.format, "2.3"), row.expected);
+        EXPECT_EQ(catalogue::fill_text(row.format, "2.3"), row.expected);
     }
 }
 
