@@ -702,8 +702,12 @@ void Machine::reclaim_dead_owners() {
     }
     for (auto& record : book.allocations) {
         if (record.paragraphs != 0 && !owner_alive(record.owner)) {
-            std::memset(local.memory + std::uint32_t{record.segment} * 16, 0,
-                        std::size_t{record.paragraphs} * 16);
+            // Only a block inside the program area is wiped: a damaged
+            // record is just dropped.
+            const std::uint32_t begin = record.segment;
+            const std::uint32_t end = begin + record.paragraphs;
+            if (begin >= first_program_segment && end <= end_program_segment)
+                std::memset(local.memory + begin * 16, 0, std::size_t{record.paragraphs} * 16);
             record = AllocationRecord{};
         }
     }

@@ -204,6 +204,15 @@ TEST_F(MachineTest, RefusesUnsafeDirectoriesAndDamagedMemory) {
     EXPECT_NE(r.err.find("wrong size"), std::string::npos) << r.err;
     ASSERT_EQ(run({vsdos, "reset"}).status, 0);  // a fresh machine again
     EXPECT_EQ(run({vsdos, "peek", "0x400", "1"}).out, "00\n");
+
+    // A damaged allocation record (a block past the end of memory, no owner)
+    // is dropped by the reclaim, which wipes nothing outside the program area.
+    ASSERT_EQ(run({vsdos, "poke", "0xB0010", "FFFFFFFF"}).status, 0);
+    ASSERT_EQ(run({vsdos, "poke", "0xFFFF0", "AB"}).status, 0);
+    r = run({vsdos, "reclaim"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(run({vsdos, "peek", "0xFFFF0", "1"}).out, "AB\n");
+    EXPECT_EQ(run({vsdos, "peek", "0xB0010", "4"}).out, "00 00 00 00\n");
 }
 
 TEST_F(MachineTest, BadCommandLinesGiveAMessageAndChangeNothing) {
