@@ -697,7 +697,10 @@ void Machine::reclaim_dead_owners() {
                 }
             }
         }
-        unlink(socket_path_for(hook.owner.pid).c_str());
+        // Its socket file goes too, unless a later process got the same pid
+        // and listens there now.
+        if (process_start_time(static_cast<pid_t>(hook.owner.pid)) == 0)
+            unlink(socket_path_for(hook.owner.pid).c_str());
         hook = HookRecord{};
     }
     for (auto& record : book.allocations) {

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/machine/machine_internal.h"
 #include "tests/machine/harness.h"
 #include "tests/machine/transform.h"
 
@@ -138,6 +139,25 @@ TEST_F(MachineTest, OwnerKilledWhileHookedIsUndone) {
     EXPECT_NE(gone.err.find("owner process has ended"), std::string::npos) << gone.err;
     m.reclaim_dead_owners();
     EXPECT_EQ(m.vector(0x62), (FarPtr{0x1234, 0x5678}));
+}
+
+TEST_F(MachineTest, ReclaimLeavesTheSocketOfALaterProcessWithTheDeadOwnersPid) {
+    Machine& m = open_machine();
+    int calls = 0;
+    ASSERT_TRUE(m.install_entry(double_ax, &calls));
+    const auto socket = machine_dir_ / ("int-" + std::to_string(getpid()) + ".sock");
+    ASSERT_TRUE(std::filesystem::exists(socket));
+    // A hook left by an earlier process that had this pid.
+    machine::detail::HookRecord& hook = machine::detail::bookkeeping().hooks[0];
+    hook.vector = 0x70;
+    hook.owner = machine::detail::self_owner();
+    hook.owner.start_time += 1;
+    hook.entry = FarPtr{0x1234, 0};
+    hook.used = 1;
+    m.set_vector(0x70, hook.entry);
+    m.reclaim_dead_owners();
+    EXPECT_TRUE(m.vector(0x70).is_null());
+    EXPECT_TRUE(std::filesystem::exists(socket));
 }
 
 TEST_F(MachineTest, CallerKilledMidCallDoesNotWedgeTheOwner) {
