@@ -390,7 +390,9 @@ bool owner_alive(const Owner& owner) {
 }
 
 Lock::Lock() {
-    flock(local.memory_fd, LOCK_EX);
+    // A signal caught while waiting must not let the holder in unlocked.
+    while (flock(local.memory_fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
 }
 Lock::~Lock() {
     flock(local.memory_fd, LOCK_UN);
