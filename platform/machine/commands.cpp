@@ -302,7 +302,7 @@ int start_controller_source(const std::string& source) {
     const pid_t pid = fork();
     if (pid == 0) {
         setsid();
-        const int null_fd = open("/dev/null", O_RDWR);
+        const int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
         dup2(null_fd, 0);
         dup2(null_fd, 1);
         dup2(null_fd, 2);
@@ -310,6 +310,9 @@ int start_controller_source(const std::string& source) {
             fcntl(3, F_SETFD, 0);
         else
             dup2(fds[1], 3);
+        // The resident process keeps none of its caller's other files open
+        // (a pipe its caller's caller waits on, for one).
+        close_range(4, ~0u, 0);
         execv("/proc/self/exe", const_cast<char* const*>(argv));
         _exit(127);
     }

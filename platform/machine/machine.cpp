@@ -390,7 +390,9 @@ bool owner_alive(const Owner& owner) {
 }
 
 Lock::Lock() {
-    flock(local.memory_fd, LOCK_EX);
+    // A signal caught while waiting must not let the holder in unlocked.
+    while (flock(local.memory_fd, LOCK_EX) != 0 && errno == EINTR) {
+    }
 }
 Lock::~Lock() {
     flock(local.memory_fd, LOCK_UN);
@@ -697,13 +699,20 @@ void Machine::reclaim_dead_owners() {
                 }
             }
         }
-        unlink(socket_path_for(hook.owner.pid).c_str());
+        // Its socket file goes too, unless a later process got the same pid
+        // and listens there now.
+        if (process_start_time(static_cast<pid_t>(hook.owner.pid)) == 0)
+            unlink(socket_path_for(hook.owner.pid).c_str());
         hook = HookRecord{};
     }
     for (auto& record : book.allocations) {
         if (record.paragraphs != 0 && !owner_alive(record.owner)) {
-            std::memset(local.memory + std::uint32_t{record.segment} * 16, 0,
-                        std::size_t{record.paragraphs} * 16);
+            // Only a block inside the program area is wiped: a damaged
+            // record is just dropped.
+            const std::uint32_t begin = record.segment;
+            const std::uint32_t end = begin + record.paragraphs;
+            if (begin >= first_program_segment && end <= end_program_segment)
+                std::memset(local.memory + begin * 16, 0, std::size_t{record.paragraphs} * 16);
             record = AllocationRecord{};
         }
     }

@@ -155,6 +155,25 @@ int wait_for(pid_t child, const sigset_t& wait_mask) {
     return exit_status_of(status);
 }
 
+// A termination signal still pending once the child has ended (it came
+// while a handler ran, or with the child's end) is noted as if it had come
+// during the wait, so that it cannot end this program before its restore
+// path. Signals the caller itself blocks stay pending.
+void take_pending_signals(const sigset_t& caller_mask) {
+    sigset_t pending;
+    sigpending(&pending);
+    for (int s : forwarded_signals) {
+        if (sigismember(&pending, s) != 1 || sigismember(&caller_mask, s) == 1)
+            continue;
+        sigset_t just_this;
+        sigemptyset(&just_this);
+        sigaddset(&just_this, s);
+        const timespec now{};
+        if (sigtimedwait(&just_this, nullptr, &now) == s)
+            received_signal = s;
+    }
+}
+
 }  // namespace
 
 std::optional<int> run_child(const std::vector<std::string>& args) {
@@ -197,6 +216,7 @@ std::optional<int> run_child(const std::vector<std::string>& args) {
         for (int s : forwarded_signals) sigdelset(&wait_mask, s);
         result = wait_for(*child, wait_mask);
     }
+    take_pending_signals(original);
     for (int i = 0; i < 3; ++i) sigaction(forwarded_signals[i], &previous[i], nullptr);
     sigprocmask(SIG_SETMASK, &original, nullptr);
     return result;

@@ -1,6 +1,8 @@
 // `mousedrv load --source ...` with a virtual controller in the resident
 // source: status and function 0x5301 follow it; unplugging, sensitivity,
 // unloading and reloading; what is refused.
+#include <poll.h>
+
 #include "tests/joystick/source_rig.h"
 
 namespace joystick_test {
@@ -96,6 +98,21 @@ TEST_F(Source, UnloadingReloadingOrResettingEndsTheSource) {
     EXPECT_EQ(mousedrv({"set", "pitch=-100"}).status, 0);
     EXPECT_EQ(status_line(reading_prefix),
               "reading: x=0 y=0 z=0 pitch=-100 roll=0 yaw=0 buttons=0x0000");
+}
+
+TEST_F(Source, TheResidentSourceKeepsNoneOfItsCallersFiles) {
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);  // inherited by every program the test starts
+    script("");
+    load_virtual();
+    ASSERT_GT(source_pid(), 0);
+    ::close(pipe_fds[1]);
+    // End of file at once: the source running on does not hold the writing end.
+    pollfd ready{pipe_fds[0], POLLIN, 0};
+    ASSERT_EQ(::poll(&ready, 1, 2000), 1);
+    char byte = 0;
+    EXPECT_EQ(::read(pipe_fds[0], &byte, 1), 0);
+    ::close(pipe_fds[0]);
 }
 
 TEST_F(Source, TheSourceAndListingCommandsRefuseBadUse) {

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include "platform/machine/machine_internal.h"
 #include "tests/machine/harness.h"
 #include "tests/machine/transform.h"
 
@@ -140,6 +141,25 @@ TEST_F(MachineTest, OwnerKilledWhileHookedIsUndone) {
     EXPECT_EQ(m.vector(0x62), (FarPtr{0x1234, 0x5678}));
 }
 
+TEST_F(MachineTest, ReclaimLeavesTheSocketOfALaterProcessWithTheDeadOwnersPid) {
+    Machine& m = open_machine();
+    int calls = 0;
+    ASSERT_TRUE(m.install_entry(double_ax, &calls));
+    const auto socket = machine_dir_ / ("int-" + std::to_string(getpid()) + ".sock");
+    ASSERT_TRUE(std::filesystem::exists(socket));
+    // A hook left by an earlier process that had this pid.
+    machine::detail::HookRecord& hook = machine::detail::bookkeeping().hooks[0];
+    hook.vector = 0x70;
+    hook.owner = machine::detail::self_owner();
+    hook.owner.start_time += 1;
+    hook.entry = FarPtr{0x1234, 0};
+    hook.used = 1;
+    m.set_vector(0x70, hook.entry);
+    m.reclaim_dead_owners();
+    EXPECT_TRUE(m.vector(0x70).is_null());
+    EXPECT_TRUE(std::filesystem::exists(socket));
+}
+
 TEST_F(MachineTest, CallerKilledMidCallDoesNotWedgeTheOwner) {
     open_machine();
     Background owner = start({probe, "serve", "0x61", "9"});
@@ -204,6 +224,15 @@ TEST_F(MachineTest, RefusesUnsafeDirectoriesAndDamagedMemory) {
     EXPECT_NE(r.err.find("wrong size"), std::string::npos) << r.err;
     ASSERT_EQ(run({vsdos, "reset"}).status, 0);  // a fresh machine again
     EXPECT_EQ(run({vsdos, "peek", "0x400", "1"}).out, "00\n");
+
+    // A damaged allocation record (a block past the end of memory, no owner)
+    // is dropped by the reclaim, which wipes nothing outside the program area.
+    ASSERT_EQ(run({vsdos, "poke", "0xB0010", "FFFFFFFF"}).status, 0);
+    ASSERT_EQ(run({vsdos, "poke", "0xFFFF0", "AB"}).status, 0);
+    r = run({vsdos, "reclaim"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(run({vsdos, "peek", "0xFFFF0", "1"}).out, "AB\n");
+    EXPECT_EQ(run({vsdos, "peek", "0xB0010", "4"}).out, "00 00 00 00\n");
 }
 
 TEST_F(MachineTest, BadCommandLinesGiveAMessageAndChangeNothing) {

@@ -103,4 +103,21 @@ TEST_F(ProgramsTest, TerminationSignalReachesTheChildAndTheOwnerStillRestores) {
     EXPECT_EQ(m->vector(0x63), (machine::FarPtr{0x0070, 0x0004}));
 }
 
+TEST_F(ProgramsTest, ASignalThatComesWhileTheHandlerRunsStillLetsTheOwnerRestore) {
+    std::string error;
+    machine::Machine* m = machine::Machine::open(error);
+    ASSERT_NE(m, nullptr) << error;
+    m->set_vector(0x63, machine::FarPtr{0x0070, 0x0004});
+    std::filesystem::create_symlink(vsdos, work_ / "VS.EXE");
+    // The child has a slow call served (2 s), sends the owner SIGTERM while
+    // the handler runs, and ends: the owner sees the signal and the end together.
+    write_file(work_ / "KICK.BAT",
+               "./VS.EXE int 0x63 AX=0xDEAD > /dev/null &\nsleep 0.3\nkill -TERM $PPID\n");
+    Background owner = start({probe, "hook", "0x63", "1", "--", "kick"});
+    EXPECT_EQ(owner.line(), "child 0");
+    EXPECT_EQ(owner.line(), "signal 15");
+    EXPECT_EQ(owner.wait(), 0);
+    EXPECT_EQ(m->vector(0x63), (machine::FarPtr{0x0070, 0x0004}));
+}
+
 }  // namespace
