@@ -37,14 +37,31 @@ machine::Machine* open_machine() {
     return machine::Machine::open(error);
 }
 
+// The Vorlan Striker's four physical buttons (Trigger, Top, Thumb, Middle)
+// as the device reports them. Button number n (mask 1 << n) reports the bit
+// of physical button n, so the default masks leave the reading unchanged.
+constexpr std::uint16_t striker_button_bits[4] = {0x04, 0x01, 0x02, 0x10};
+constexpr std::uint16_t striker_button_code = 76;
+
+int button_number(std::uint16_t mask) {
+    for (int n = 0; n < 4; ++n) {
+        if (mask == (1u << n))
+            return n;
+    }
+    return -1;
+}
+
 std::uint16_t reported_buttons(const DriverState& s) {
-    // The four physical buttons (bits 0-3) come out as their mapped bits;
-    // the fifth button and the hat bits pass through.
+    // The fifth button, the hat bits and other devices' buttons pass through.
     const auto raw = static_cast<std::uint16_t>(s.reading[6]);
-    std::uint16_t out = raw & 0xFFF0;
-    for (int i = 0; i < 4; ++i) {
-        if ((raw & (1u << i)) != 0)
-            out = static_cast<std::uint16_t>(out | s.button_bits[i]);
+    if (s.device_code != striker_button_code)
+        return raw;
+    std::uint16_t out = raw;
+    for (std::uint16_t bit : striker_button_bits) out = static_cast<std::uint16_t>(out & ~bit);
+    for (int p = 0; p < 4; ++p) {
+        const int n = button_number(s.button_bits[p]);
+        if ((raw & striker_button_bits[p]) != 0 && n >= 0)
+            out = static_cast<std::uint16_t>(out | striker_button_bits[n]);
     }
     return out;
 }

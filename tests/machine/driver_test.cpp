@@ -109,9 +109,10 @@ TEST_F(MachineTest, ReadingAppliesSensitivityAndButtonMap) {
     ASSERT_EQ(run({vsdos, "int", "0x33", "AX=0x5374", "BX=4", "CX=0"}).status, 0);  // trigger -> 4
     ASSERT_EQ(run({vsdos, "int", "0x33", "AX=0x5374", "BX=1", "CX=2"}).status, 0);  // thumb -> 1
     ASSERT_EQ(run({vsdos, "int", "0x33", "AX=0x5301", "BX=0", "ES=0x3000", "DX=0x10"}).status, 0);
-    // yaw -99 * 150 / 100 = -148.5, truncated to -148 (0xFF6C); buttons 1|4 -> 4|1, hat south kept
+    // yaw -99 * 150 / 100 = -148.5, truncated to -148 (0xFF6C); Trigger (0x04) on
+    // button number 3 reports 0x02, Top (0x01) keeps 0x01, hat south kept
     EXPECT_EQ(run({vsdos, "peek", "0x30010", "14"}).out,
-              "01 00 02 00 FD FF 04 00 05 00 6C FF 05 01\n");
+              "01 00 02 00 FD FF 04 00 05 00 6C FF 03 01\n");
 
     EXPECT_EQ(driver::scaled_yaw(32767, 400), 32767);  // held to 16 bits
     EXPECT_EQ(driver::scaled_yaw(-32768, 400), -32768);
@@ -192,12 +193,19 @@ TEST_F(MachineTest, DeviceInterfaceOverTheDriver) {
     EXPECT_EQ(device::get_spinner_sensitivity(), 50);
     device::set_button_bit(1, 8);
     EXPECT_EQ(device::get_button_bit(1), 8);
-    ASSERT_EQ(run({mousedrv, "set", "yaw=101", "pitch=-20", "z=8191", "buttons=2"}).status, 0);
+    ASSERT_EQ(run({mousedrv, "set", "yaw=101", "pitch=-20", "z=8191", "buttons=0x1A9"}).status, 0);
     device::DeviceReading reading = device::read_device();
     EXPECT_EQ(reading.yaw, 50);  // 101 * 50 / 100
     EXPECT_EQ(reading.pitch, -20);
     EXPECT_EQ(reading.z, 8191);
-    EXPECT_EQ(reading.buttons, 8);  // the top button mapped to bit 8
+    // The Top button (0x01) on button number 4 reports that number's bit
+    // 0x10; the fifth button (0x08) and the hat bits pass through.
+    EXPECT_EQ(reading.buttons, 0x1B8);
+    // Trigger (0x04) on button number 2 reports 0x01, which is free because
+    // the Top button, now on number 4, is released.
+    device::set_button_bit(0, 2);
+    ASSERT_EQ(run({mousedrv, "set", "buttons=0x04"}).status, 0);
+    EXPECT_EQ(device::read_device().buttons, 0x01);
 
     // The presence is remembered until the device is released.
     ASSERT_EQ(run({mousedrv, "unload"}).status, 0);
