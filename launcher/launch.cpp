@@ -25,7 +25,6 @@ namespace launcher {
 namespace {
 
 constexpr std::size_t directory_limit = 255;
-constexpr std::uint8_t iret_opcode = 0xCF;
 
 int host_failure(const std::string& message) {
     std::fflush(stdout);
@@ -69,10 +68,6 @@ void prepare_block(const ControlBlock& block, ControlHandler& handler,
         set_dark_device_name_address(block.bytes(),
                                      block.linear() + static_cast<std::uint32_t>(block.size_bytes));
     }
-}
-
-bool vector_is_free(const machine::Machine& m, int vector) {
-    return m.vector(vector).is_null() || m.byte_at_vector(vector) == iret_opcode;
 }
 
 // What the interrupt entry needs: the handler and where its block lies.
@@ -182,30 +177,43 @@ int launch(const std::vector<std::string>& args, LaunchSettings& settings) {
     }
     prepare_block(*block, *handler, settings);
 
+    EntryContext context{handler.get(), *block};
+    const std::optional<machine::FarPtr> entry = m->install_entry(control_entry, &context);
+    if (!entry) {
+        m->release(block->segment);
+        return host_failure("no room for the interrupt entry");
+    }
+
     m->reclaim_dead_owners();
-    const int vector =
-        find_free_vector(args, [m](int number) { return vector_is_free(*m, number); });
+    // A scanned vector is hooked the moment it is found free, so a launcher
+    // scanning at the same time takes another one.
+    std::optional<machine::FarPtr> claimed;
+    const int vector = find_free_vector(args, [&](int number) {
+        claimed = m->hook_free_vector(number, *entry);
+        return claimed.has_value();
+    });
     if (vector == 0) {
         print_no_vector();
         device::forget_device();
+        m->remove_entry(*entry);
         m->release(block->segment);
         return exit_error;
+    }
+    machine::FarPtr saved;
+    if (claimed) {
+        saved = *claimed;
+    } else {  // a "-vector" number is taken whatever it holds
+        saved = m->vector(vector);
+        m->hook_vector(vector, *entry, saved);
     }
 
     write_vector_number(block->bytes(), layout, vector);
     if (layout.needs_handler_stack && !allocate_handler_stack()) {
+        m->restore_vector(vector, saved);
+        m->remove_entry(*entry);
         m->release(block->segment);
         return host_failure("no memory left for the handler stack");
     }
-    EntryContext context{handler.get(), *block};
-    const std::optional<machine::FarPtr> entry = m->install_entry(control_entry, &context);
-    if (!entry) {
-        free_handler_stack();
-        m->release(block->segment);
-        return host_failure("no room for the interrupt entry");
-    }
-    const machine::FarPtr saved = m->vector(vector);
-    m->hook_vector(vector, *entry, saved);
     print_vector(vector);
 
     const GameCommand command = build_game_command(args, settings, block->linear(), vector);

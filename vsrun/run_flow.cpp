@@ -14,7 +14,6 @@
 namespace vsrun {
 namespace {
 
-constexpr std::uint8_t iret_opcode = 0xCF;
 constexpr std::uint16_t heretic_block_offset = 16;
 constexpr std::uint16_t block_paragraphs = 2;
 
@@ -35,10 +34,6 @@ LaunchEnd host_failure(const char* message) {
     std::fflush(stdout);
     std::fprintf(stderr, "vsrun: %s\n", message);
     return LaunchEnd::end_now;
-}
-
-bool vector_is_free(const machine::Machine& m, int vector) {
-    return m.vector(vector).is_null() || m.byte_at_vector(vector) == iret_opcode;
 }
 
 // Both control blocks, in one piece of machine memory that the game reads
@@ -107,27 +102,38 @@ LaunchEnd launch(const std::vector<std::string>& args, const RunSettings& settin
     std::fill(blocks.heretic.begin(), blocks.heretic.end(), std::uint8_t{0});
     handler.reset_buttons();
 
-    m->reclaim_dead_owners();
-    const int vector =
-        choose_run_vector(args, [m](int number) { return vector_is_free(*m, number); });
-    if (vector == 0) {
-        std::printf(
-            "Error: no NULL or iret interrupt vectors were found in the 0x60 to 0x66\n"
-            "range.  You can specify a vector with the -vector 0x<num> parameter.\n");
-        m->release(*segment);
-        return LaunchEnd::end_now;
-    }
-    std::printf("Communicating with interrupt vector 0x%x\n", static_cast<unsigned>(vector));
-    write_vector_numbers(blocks, vector);
-
     EntryContext context{&handler, blocks};
     const std::optional<machine::FarPtr> entry = m->install_entry(run_control_entry, &context);
     if (!entry) {
         m->release(*segment);
         return host_failure("no room for the interrupt entry");
     }
-    const machine::FarPtr saved = m->vector(vector);
-    m->hook_vector(vector, *entry, saved);
+
+    m->reclaim_dead_owners();
+    // A scanned vector is hooked the moment it is found free, so a launcher
+    // scanning at the same time takes another one.
+    std::optional<machine::FarPtr> claimed;
+    const int vector = choose_run_vector(args, [&](int number) {
+        claimed = m->hook_free_vector(number, *entry);
+        return claimed.has_value();
+    });
+    if (vector == 0) {
+        std::printf(
+            "Error: no NULL or iret interrupt vectors were found in the 0x60 to 0x66\n"
+            "range.  You can specify a vector with the -vector 0x<num> parameter.\n");
+        m->remove_entry(*entry);
+        m->release(*segment);
+        return LaunchEnd::end_now;
+    }
+    machine::FarPtr saved;
+    if (claimed) {
+        saved = *claimed;
+    } else {  // a "-vector" number is taken whatever it holds
+        saved = m->vector(vector);
+        m->hook_vector(vector, *entry, saved);
+    }
+    std::printf("Communicating with interrupt vector 0x%x\n", static_cast<unsigned>(vector));
+    write_vector_numbers(blocks, vector);
 
     const int game = settings[RunKey::game];
     const std::vector<std::string> arguments = build_run_arguments(

@@ -636,23 +636,40 @@ void Machine::remove_entry(FarPtr entry) {
     }
 }
 
-void Machine::hook_vector(int number, FarPtr entry, FarPtr saved) {
-    Lock lock;
-    HookRecord* slot = nullptr;
+namespace {
+
+// Records the hook so a dead owner's vector can be put back; the caller holds
+// the lock.
+void record_hook(int number, FarPtr entry, FarPtr saved) {
     for (auto& hook : bookkeeping().hooks) {
         if (hook.used == 0) {
-            slot = &hook;
-            break;
+            hook.vector = static_cast<std::uint16_t>(number & 0xFF);
+            hook.owner = local.self;
+            hook.entry = entry;
+            hook.saved = saved;
+            hook.used = 1;
+            return;
         }
     }
-    if (slot != nullptr) {
-        slot->vector = static_cast<std::uint16_t>(number & 0xFF);
-        slot->owner = local.self;
-        slot->entry = entry;
-        slot->saved = saved;
-        slot->used = 1;
-    }
+}
+
+}  // namespace
+
+void Machine::hook_vector(int number, FarPtr entry, FarPtr saved) {
+    Lock lock;
+    record_hook(number, entry, saved);
     set_vector(number, entry);
+}
+
+std::optional<FarPtr> Machine::hook_free_vector(int number, FarPtr entry) {
+    constexpr std::uint8_t iret_opcode = 0xCF;
+    Lock lock;
+    const FarPtr saved = vector(number);
+    if (!saved.is_null() && byte_at_vector(number) != iret_opcode)
+        return std::nullopt;
+    record_hook(number, entry, saved);
+    set_vector(number, entry);
+    return saved;
 }
 
 void Machine::restore_vector(int number, FarPtr saved) {

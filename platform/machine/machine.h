@@ -66,6 +66,11 @@ class Machine {
     // Points a vector at an entry and records the hook, so that the machine
     // can put `saved` back if this process dies without restoring it.
     void hook_vector(int number, FarPtr entry, FarPtr saved);
+    // Hooks the vector only if it is free (null, or pointing at a 0xCF byte),
+    // deciding under the machine lock so that two programs scanning at once
+    // never take the same vector. Gives the saved contents; nullopt when the
+    // vector is in use.
+    std::optional<FarPtr> hook_free_vector(int number, FarPtr entry);
     // Puts `saved` back and forgets the hook.
     void restore_vector(int number, FarPtr saved);
 

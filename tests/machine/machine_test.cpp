@@ -4,6 +4,8 @@
 
 #include <sys/stat.h>
 
+#include <set>
+
 #include "platform/machine/machine_internal.h"
 #include "tests/machine/harness.h"
 #include "tests/machine/transform.h"
@@ -196,6 +198,29 @@ TEST_F(MachineTest, TwoProgramsHookAtOnce) {
     m.reclaim_dead_owners();
     EXPECT_TRUE(m.vector(0x60).is_null());
     EXPECT_TRUE(m.vector(0x61).is_null());
+}
+
+TEST_F(MachineTest, AFreeVectorIsClaimedByOneProgramOnly) {
+    Machine& m = open_machine();
+    const FarPtr entry{0x1234, 0x0001};
+    m.set_vector(0x60, FarPtr{0x0050, 0x0000});  // in use: points at a 0 byte
+    m.set_vector(0x61, FarPtr{0x0050, 0x0010});
+    m.write8(0x510, 0xCF);  // an iret counts as free
+    EXPECT_FALSE(m.hook_free_vector(0x60, entry));
+    EXPECT_EQ(m.hook_free_vector(0x61, entry), (FarPtr{0x0050, 0x0010}));
+    EXPECT_EQ(m.vector(0x61), entry);
+    m.restore_vector(0x61, FarPtr{0x0050, 0x0010});
+
+    // Eight programs race for the six free vectors 0x61 to 0x66.
+    std::vector<Background> racers;
+    for (int tag = 1; tag <= 8; ++tag)
+        racers.push_back(start({probe, "claim", std::to_string(tag)}));
+    std::multiset<int> claimed;
+    for (auto& racer : racers) {
+        claimed.insert(std::stoi(racer.line()));
+        EXPECT_EQ(racer.wait(), 0);
+    }
+    EXPECT_EQ(claimed, (std::multiset<int>{0, 0, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66}));
 }
 
 TEST_F(MachineTest, RefusesUnsafeDirectoriesAndDamagedMemory) {

@@ -6,6 +6,7 @@
 //   probe serve VEC TAG                     hook, print "ready", serve forever
 //   probe raise VEC TAG COUNT               raise COUNT times, check every frame
 //   probe alloc PARAGRAPHS                  allocate, print the segment, end
+//   probe claim TAG                         claim the first free of 0x60-0x66, print it
 //   probe replace PROGRAM ARGS...           replace this process
 #include <unistd.h>
 
@@ -85,6 +86,16 @@ int main(int argc, char** argv) {
     if (command == "alloc" && args.size() == 3) {
         auto segment = m->allocate(static_cast<std::uint16_t>(std::stoi(args[2])));
         std::printf("%d\n", segment ? *segment : -1);
+        return 0;
+    }
+    if (command == "claim" && args.size() == 3) {
+        const auto tag = static_cast<std::uint16_t>(std::stoi(args[2], nullptr, 0));
+        int claimed = 0;
+        for (int vector = 0x60; vector <= 0x66 && claimed == 0; ++vector) {
+            if (m->hook_free_vector(vector, machine::FarPtr{0x1234, tag}))
+                claimed = vector;
+        }
+        std::printf("%d\n", claimed);
         return 0;
     }
     if (args.size() < 4)
