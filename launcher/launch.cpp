@@ -187,24 +187,16 @@ int launch(const std::vector<std::string>& args, LaunchSettings& settings) {
     m->reclaim_dead_owners();
     // A scanned vector is hooked the moment it is found free, so a launcher
     // scanning at the same time takes another one.
-    std::optional<machine::FarPtr> claimed;
-    const int vector = find_free_vector(args, [&](int number) {
-        claimed = m->hook_free_vector(number, *entry);
-        return claimed.has_value();
-    });
+    const machine::Machine::HookedVector hooked = m->hook_chosen_vector(
+        *entry, [&](const auto& claim) { return find_free_vector(args, claim); });
+    const int vector = hooked.number;
+    const machine::FarPtr saved = hooked.saved;
     if (vector == 0) {
         print_no_vector();
         device::forget_device();
         m->remove_entry(*entry);
         m->release(block->segment);
         return exit_error;
-    }
-    machine::FarPtr saved;
-    if (claimed) {
-        saved = *claimed;
-    } else {  // a "-vector" number is taken whatever it holds
-        saved = m->vector(vector);
-        m->hook_vector(vector, *entry, saved);
     }
 
     write_vector_number(block->bytes(), layout, vector);

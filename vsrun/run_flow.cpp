@@ -112,11 +112,10 @@ LaunchEnd launch(const std::vector<std::string>& args, const RunSettings& settin
     m->reclaim_dead_owners();
     // A scanned vector is hooked the moment it is found free, so a launcher
     // scanning at the same time takes another one.
-    std::optional<machine::FarPtr> claimed;
-    const int vector = choose_run_vector(args, [&](int number) {
-        claimed = m->hook_free_vector(number, *entry);
-        return claimed.has_value();
-    });
+    const machine::Machine::HookedVector hooked = m->hook_chosen_vector(
+        *entry, [&](const auto& claim) { return choose_run_vector(args, claim); });
+    const int vector = hooked.number;
+    const machine::FarPtr saved = hooked.saved;
     if (vector == 0) {
         std::printf(
             "Error: no NULL or iret interrupt vectors were found in the 0x60 to 0x66\n"
@@ -124,13 +123,6 @@ LaunchEnd launch(const std::vector<std::string>& args, const RunSettings& settin
         m->remove_entry(*entry);
         m->release(*segment);
         return LaunchEnd::end_now;
-    }
-    machine::FarPtr saved;
-    if (claimed) {
-        saved = *claimed;
-    } else {  // a "-vector" number is taken whatever it holds
-        saved = m->vector(vector);
-        m->hook_vector(vector, *entry, saved);
     }
     std::printf("Communicating with interrupt vector 0x%x\n", static_cast<unsigned>(vector));
     write_vector_numbers(blocks, vector);

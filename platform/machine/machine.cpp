@@ -672,6 +672,21 @@ std::optional<FarPtr> Machine::hook_free_vector(int number, FarPtr entry) {
     return saved;
 }
 
+Machine::HookedVector Machine::hook_chosen_vector(FarPtr entry, const VectorChooser& choose) {
+    std::optional<FarPtr> claimed;
+    const int number = choose([&](int candidate) {
+        claimed = hook_free_vector(candidate, entry);
+        return claimed.has_value();
+    });
+    if (number == 0)
+        return {};
+    if (claimed)
+        return {number, *claimed};
+    const FarPtr saved = vector(number);
+    hook_vector(number, entry, saved);
+    return {number, saved};
+}
+
 void Machine::restore_vector(int number, FarPtr saved) {
     Lock lock;
     for (auto& hook : bookkeeping().hooks) {

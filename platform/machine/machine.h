@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -71,6 +72,16 @@ class Machine {
     // never take the same vector. Gives the saved contents; nullopt when the
     // vector is in use.
     std::optional<FarPtr> hook_free_vector(int number, FarPtr entry);
+    // Chooses and hooks a vector for `entry`. `choose` gets a test that hooks
+    // a free vector as it is found (hook_free_vector) and gives the number
+    // it chose, 0 for none; a number it gives without that test (one the
+    // user named) is hooked whatever it holds.
+    struct HookedVector {
+        int number = 0;  // 0: none was chosen, nothing hooked
+        FarPtr saved;
+    };
+    using VectorChooser = std::function<int(const std::function<bool(int number)>& claim)>;
+    HookedVector hook_chosen_vector(FarPtr entry, const VectorChooser& choose);
     // Puts `saved` back and forgets the hook.
     void restore_vector(int number, FarPtr saved);
 
