@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <png.h>
 #include <stdlib.h>
 
 #include <cstring>
@@ -9,6 +8,7 @@
 
 #include "platform/graphics/bgi.h"
 #include "platform/graphics/input.h"
+#include "tests/graphics/png_read.h"
 
 namespace {
 
@@ -166,25 +166,6 @@ TEST_F(Input, BadScriptLinesAreReportedWithTheirNumber) {
         script(c[0]);
         EXPECT_EXIT(input::kbhit(), ::testing::ExitedWithCode(input::script_error_status), c[1]);
     }
-}
-
-// Reads a PNG back as 0xRRGGBB pixels.
-std::vector<std::uint32_t> read_png(const std::string& path, int& width, int& height) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0)
-        return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) == 0)
-        return {};
-    width = static_cast<int>(image.width), height = static_cast<int>(image.height);
-    std::vector<std::uint32_t> rgb(bytes.size() / 3);
-    for (std::size_t i = 0; i < rgb.size(); ++i)
-        rgb[i] = std::uint32_t{bytes[3 * i]} << 16 | std::uint32_t{bytes[3 * i + 1]} << 8 |
-                 bytes[3 * i + 2];
-    return rgb;
 }
 
 TEST_F(Input, ScreenshotsShowTheFramebufferWithThePalette) {

@@ -2,7 +2,6 @@
 // shows the same pixels as the headless framebuffer, scripts drive it to its
 // end, and its idle screen loop stays cheap.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/graphics/png_read.h"
+
 namespace {
 
 std::string read_file(const std::string& path) {
@@ -21,23 +22,6 @@ std::string read_file(const std::string& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::vector<std::uint32_t> read_rgb(const std::string& path) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0)
-        return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr) == 0)
-        return {};
-    std::vector<std::uint32_t> rgb(bytes.size() / 3);
-    for (std::size_t i = 0; i < rgb.size(); ++i)
-        rgb[i] = std::uint32_t{bytes[3 * i]} << 16 | std::uint32_t{bytes[3 * i + 1]} << 8 |
-                 bytes[3 * i + 2];
-    return rgb;
 }
 
 class Demo : public ::testing::Test {
@@ -112,13 +96,13 @@ TEST_F(Demo, HeadlessScriptDrivesTheDemoAndItsEndIsReported) {
     EXPECT_EQ(run("headless", "key Up\nmouse 7 9\npress\nrelease\nkey Esc\n", "done"), 0);
     EXPECT_EQ(output("done").rfind("key 0 72\npress 7 9\nrelease 7 9\nkey 27\nloop cpu", 0), 0u)
         << output("done");
-    EXPECT_FALSE(read_rgb(dir_ + "/done_end.png").empty());  // shot at closegraph
+    EXPECT_FALSE(read_png(dir_ + "/done_end.png").empty());  // shot at closegraph
 
     EXPECT_EQ(run("headless", "key 65\n", "runs_out"), 3);
     EXPECT_EQ(output("runs_out"), "key 65\n");
     EXPECT_NE(errors("runs_out").find("has run out; ending the program (exit status 3)"),
               std::string::npos);
-    EXPECT_FALSE(read_rgb(dir_ + "/runs_out_end.png").empty());
+    EXPECT_FALSE(read_png(dir_ + "/runs_out_end.png").empty());
 }
 
 TEST_F(Demo, WindowShowsTheSamePixelsAsHeadless) {
@@ -126,8 +110,8 @@ TEST_F(Demo, WindowShowsTheSamePixelsAsHeadless) {
         GTEST_SKIP() << "Xvfb is not available";
     ASSERT_EQ(run("sdl", "wait 30\nwindowshot window.png\nkey q\n", "sdl"), 0) << errors("sdl");
     ASSERT_EQ(run("headless", "shot headless.png\nkey q\n", "headless"), 0);
-    const auto window = read_rgb(dir_ + "/window.png");
-    const auto headless = read_rgb(dir_ + "/headless.png");
+    const auto window = read_png(dir_ + "/window.png");
+    const auto headless = read_png(dir_ + "/headless.png");
     ASSERT_EQ(window.size(), 640u * 480u);
     ASSERT_EQ(headless.size(), 640u * 480u);
     std::size_t differing = 0;
