@@ -130,8 +130,8 @@ TEST_F(VirtualController, TheSelectorChoosesByIndexOrByPartOfTheName) {
     EXPECT_TRUE(selector_matches("", 3, "any"));
     EXPECT_TRUE(selector_matches("2", 2, "Pad"));
     EXPECT_FALSE(selector_matches("2", 1, "Pad 2"));
-    EXPECT_TRUE(selector_matches("THRUST", 0, "Acme Thrustmaster X"));
-    EXPECT_FALSE(selector_matches("Thrustmasters", 0, "Thrustmaster"));
+    EXPECT_TRUE(selector_matches("FLIGHT", 0, "Acme Flightstick X"));
+    EXPECT_FALSE(selector_matches("Flightsticks", 0, "Flightstick"));
     EXPECT_FALSE(selector_matches("99999", 99999 % 10000, "Pad"));
 
     attach(Layout::flight_stick);
