@@ -1,6 +1,7 @@
 // The programs' driver calls, all through interrupt 0x33 of the machine.
 #include "device/driver.h"
 
+#include <cstdio>
 #include <string>
 
 #include "platform/machine/machine.h"
@@ -13,11 +14,25 @@ constexpr std::uint32_t reading_bytes = 14;
 constexpr std::uint32_t static_data_bytes = 10;
 
 bool present = false;
+bool machine_failure_reported = false;
 std::uint16_t buffer_segment = 0;  // the reading, then the static-data buffer
 
 machine::Machine* the_machine() {
     std::string error;
     return machine::Machine::open(error);
+}
+
+// As the_machine(), but says once on standard error why the machine cannot
+// be used: the programs' own text only says the driver is missing.
+machine::Machine* the_machine_reporting() {
+    std::string error;
+    machine::Machine* m = machine::Machine::open(error);
+    if (m == nullptr && !machine_failure_reported) {
+        machine_failure_reported = true;
+        std::fflush(stdout);
+        std::fprintf(stderr, "vsdos: %s\n", error.c_str());
+    }
+    return m;
 }
 
 // Raises 0x33; false (registers as they were) when there is nothing to call.
@@ -53,7 +68,7 @@ bool known_code(std::uint16_t code, KnownCodes known) {
 bool device_present() {
     if (present)
         return true;
-    machine::Machine* m = the_machine();
+    machine::Machine* m = the_machine_reporting();
     if (m == nullptr || m->vector(driver_interrupt).is_null())
         return false;
     machine::Registers regs;

@@ -97,6 +97,21 @@ TEST_F(VslaunchRun, MissingOrUnknownDeviceEndsBeforeAnyChange) {
     }
 }
 
+TEST_F(VslaunchRun, UnusableMachineSaysWhyBesideTheMissingDriver) {
+    const fs::path open_dir = root() / "open";
+    fs::create_directories(open_dir);
+    fs::permissions(open_dir, fs::perms::all);
+    ::setenv("VSDOS_MACHINE", open_dir.c_str(), 1);
+    const RunResult r = vslaunch({"doom"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, std::string(banner) + "Selected game is doom.\n" +
+                         "ERROR - VEXIS driver or VEXIS device not installed.\n");
+    EXPECT_NE(
+        r.err.find("vsdos: the machine directory " + open_dir.string() + " is writable by others"),
+        std::string::npos)
+        << r.err;
+}
+
 TEST_F(VslaunchRun, SettingsFileMessages) {
     load_driver("striker");
     install_game(game_dir(), "DOOM.EXE");
