@@ -338,12 +338,14 @@ int mousedrv_load(Machine& m, const std::vector<std::string>& args) {
     std::uint16_t code = 76;
     std::string source = "simulated";
     for (std::size_t i = 2; i < args.size(); ++i) {
-        if (args[i] == "--device" && i + 1 < args.size()) {
+        if ((args[i] == "--device" || args[i] == "--source") && i + 1 == args.size())
+            return mousedrv_usage_error(args[i] + " needs a value");
+        if (args[i] == "--device") {
             auto named = device_named(args[++i]);
             if (!named)
                 return mousedrv_usage_error("bad device '" + args[i] + "'");
             code = *named;
-        } else if (args[i] == "--source" && i + 1 < args.size()) {
+        } else if (args[i] == "--source") {
             source = args[++i];
             if (source != "simulated" && !is_controller_source(source))
                 return mousedrv_usage_error("bad source '" + source + "'");

@@ -38,6 +38,9 @@ TEST_F(MachineTest, MousedrvLoadSetStatusUnloadRoundTrip) {
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("bad number"), std::string::npos);
     EXPECT_EQ(run({mousedrv, "set", "wobble=1"}).status, 2);
+    r = run({mousedrv, "load", "--device"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--device needs a value"), std::string::npos) << r.err;
     EXPECT_NE(run({mousedrv, "status"}).out.find("x=-5 "), std::string::npos);
 
     // The state stays on the machine between programs; loading again keeps the saved vector.
