@@ -287,6 +287,13 @@ int connection_for(const Owner& owner) {
     }
     if (!owner_alive(owner))
         return -1;
+    // Connections kept to owners that have ended since go before a new one.
+    for (std::size_t i = local.connections.size(); i-- > 0;) {
+        if (!owner_alive(local.connections[i].owner)) {
+            close(local.connections[i].fd);
+            local.connections.erase(local.connections.begin() + static_cast<long>(i));
+        }
+    }
     int fd = connect_to(owner);
     if (fd >= 0)
         local.connections.push_back({owner, fd});

@@ -143,6 +143,29 @@ TEST_F(MachineTest, OwnerKilledWhileHookedIsUndone) {
     EXPECT_EQ(m.vector(0x62), (FarPtr{0x1234, 0x5678}));
 }
 
+int open_fd_count() {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                          std::filesystem::directory_iterator{}));
+}
+
+TEST_F(MachineTest, ACallerKeepsNoConnectionToOwnersThatHaveEnded) {
+    Machine& m = open_machine();
+    int fds_with_one_owner = -1;
+    for (int round = 0; round < 4; ++round) {
+        Background owner = start({probe, "serve", "0x63", "3"});
+        ASSERT_EQ(owner.line(), "ready");
+        for (int call = 0; call < 2500; ++call) {
+            Registers regs = frame_for(call);
+            ASSERT_EQ(m.raise(0x63, regs), CallStatus::ok);
+            ASSERT_EQ(regs, transform(frame_for(call), 3));
+        }
+        if (round == 0)
+            fds_with_one_owner = open_fd_count();
+        EXPECT_EQ(open_fd_count(), fds_with_one_owner) << "round " << round;
+        owner.kill_now();
+    }
+}
+
 TEST_F(MachineTest, ReclaimLeavesTheSocketOfALaterProcessWithTheDeadOwnersPid) {
     Machine& m = open_machine();
     int calls = 0;
