@@ -715,10 +715,21 @@ Machine::HookedVector Machine::hook_chosen_vector(FarPtr entry, const VectorChoo
 
 void Machine::restore_vector(int number, FarPtr saved) {
     Lock lock;
+    // Only the hook that saved `saved` is undone: an earlier hook of this
+    // process on the same vector stays recorded.
+    auto ours = [&](const HookRecord& hook) {
+        return hook.used != 0 && hook.vector == (number & 0xFF) && hook.owner == local.self;
+    };
+    bool matched = false;
     for (auto& hook : bookkeeping().hooks) {
-        if (hook.used != 0 && hook.vector == (number & 0xFF) && hook.owner == local.self) {
+        if (ours(hook) && hook.saved == saved) {
             hook = HookRecord{};
+            matched = true;
         }
+    }
+    for (auto& hook : bookkeeping().hooks) {
+        if (!matched && ours(hook))
+            hook = HookRecord{};
     }
     set_vector(number, saved);
 }

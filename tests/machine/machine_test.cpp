@@ -113,6 +113,30 @@ TEST_F(MachineTest, OwnEntryNullVectorIretAndBadEntry) {
     EXPECT_EQ(m.call(*entry, regs), CallStatus::bad_entry);
 }
 
+TEST_F(MachineTest, UndoingTheLaterOfTwoHooksOnOneVectorKeepsTheEarlierRecorded) {
+    Machine& m = open_machine();
+    int calls = 0;
+    auto first = m.install_entry(double_ax, &calls);
+    auto second = m.install_entry(double_ax, &calls);
+    ASSERT_TRUE(first && second);
+    const FarPtr original{0x0040, 0x0020};
+    m.set_vector(0x64, original);
+    m.hook_vector(0x64, *first, original);
+    m.hook_vector(0x64, *second, *first);
+    m.hook_vector(0x65, *second, FarPtr{});
+    m.restore_vector(0x64, *first);
+    EXPECT_EQ(m.vector(0x64), *first);
+    // This process ends without undoing the first hook: the machine puts the
+    // vector back as it was before either, and leaves 0x65 to its own record.
+    for (auto& hook : machine::detail::bookkeeping().hooks) {
+        if (hook.used != 0 && hook.vector == 0x64)
+            hook.owner.start_time += 1;
+    }
+    m.reclaim_dead_owners();
+    EXPECT_EQ(m.vector(0x64), original);
+    EXPECT_EQ(m.vector(0x65), *second);
+}
+
 TEST_F(MachineTest, ChildRaisesTheVectorAThousandTimesWhileTheOwnerWaits) {
     Machine& m = open_machine();
     const FarPtr before{0x0060, 0x0000};
