@@ -287,6 +287,13 @@ int connection_for(const Owner& owner) {
     }
     if (!owner_alive(owner))
         return -1;
+    // Connections kept to owners that have ended since go before a new one.
+    for (std::size_t i = local.connections.size(); i-- > 0;) {
+        if (!owner_alive(local.connections[i].owner)) {
+            close(local.connections[i].fd);
+            local.connections.erase(local.connections.begin() + static_cast<long>(i));
+        }
+    }
     int fd = connect_to(owner);
     if (fd >= 0)
         local.connections.push_back({owner, fd});
@@ -547,6 +554,25 @@ std::uint8_t Machine::byte_at_vector(int number) const {
     return read8(vector(number).linear());
 }
 
+namespace {
+
+// A block of a program that has ended is free again. A driver event handler
+// inside it goes with it, so that the driver never calls whatever a later
+// program puts there.
+void drop_dead_block(AllocationRecord& record) {
+    DriverState& driver = bookkeeping().driver;
+    const std::uint32_t begin = std::uint32_t{record.segment} * 16;
+    const std::uint32_t end = begin + std::uint32_t{record.paragraphs} * 16;
+    const std::uint32_t handler = driver.event_entry.linear();
+    if (!driver.event_entry.is_null() && handler >= begin && handler < end) {
+        driver.event_entry = FarPtr{};
+        driver.event_mask = 0;
+    }
+    record = AllocationRecord{};
+}
+
+}  // namespace
+
 std::optional<std::uint16_t> Machine::allocate(std::uint16_t paragraphs) {
     if (paragraphs == 0)
         return std::nullopt;
@@ -554,7 +580,7 @@ std::optional<std::uint16_t> Machine::allocate(std::uint16_t paragraphs) {
     auto& table = bookkeeping().allocations;
     for (auto& record : table) {  // what dead programs held is free again
         if (record.paragraphs != 0 && !owner_alive(record.owner))
-            record = AllocationRecord{};
+            drop_dead_block(record);
     }
     AllocationRecord* slot = nullptr;
     for (auto& record : table) {
@@ -689,10 +715,21 @@ Machine::HookedVector Machine::hook_chosen_vector(FarPtr entry, const VectorChoo
 
 void Machine::restore_vector(int number, FarPtr saved) {
     Lock lock;
+    // Only the hook that saved `saved` is undone: an earlier hook of this
+    // process on the same vector stays recorded.
+    auto ours = [&](const HookRecord& hook) {
+        return hook.used != 0 && hook.vector == (number & 0xFF) && hook.owner == local.self;
+    };
+    bool matched = false;
     for (auto& hook : bookkeeping().hooks) {
-        if (hook.used != 0 && hook.vector == (number & 0xFF) && hook.owner == local.self) {
+        if (ours(hook) && hook.saved == saved) {
             hook = HookRecord{};
+            matched = true;
         }
+    }
+    for (auto& hook : bookkeeping().hooks) {
+        if (!matched && ours(hook))
+            hook = HookRecord{};
     }
     set_vector(number, saved);
 }
@@ -745,7 +782,7 @@ void Machine::reclaim_dead_owners() {
             const std::uint32_t end = begin + record.paragraphs;
             if (begin >= first_program_segment && end <= end_program_segment)
                 std::memset(local.memory + begin * 16, 0, std::size_t{record.paragraphs} * 16);
-            record = AllocationRecord{};
+            drop_dead_block(record);
         }
     }
 }

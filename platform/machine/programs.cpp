@@ -73,8 +73,11 @@ std::optional<std::pair<std::string, std::string>> find_program(const std::strin
         return std::nullopt;
     }
     for (const char* extension : {".COM", ".EXE", ".BAT"}) {
+        // A directory with a program's name is passed over like a missing file.
         const std::string candidate = name + extension;
-        if (auto host = dosfs::resolve(candidate))
+        struct stat info {};
+        if (auto host = dosfs::resolve(candidate);
+            host && stat(host->c_str(), &info) == 0 && S_ISREG(info.st_mode))
             return std::pair{*host, candidate};
     }
     return std::nullopt;

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <array>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/graphics/bgi.h"
 #include "platform/graphics/input.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/resident_driver.h"
 #include "tests/graphics/png_read.h"
 
 namespace {
@@ -191,6 +195,77 @@ TEST_F(Input, ScreenshotsShowTheFramebufferWithThePalette) {
         for (int c = 0; c < 16; ++c) EXPECT_EQ(rgb[c], palette[c]) << path << " colour " << c;
         EXPECT_EQ(rgb[5 * 640 + 5], path == step_shot ? 0u : 0xFFFF55u) << path;
     }
+}
+
+std::vector<Event> handler_saw;
+
+void driver_event_handler(machine::Registers& regs, void*) {
+    handler_saw.push_back(
+        {regs.ax, regs.bx, static_cast<std::int16_t>(regs.cx), static_cast<std::int16_t>(regs.dx)});
+}
+
+// The graphics program's mouse reaches programs through the loaded driver on
+// interrupt 0x33: function 3 reads it, function 12 hands its events to the
+// program's entry as far as the mask asks, and mask 0 stops them.
+TEST_F(Input, MouseThroughTheLoadedDriverOnInterrupt33) {
+    char pattern[] = "/tmp/vsgi-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::string root = pattern;
+    setenv("VSDOS_MACHINE", (root + "/m").c_str(), 1);
+    unsetenv("CMOUSE");
+    std::string error;
+    machine::Machine* m = machine::Machine::open(error);
+    ASSERT_NE(m, nullptr) << error;
+    driver::load(*m, 76);
+    input::set_driver_link(input::default_driver_link());
+    script("mouse 10 20\npress\nrelease\nrpress\nmouse 30 40\nrrelease\nkey q\n");
+    int graph_driver = bgi::DETECT, mode = 0;
+    bgi::initgraph(&graph_driver, &mode, "");
+
+    auto entry = m->install_entry(driver_event_handler, nullptr);
+    ASSERT_TRUE(entry);
+    machine::Registers regs;
+    regs.ax = 0x000C;
+    regs.cx = input::event_left_pressed | input::event_right_released;
+    regs.es = entry->segment;
+    regs.dx = entry->offset;
+    ASSERT_EQ(m->raise(0x33, regs), machine::CallStatus::ok);
+
+    std::vector<driver::MouseState> changes;
+    driver::MouseState last;
+    while (!input::kbhit()) {
+        machine::Registers call;
+        call.ax = 0x0003;
+        ASSERT_EQ(m->raise(0x33, call), machine::CallStatus::ok);
+        const driver::MouseState now{call.bx, static_cast<std::int16_t>(call.cx),
+                                     static_cast<std::int16_t>(call.dx)};
+        if (now.buttons != last.buttons || now.x != last.x || now.y != last.y)
+            changes.push_back(now);
+        last = now;
+    }
+    const std::vector<std::array<int, 3>> expected_changes = {
+        {0, 10, 20}, {1, 10, 20}, {0, 10, 20}, {2, 10, 20}, {2, 30, 40}, {0, 30, 40}};
+    ASSERT_EQ(changes.size(), expected_changes.size());
+    for (std::size_t i = 0; i < changes.size(); ++i) {
+        EXPECT_EQ(changes[i].buttons, expected_changes[i][0]) << i;
+        EXPECT_EQ(changes[i].x, expected_changes[i][1]) << i;
+        EXPECT_EQ(changes[i].y, expected_changes[i][2]) << i;
+    }
+    const std::vector<Event> expected_events = {{input::event_left_pressed, 1, 10, 20},
+                                                {input::event_right_released, 0, 30, 40}};
+    EXPECT_EQ(handler_saw, expected_events);
+
+    regs = {};
+    regs.ax = 0x000C;  // mask 0: no more events
+    ASSERT_EQ(m->raise(0x33, regs), machine::CallStatus::ok);
+    script("press\nkey q\n");
+    while (!input::kbhit()) {
+    }
+    EXPECT_EQ(handler_saw.size(), expected_events.size());
+    bgi::closegraph();
+    m->remove_entry(*entry);
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
 }
 
 }  // namespace

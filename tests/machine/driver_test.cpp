@@ -278,4 +278,26 @@ TEST_F(MachineTest, EventHandlerAndPointerFunction) {
     EXPECT_EQ(regs.dx, 240);
 }
 
+// A program that ended with its event handler set leaves none behind once
+// its memory is free again: the driver must not call what comes there next.
+TEST_F(MachineTest, EventHandlerOfAProgramThatEndedIsDropped) {
+    for (const bool by_reclaim : {true, false}) {
+        machine::Machine& m = open_machine();
+        ASSERT_EQ(run({mousedrv, "load"}).status, 0);
+        Background owner = start({probe, "events", "0xFFFF"});
+        ASSERT_EQ(owner.line(), "ready");
+        const auto set = driver::status(m);
+        ASSERT_EQ(set.event_mask, 0xFFFF);
+        owner.kill_now();
+        if (by_reclaim) {
+            m.reclaim_dead_owners();
+        } else {
+            EXPECT_EQ(m.allocate(1), set.event_entry.segment);  // its block, reused
+        }
+        EXPECT_EQ(driver::status(m).event_mask, 0) << by_reclaim;
+        EXPECT_TRUE(driver::status(m).event_entry.is_null()) << by_reclaim;
+        ASSERT_EQ(run({vsdos, "reset"}).status, 0);
+    }
+}
+
 }  // namespace

@@ -113,6 +113,30 @@ TEST_F(MachineTest, OwnEntryNullVectorIretAndBadEntry) {
     EXPECT_EQ(m.call(*entry, regs), CallStatus::bad_entry);
 }
 
+TEST_F(MachineTest, UndoingTheLaterOfTwoHooksOnOneVectorKeepsTheEarlierRecorded) {
+    Machine& m = open_machine();
+    int calls = 0;
+    auto first = m.install_entry(double_ax, &calls);
+    auto second = m.install_entry(double_ax, &calls);
+    ASSERT_TRUE(first && second);
+    const FarPtr original{0x0040, 0x0020};
+    m.set_vector(0x64, original);
+    m.hook_vector(0x64, *first, original);
+    m.hook_vector(0x64, *second, *first);
+    m.hook_vector(0x65, *second, FarPtr{});
+    m.restore_vector(0x64, *first);
+    EXPECT_EQ(m.vector(0x64), *first);
+    // This process ends without undoing the first hook: the machine puts the
+    // vector back as it was before either, and leaves 0x65 to its own record.
+    for (auto& hook : machine::detail::bookkeeping().hooks) {
+        if (hook.used != 0 && hook.vector == 0x64)
+            hook.owner.start_time += 1;
+    }
+    m.reclaim_dead_owners();
+    EXPECT_EQ(m.vector(0x64), original);
+    EXPECT_EQ(m.vector(0x65), *second);
+}
+
 TEST_F(MachineTest, ChildRaisesTheVectorAThousandTimesWhileTheOwnerWaits) {
     Machine& m = open_machine();
     const FarPtr before{0x0060, 0x0000};
@@ -141,6 +165,29 @@ TEST_F(MachineTest, OwnerKilledWhileHookedIsUndone) {
     EXPECT_NE(gone.err.find("owner process has ended"), std::string::npos) << gone.err;
     m.reclaim_dead_owners();
     EXPECT_EQ(m.vector(0x62), (FarPtr{0x1234, 0x5678}));
+}
+
+int open_fd_count() {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                          std::filesystem::directory_iterator{}));
+}
+
+TEST_F(MachineTest, ACallerKeepsNoConnectionToOwnersThatHaveEnded) {
+    Machine& m = open_machine();
+    int fds_with_one_owner = -1;
+    for (int round = 0; round < 4; ++round) {
+        Background owner = start({probe, "serve", "0x63", "3"});
+        ASSERT_EQ(owner.line(), "ready");
+        for (int call = 0; call < 2500; ++call) {
+            Registers regs = frame_for(call);
+            ASSERT_EQ(m.raise(0x63, regs), CallStatus::ok);
+            ASSERT_EQ(regs, transform(frame_for(call), 3));
+        }
+        if (round == 0)
+            fds_with_one_owner = open_fd_count();
+        EXPECT_EQ(open_fd_count(), fds_with_one_owner) << "round " << round;
+        owner.kill_now();
+    }
 }
 
 TEST_F(MachineTest, ReclaimLeavesTheSocketOfALaterProcessWithTheDeadOwnersPid) {

@@ -7,6 +7,7 @@
 //   probe raise VEC TAG COUNT               raise COUNT times, check every frame
 //   probe alloc PARAGRAPHS                  allocate, print the segment, end
 //   probe claim TAG                         claim the first free of 0x60-0x66, print it
+//   probe events MASK                       set a driver event handler, print "ready", serve
 //   probe replace PROGRAM ARGS...           replace this process
 #include <unistd.h>
 
@@ -97,6 +98,18 @@ int main(int argc, char** argv) {
         }
         std::printf("%d\n", claimed);
         return 0;
+    }
+    if (command == "events" && args.size() == 3) {
+        auto entry = m->install_entry(handler, &tag_storage);
+        machine::Registers regs;
+        regs.ax = 0x000C;
+        regs.cx = static_cast<std::uint16_t>(std::stoi(args[2], nullptr, 0));
+        regs.es = entry ? entry->segment : 0;
+        if (!entry || m->raise(0x33, regs) != machine::CallStatus::ok)
+            return 3;
+        std::printf("ready\n");
+        std::fflush(stdout);
+        for (;;) m->serve(1000);
     }
     if (args.size() < 4)
         return 2;

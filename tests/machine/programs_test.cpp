@@ -56,6 +56,16 @@ TEST_F(ProgramsTest, LooksUpTheProgramInTheCurrentDirectoryOnly) {
         EXPECT_EQ(machine::run_child(c.args), c.status) << c.args[0];
         for (const auto& f : c.files) std::filesystem::remove(work_ / f.name);
     }
+    // A directory is no program: named, it cannot start; looked up, the
+    // search goes on to the batch file.
+    std::filesystem::create_directory(work_ / "DOOM.EXE");
+    write_file(work_ / "DOOM.BAT", "exit 6\n");
+    EXPECT_EQ(machine::run_child({"doom.exe"}), std::nullopt);
+    EXPECT_EQ(machine::run_child({"doom"}), 6);
+    setenv("COMSPEC", "C:\\NOSUCH\\COMMAND.COM", 1);  // a batch file needs its interpreter
+    EXPECT_EQ(machine::run_child({"doom"}), std::nullopt);
+    unsetenv("COMSPEC");
+
     write_file(work_ / "GAME.EXE", script(0), true);
     ASSERT_EQ(machine::run_child({"game", "-warp", "1"}), 0);
     EXPECT_EQ(ran(), "-warp 1");  // the arguments in order
