@@ -36,3 +36,18 @@ function(vs_fuzz_target name)
     set_tests_properties(${name} PROPERTIES LABELS fuzz)
   endif()
 endfunction()
+
+# A GoogleTest executable. Each of PROGRAMS is built first and its path is
+# handed to the test as <PROGRAM>_PATH in upper case (VSLAUNCH_PATH, ...).
+function(vs_gtest name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROGRAMS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  foreach(program IN LISTS T_PROGRAMS)
+    string(TOUPPER ${program} macro)
+    add_dependencies(${name} ${program})
+    target_compile_definitions(${name} PRIVATE ${macro}_PATH="$<TARGET_FILE:${program}>")
+  endforeach()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+endfunction()
