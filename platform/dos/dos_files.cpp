@@ -1,6 +1,7 @@
 #include "platform/dos/dos_files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -634,6 +635,91 @@ bool File::close() {
         remove_on_close_.clear();
     }
     return ok;
+}
+
+namespace {
+
+// Creates a new, empty file beside `target` under a hidden name of its own.
+std::optional<std::pair<int, std::string>> create_beside(const fs::path& target) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = "." + target.filename().string() + "." +
+                                 std::to_string(::getpid()) + "-" + std::to_string(counter++) +
+                                 ".new";
+        const std::string path = (target.parent_path() / name).string();
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            return std::make_pair(fd, path);
+        }
+        if (errno != EEXIST) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// Makes a finished rename durable; the rename itself has already happened.
+void sync_directory(const fs::path& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+std::optional<FileReplacement> FileReplacement::begin(std::string_view dos_path) {
+    auto host = resolve_for_create(dos_path);
+    if (!host) {
+        return std::nullopt;
+    }
+    fs::path target(*host);
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists) {
+        std::error_code error;
+        target = fs::canonical(target, error);
+        if (error || !S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0) {
+            return std::nullopt;
+        }
+    }
+    auto created = create_beside(target);
+    if (!created) {
+        return std::nullopt;
+    }
+    auto [fd, temporary_path] = *created;
+    std::FILE* stream = nullptr;
+    if (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) {
+        stream = ::fdopen(fd, "wb");
+    }
+    if (stream == nullptr) {
+        ::close(fd);
+        ::unlink(temporary_path.c_str());
+        return std::nullopt;
+    }
+    return FileReplacement(File(stream, temporary_path), target.string());
+}
+
+bool FileReplacement::commit() {
+    std::FILE* stream = file_.stream();
+    if (stream == nullptr || std::fflush(stream) != 0 || std::ferror(stream) != 0 ||
+        ::fsync(::fileno(stream)) != 0) {
+        return false;  // the File removes the temporary file when it goes
+    }
+    const std::string temporary_path = std::move(file_.remove_on_close_);
+    file_.remove_on_close_.clear();
+    if (!file_.close() || std::rename(temporary_path.c_str(), target_host_path_.c_str()) != 0) {
+        ::unlink(temporary_path.c_str());
+        return false;
+    }
+    sync_directory(fs::path(target_host_path_).parent_path());
+    return true;
+}
+
+bool replace_file(std::string_view dos_path, std::string_view contents) {
+    auto replacement = FileReplacement::begin(dos_path);
+    return replacement && replacement->file().write_text(contents) && replacement->commit();
 }
 
 LineReader::LineReader(File& file, std::size_t max_chars) : file_(file), max_chars_(max_chars) {}

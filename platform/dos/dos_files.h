@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace dosfs {
@@ -76,10 +77,36 @@ class File {
     std::FILE* stream() { return stream_; }
 
   private:
+    friend class FileReplacement;
     File(std::FILE* stream, std::string remove_on_close);
     std::FILE* stream_ = nullptr;
     std::string remove_on_close_;
 };
+
+// A new version of the file at a DOS path, written beside it under a hidden
+// temporary name and put in its place only by commit(): flushed to disk,
+// given the old file's permission bits and renamed over it, so that a crash
+// or a full disk never leaves a half-written file. Without a successful
+// commit the temporary file is removed and the old file stays as it was. A
+// symbolic link is followed: the file it names is replaced. A file that
+// exists but may not be written is refused, as opening it for writing would
+// be.
+class FileReplacement {
+  public:
+    static std::optional<FileReplacement> begin(std::string_view dos_path);
+    File& file() { return file_; }
+    // False when anything failed; the old file is then unchanged.
+    bool commit();
+
+  private:
+    FileReplacement(File file, std::string target_host_path)
+        : file_(std::move(file)), target_host_path_(std::move(target_host_path)) {}
+    File file_;
+    std::string target_host_path_;
+};
+// Replaces (or creates) the file at `dos_path` with `contents` through a
+// FileReplacement; false, and the old file unchanged, on any failure.
+bool replace_file(std::string_view dos_path, std::string_view contents);
 
 // fgets with a fixed buffer of max_chars + 1: gives at most max_chars
 // characters at a time, the line feed included when it fits, so a longer line

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <vector>
+
+#include "tests/common/file_size_limit.h"
 
 namespace fs = std::filesystem;
 
@@ -309,6 +313,61 @@ TEST_F(DosFiles, EnvironmentAndRunningProgram) {
     auto resolved = dosfs::resolve(program);
     ASSERT_TRUE(resolved.has_value());
     EXPECT_EQ(fs::canonical(*resolved), fs::canonical("/proc/self/exe"));
+}
+
+std::string read_host(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> names_in(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(DosFiles, ReplacesFilesWholeKeepingTheirPermissions) {
+    make_file("d/CFG/Settings.ini", "old contents\r\n");
+    fs::permissions(host("d/CFG/Settings.ini"), fs::perms(0640));
+    ASSERT_TRUE(dosfs::replace_file("D:\\cfg\\settings.INI", "new\r\n"));
+    EXPECT_EQ(read_host(host("d/CFG/Settings.ini")), "new\r\n");
+    EXPECT_EQ(fs::status(host("d/CFG/Settings.ini")).permissions(), fs::perms(0640));
+    EXPECT_EQ(names_in(host("d/CFG")), std::vector<std::string>{"Settings.ini"});
+
+    // A new file is created; a link keeps pointing at the file it names.
+    ASSERT_TRUE(dosfs::replace_file("D:\\CFG\\fresh.ini", "one"));
+    EXPECT_EQ(read_host(host("d/CFG/fresh.ini")), "one");
+    fs::create_symlink(host("d/CFG/fresh.ini"), host("d/CFG/link.ini"));
+    ASSERT_TRUE(dosfs::replace_file("D:\\CFG\\link.ini", "two"));
+    EXPECT_TRUE(fs::is_symlink(host("d/CFG/link.ini")));
+    EXPECT_EQ(read_host(host("d/CFG/fresh.ini")), "two");
+
+    EXPECT_FALSE(dosfs::replace_file("D:\\NOWHERE\\x.ini", "x"));
+    EXPECT_FALSE(dosfs::replace_file("D:\\CFG", "x"));  // a directory
+}
+
+TEST_F(DosFiles, AFailedReplacementLeavesTheOldFileAndNothingElse) {
+    const std::string old_text(100, 'o');
+    make_file("d/keep.ini", old_text);
+    {
+        // Abandoned before commit.
+        auto replacement = dosfs::FileReplacement::begin("D:\\KEEP.INI");
+        ASSERT_TRUE(replacement.has_value());
+        ASSERT_TRUE(replacement->file().write_text("half"));
+        EXPECT_EQ(names_in(host("d")).size(), 2u);
+    }
+    EXPECT_EQ(read_host(host("d/keep.ini")), old_text);
+    EXPECT_EQ(names_in(host("d")), std::vector<std::string>{"keep.ini"});
+
+    {
+        // The disk fills up while the new version is written.
+        FileSizeLimit full_disk(64);
+        EXPECT_FALSE(dosfs::replace_file("D:\\KEEP.INI", std::string(5000, 'n')));
+    }
+    EXPECT_EQ(read_host(host("d/keep.ini")), old_text);
+    EXPECT_EQ(names_in(host("d")), std::vector<std::string>{"keep.ini"});
 }
 
 }  // namespace
