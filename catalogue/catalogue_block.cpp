@@ -218,7 +218,7 @@ std::optional<std::span<const std::uint8_t>> find_message(std::span<const std::u
     return block.subspan(entry + 1, length);
 }
 
-int score_block(std::span<const std::uint8_t> block, const dosfs::CountryInfo& machine) {
+int score_block(std::span<const std::uint8_t> block, const platform::dos::CountryInfo& machine) {
     int score = 0;
     if (list_holds(block, countries_id, machine.country)) {
         score += 32;
@@ -330,7 +330,7 @@ ReadOutcome read_blocks(ByteSource& source, const std::function<bool(OwnedBlock)
     }
 }
 
-BlockChooser::BlockChooser(std::string_view requested_language, dosfs::CountryInfo machine)
+BlockChooser::BlockChooser(std::string_view requested_language, platform::dos::CountryInfo machine)
     : requested_(requested_language), machine_(machine) {}
 
 bool BlockChooser::offer(OwnedBlock block) {

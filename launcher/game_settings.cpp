@@ -254,16 +254,16 @@ std::string settings_file_name(GameType type) {
 
 SettingsResult read_game_settings(LaunchSettings& settings) {
     const std::string file_name = settings_file_name(settings.game_type);
-    const std::optional<std::string> cmouse = dosfs::get_env("CMOUSE");
+    const std::optional<std::string> cmouse = platform::dos::get_env("CMOUSE");
     if (!cmouse || cmouse->empty()) {
         return SettingsResult::no_cmouse;
     }
-    std::optional<dosfs::File> file =
-        dosfs::File::open(*cmouse + "\\" + file_name, dosfs::File::Mode::read);
+    std::optional<platform::dos::File> file =
+        platform::dos::File::open(*cmouse + "\\" + file_name, platform::dos::File::Mode::read);
     if (!file) {
         return SettingsResult::cannot_open;
     }
-    dosfs::LineReader lines(*file, 79);
+    platform::dos::LineReader lines(*file, 79);
     std::string piece;
     while (lines.next(piece)) {
         apply_setting_line(settings, piece);

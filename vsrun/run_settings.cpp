@@ -120,10 +120,10 @@ void apply_run_settings_line(RunSettings& settings, std::string_view line) {
 
 int load_run_settings(RunSettings& settings) {
     settings = default_run_settings();
-    auto file = dosfs::File::open("VORLAN.CFG", dosfs::File::Mode::read);
+    auto file = platform::dos::File::open("VORLAN.CFG", platform::dos::File::Mode::read);
     if (!file)
         return -1;
-    dosfs::LineReader reader(*file, line_piece_chars);
+    platform::dos::LineReader reader(*file, line_piece_chars);
     std::string piece;
     while (reader.next(piece)) apply_run_settings_line(settings, piece);
     file->close();

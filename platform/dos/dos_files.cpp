@@ -12,7 +12,7 @@
 #include <cstring>
 #include <filesystem>
 
-namespace dosfs {
+namespace platform::dos {
 namespace {
 
 namespace fs = std::filesystem;
@@ -708,4 +708,4 @@ CountryInfo country_info() {
     return info;
 }
 
-}  // namespace dosfs
+}  // namespace platform::dos

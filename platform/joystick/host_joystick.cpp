@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-namespace joystick {
+namespace platform::joystick {
 namespace {
 
 Layout layout_of(SDL_JoystickType type) {
@@ -167,4 +167,4 @@ const std::string& ControllerReader::name() const {
     return impl_->name;
 }
 
-}  // namespace joystick
+}  // namespace platform::joystick

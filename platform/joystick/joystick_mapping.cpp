@@ -5,7 +5,7 @@
 
 #include "platform/machine/resident_driver.h"
 
-namespace joystick {
+namespace platform::joystick {
 namespace {
 
 constexpr std::int32_t axis_full = 32767;
@@ -109,7 +109,7 @@ std::optional<int> parse_int(std::string_view text, int low, int high) {
 }
 
 std::string_view trim(std::string_view text) {
-    return driver::trim_blanks(text);
+    return mousedrv::trim_blanks(text);
 }
 
 // Applies one key to the mapping; other keys and bad values change nothing.
@@ -243,7 +243,7 @@ Reading map_reading(const RawState& state, const Mapping& mapping) {
 
 Section read_section() {
     Section section;
-    for (const std::string& piece : driver::read_driver_ini_section("[HostJoystick]")) {
+    for (const std::string& piece : mousedrv::read_driver_ini_section("[HostJoystick]")) {
         const std::string_view line = trim(piece);
         const auto equals = line.find('=');
         if (line.front() == ';' || equals == std::string_view::npos)
@@ -253,4 +253,4 @@ Section read_section() {
     return section;
 }
 
-}  // namespace joystick
+}  // namespace platform::joystick

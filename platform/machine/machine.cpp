@@ -22,7 +22,7 @@
 
 #include "platform/machine/machine_internal.h"
 
-namespace machine {
+namespace platform::machine {
 namespace detail {
 namespace {
 
@@ -798,4 +798,4 @@ void Machine::reset() {
     for (auto& e : local.entries) e = Local::Entry{};
 }
 
-}  // namespace machine
+}  // namespace platform::machine

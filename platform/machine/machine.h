@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace machine {
+namespace platform::machine {
 
 constexpr std::uint32_t memory_size_bytes = 1u << 20;
 
@@ -105,4 +105,7 @@ class Machine {
     void reset();
 };
 
-}  // namespace machine
+}  // namespace platform::machine
+
+// The name the graphics tests still use; goes once they say platform::machine.
+namespace machine = platform::machine;

@@ -9,7 +9,7 @@
 
 #include "platform/machine/machine.h"
 
-namespace machine::detail {
+namespace platform::machine::detail {
 
 // Everything from segment 0xB000 upward belongs to the machine itself;
 // programs allocate between these two segments.
@@ -114,4 +114,4 @@ void driver_interrupt(Machine& machine, Registers& regs);
 // Calls the entry at `entry` with `regs`, as raise() does for a vector.
 CallStatus call_entry(Machine& machine, FarPtr entry, Registers& regs);
 
-}  // namespace machine::detail
+}  // namespace platform::machine::detail

@@ -7,9 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/machine/driver_host.h"
 #include "platform/machine/machine.h"
 
-namespace driver {
+namespace platform::mousedrv {
 
 constexpr int driver_vector = 0x33;
 
@@ -57,4 +58,4 @@ DriverStatus status(machine::Machine& machine);
 // truncated toward zero and held to the 16-bit range.
 std::int16_t scaled_yaw(std::int16_t device_yaw, std::uint16_t sensitivity);
 
-}  // namespace driver
+}  // namespace platform::mousedrv
