@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/text.h"
 #include "catalogue/catalogue_block.h"
 #include "platform/dos/dos_files.h"
 
@@ -17,21 +18,7 @@ constexpr std::size_t settings_piece_chars = 79;
 // The program's catalogue, from load_catalogue until free_catalogue.
 std::optional<OwnedBlock> loaded;
 
-char ascii_upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ascii_upper(a[i]) != ascii_upper(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
+using base::equals_ignoring_case;
 
 // Length of the directory part, up to and including its last separator
 // (or the drive's colon).
@@ -89,8 +76,8 @@ std::vector<std::string> catalogue_candidates(std::string_view program_path,
     for (const auto& found : platform::dos::find_files(pattern)) {
         std::string path = directory + found.name;
         std::string_view extension = extension_of(path);
-        if (equal_ignoring_case(extension, "EXE") || equal_ignoring_case(extension, language) ||
-            equal_ignoring_case(extension, own_extension)) {
+        if (equals_ignoring_case(extension, "EXE") || equals_ignoring_case(extension, language) ||
+            equals_ignoring_case(extension, own_extension)) {
             continue;
         }
         candidates.push_back(path);

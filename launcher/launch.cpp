@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "base/text.h"
 #include "catalogue/catalogue.h"
 #include "device/driver.h"
 #include "launcher/console.h"
@@ -14,7 +15,6 @@
 #include "launcher/game_table.h"
 #include "launcher/handler_stack.h"
 #include "launcher/launch_console.h"
-#include "launcher/text_util.h"
 #include "launcher/vector_choice.h"
 #include "platform/dos/dos_files.h"
 #include "platform/machine/machine.h"
@@ -63,8 +63,9 @@ void prepare_block(const ControlBlock& block, ControlHandler& handler,
     handler.prefill(block.bytes(), settings.device_kind);
     handler.reset();
     if (family_layout(settings.game_type).family == Family::dark) {
-        copy_bounded(dark_device_name(settings.device_kind),
-                     reinterpret_cast<char*>(base + block.size_bytes), device_name_room_bytes);
+        base::copy_bounded(dark_device_name(settings.device_kind),
+                           reinterpret_cast<char*>(base + block.size_bytes),
+                           device_name_room_bytes);
         set_dark_device_name_address(block.bytes(),
                                      block.linear() + static_cast<std::uint32_t>(block.size_bytes));
     }
@@ -212,7 +213,8 @@ int launch(const std::vector<std::string>& args, LaunchSettings& settings) {
 
     const GameCommand command = build_game_command(args, settings, block->linear(), vector);
     if (command.directory) {
-        copy_bounded(*command.directory, settings.directory.data(), settings.directory.size());
+        base::copy_bounded(*command.directory, settings.directory.data(),
+                           settings.directory.size());
     }
     print_arguments(command.arguments);
     const bool started = start_game(settings, command.arguments);
@@ -242,10 +244,10 @@ int run_launcher(const std::vector<std::string>& args) {
 
     LaunchSettings settings;
     std::string_view name = args.size() > 1 ? std::string_view(args[1]) : std::string_view();
-    if (equals_ignoring_case(name, "-launch")) {
+    if (base::equals_ignoring_case(name, "-launch")) {
         name = "duke3d";
     }
-    if (equals_ignoring_case(name, "-h") || equals_ignoring_case(name, "/?")) {
+    if (base::equals_ignoring_case(name, "-h") || base::equals_ignoring_case(name, "/?")) {
         print_usage();
         return exit_ok;
     }

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include "base/text.h"
+
 namespace platform::joystick {
 namespace {
 
@@ -9,9 +11,7 @@ Layout layout_of(SDL_JoystickType type) {
     return type == SDL_JOYSTICK_TYPE_GAMECONTROLLER ? Layout::gamepad : Layout::flight_stick;
 }
 
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
+using base::ascii_lower;
 
 }  // namespace
 
@@ -62,7 +62,7 @@ bool selector_matches(std::string_view selector, int index, std::string_view nam
     for (std::size_t at = 0; at + selector.size() <= name.size(); ++at) {
         bool same = true;
         for (std::size_t i = 0; i < selector.size() && same; ++i) {
-            same = lower(name[at + i]) == lower(selector[i]);
+            same = ascii_lower(name[at + i]) == ascii_lower(selector[i]);
         }
         if (same)
             return true;

@@ -12,12 +12,15 @@
 #include <string_view>
 #include <thread>
 
+#include "base/text.h"
 #include "platform/dos/dos_files.h"
 #include "platform/machine/driver_host.h"
 #include "platform/machine/machine_internal.h"
 
 namespace platform::mousedrv {
 namespace {
+
+using base::trim_blanks;
 
 using machine::FarPtr;
 using machine::Registers;
@@ -173,15 +176,6 @@ void copy_name(char (&to)[64], std::string_view name) {
 std::int16_t scaled_yaw(std::int16_t device_yaw, std::uint16_t sensitivity) {
     const std::int32_t scaled = std::int32_t{device_yaw} * std::int32_t{sensitivity} / 100;
     return static_cast<std::int16_t>(std::clamp<std::int32_t>(scaled, -32768, 32767));
-}
-
-std::string_view trim_blanks(std::string_view text) {
-    const char* blanks = " \t\r\n\v\f";
-    auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    auto last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
 }
 
 std::vector<std::string> read_driver_ini_section(std::string_view header) {

@@ -39,8 +39,6 @@ DriverSettings read_driver_settings();
 // "[VorlanStriker]", in column 0), as read, up to the first blank line; the
 // rest of an over-long line is dropped. Empty when there is no such file.
 std::vector<std::string> read_driver_ini_section(std::string_view header);
-// `text` without leading and trailing whitespace.
-std::string_view trim_blanks(std::string_view text);
 
 // Points vector 0x33 at the driver with a device of `device_code` (0: none)
 // and the settings of mousedrv.ini. Loading again replaces the device and
