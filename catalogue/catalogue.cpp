@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "base/text.h"
 #include "catalogue/catalogue_block.h"
 #include "platform/dos/dos_files.h"
 
@@ -17,21 +18,7 @@ constexpr std::size_t settings_piece_chars = 79;
 // The program's catalogue, from load_catalogue until free_catalogue.
 std::optional<OwnedBlock> loaded;
 
-char ascii_upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ascii_upper(a[i]) != ascii_upper(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
+using base::equals_ignoring_case;
 
 // Length of the directory part, up to and including its last separator
 // (or the drive's colon).
@@ -63,7 +50,7 @@ std::string without_extension(std::string_view path) {
 }
 
 bool is_ordinary_file(const std::string& path) {
-    return !dosfs::find_files(path).empty();
+    return !platform::dos::find_files(path).empty();
 }
 
 }  // namespace
@@ -86,11 +73,11 @@ std::vector<std::string> catalogue_candidates(std::string_view program_path,
     std::string pattern = stem + ".*";
     std::string directory = pattern.substr(0, directory_length(pattern));
     std::string_view own_extension = extension_of(program_path);
-    for (const auto& found : dosfs::find_files(pattern)) {
+    for (const auto& found : platform::dos::find_files(pattern)) {
         std::string path = directory + found.name;
         std::string_view extension = extension_of(path);
-        if (equal_ignoring_case(extension, "EXE") || equal_ignoring_case(extension, language) ||
-            equal_ignoring_case(extension, own_extension)) {
+        if (equals_ignoring_case(extension, "EXE") || equals_ignoring_case(extension, language) ||
+            equals_ignoring_case(extension, own_extension)) {
             continue;
         }
         candidates.push_back(path);
@@ -99,13 +86,13 @@ std::vector<std::string> catalogue_candidates(std::string_view program_path,
 }
 
 std::string read_language_id() {
-    std::string path = dosfs::get_env("CMOUSE").value_or("") + "\\mousedrv.ini";
-    auto file = dosfs::File::open(path, dosfs::File::Mode::read);
+    std::string path = platform::dos::get_env("CMOUSE").value_or("") + "\\mousedrv.ini";
+    auto file = platform::dos::File::open(path, platform::dos::File::Mode::read);
     if (!file) {
         return "";
     }
     constexpr std::string_view key = "LanguageID=";
-    dosfs::LineReader reader(*file, settings_piece_chars);
+    platform::dos::LineReader reader(*file, settings_piece_chars);
     std::string piece;
     while (reader.next(piece)) {
         if (piece.compare(0, key.size(), key) != 0) {
@@ -126,9 +113,9 @@ std::string read_language_id() {
 
 bool load_catalogue(std::string_view program_path, std::string_view language) {
     free_catalogue();
-    BlockChooser chooser(language, dosfs::country_info());
+    BlockChooser chooser(language, platform::dos::country_info());
     for (const auto& candidate : catalogue_candidates(program_path, language)) {
-        auto file = dosfs::File::open(candidate, dosfs::File::Mode::read);
+        auto file = platform::dos::File::open(candidate, platform::dos::File::Mode::read);
         if (!file) {
             continue;
         }

@@ -7,6 +7,8 @@
 #include <new>
 #include <utility>
 
+#include "base/text.h"
+
 namespace catalogue {
 namespace {
 
@@ -33,15 +35,7 @@ void put_word(std::vector<std::uint8_t>& bytes, std::size_t offset, std::size_t 
     bytes[offset + 1] = static_cast<std::uint8_t>((value >> 8) & 0xFF);
 }
 
-char ascii_upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return ascii_upper(x) == ascii_upper(y);
-           });
-}
+using base::equals_ignoring_case;
 
 bool list_holds(std::span<const std::uint8_t> block, std::uint16_t list_id, std::uint16_t value) {
     auto content = find_message(block, list_id);
@@ -218,7 +212,7 @@ std::optional<std::span<const std::uint8_t>> find_message(std::span<const std::u
     return block.subspan(entry + 1, length);
 }
 
-int score_block(std::span<const std::uint8_t> block, const dosfs::CountryInfo& machine) {
+int score_block(std::span<const std::uint8_t> block, const platform::dos::CountryInfo& machine) {
     int score = 0;
     if (list_holds(block, countries_id, machine.country)) {
         score += 32;
@@ -330,11 +324,11 @@ ReadOutcome read_blocks(ByteSource& source, const std::function<bool(OwnedBlock)
     }
 }
 
-BlockChooser::BlockChooser(std::string_view requested_language, dosfs::CountryInfo machine)
+BlockChooser::BlockChooser(std::string_view requested_language, platform::dos::CountryInfo machine)
     : requested_(requested_language), machine_(machine) {}
 
 bool BlockChooser::offer(OwnedBlock block) {
-    if (equal_ignoring_case(block_language(block.view()), requested_)) {
+    if (equals_ignoring_case(block_language(block.view()), requested_)) {
         kept_ = std::move(block);
         kept_score_ = std::numeric_limits<int>::max();
         return true;

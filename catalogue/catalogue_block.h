@@ -48,13 +48,13 @@ class ByteSource {
 
 class FileSource : public ByteSource {
   public:
-    explicit FileSource(dosfs::File& file) : file_(file) {}
+    explicit FileSource(platform::dos::File& file) : file_(file) {}
     std::size_t read(void* buffer, std::size_t count) override { return file_.read(buffer, count); }
     bool seek(std::int64_t offset) override { return file_.seek(offset); }
     std::int64_t tell() const override { return file_.tell(); }
 
   private:
-    dosfs::File& file_;
+    platform::dos::File& file_;
 };
 
 class MemorySource : public ByteSource {
@@ -85,7 +85,7 @@ std::optional<std::span<const std::uint8_t>> find_message(std::span<const std::u
 
 // 32 for the country (16 for a 0 entry), 4 for the keyboard word, 4 for the
 // code page, from the reserved lists 1 to 3.
-int score_block(std::span<const std::uint8_t> block, const dosfs::CountryInfo& machine);
+int score_block(std::span<const std::uint8_t> block, const platform::dos::CountryInfo& machine);
 
 // End of the ELF image that starts at the source's current position: the
 // furthest byte that the ELF header, the program and section header tables,
@@ -110,14 +110,14 @@ ReadOutcome read_blocks(ByteSource& source, const std::function<bool(OwnedBlock)
 // stays among equals.
 class BlockChooser {
   public:
-    BlockChooser(std::string_view requested_language, dosfs::CountryInfo machine);
+    BlockChooser(std::string_view requested_language, platform::dos::CountryInfo machine);
     // True when this block matches the requested language exactly.
     bool offer(OwnedBlock block);
     std::optional<OwnedBlock> take();
 
   private:
     std::string requested_;
-    dosfs::CountryInfo machine_;
+    platform::dos::CountryInfo machine_;
     std::optional<OwnedBlock> kept_;
     int kept_score_ = -1;
 };

@@ -2,7 +2,7 @@
 # (POSIX, Linux, SDL, libpng): system code talks to the host through platform/.
 set(forbidden "unistd\\.h|sys/[a-z_]+\\.h|fcntl\\.h|signal\\.h|csignal|dirent\\.h|pthread\\.h|poll\\.h|spawn\\.h|dlfcn\\.h|linux/|SDL|png\\.h|X11/")
 set(bad "")
-foreach(dir catalogue device launcher screen menu panel vsrun)
+foreach(dir base catalogue device launcher screen menu panel vsrun)
   file(GLOB_RECURSE sources ${ROOT}/${dir}/*.h ${ROOT}/${dir}/*.cpp ${ROOT}/${dir}/*.hpp)
   foreach(source IN LISTS sources)
     file(STRINGS ${source} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](${forbidden})")

@@ -4,6 +4,7 @@
 function(vs_system_library name)
   add_library(${name} STATIC ${ARGN})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC base)
 endfunction()
 
 # Platform libraries may use POSIX, SDL2 and libpng; they keep those
@@ -11,6 +12,7 @@ endfunction()
 function(vs_platform_library name)
   add_library(${name} STATIC ${ARGN})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC base)
 endfunction()
 
 # A libFuzzer target, built only with clang. Registered as a test labelled

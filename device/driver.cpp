@@ -17,16 +17,16 @@ bool present = false;
 bool machine_failure_reported = false;
 std::uint16_t buffer_segment = 0;  // the reading, then the static-data buffer
 
-machine::Machine* the_machine() {
+platform::machine::Machine* the_machine() {
     std::string error;
-    return machine::Machine::open(error);
+    return platform::machine::Machine::open(error);
 }
 
 // As the_machine(), but says once on standard error why the machine cannot
 // be used: the programs' own text only says the driver is missing.
-machine::Machine* the_machine_reporting() {
+platform::machine::Machine* the_machine_reporting() {
     std::string error;
-    machine::Machine* m = machine::Machine::open(error);
+    platform::machine::Machine* m = platform::machine::Machine::open(error);
     if (m == nullptr && !machine_failure_reported) {
         machine_failure_reported = true;
         std::fflush(stdout);
@@ -36,16 +36,16 @@ machine::Machine* the_machine_reporting() {
 }
 
 // Raises 0x33; false (registers as they were) when there is nothing to call.
-bool call_driver(machine::Registers& regs) {
-    machine::Machine* m = the_machine();
+bool call_driver(platform::machine::Registers& regs) {
+    platform::machine::Machine* m = the_machine();
     if (m == nullptr)
         return false;
-    return m->raise(driver_interrupt, regs) == machine::CallStatus::ok;
+    return m->raise(driver_interrupt, regs) == platform::machine::CallStatus::ok;
 }
 
 // The driver's records live in machine memory, allocated once per run.
 std::uint32_t buffer_linear() {
-    machine::Machine* m = the_machine();
+    platform::machine::Machine* m = the_machine();
     if (m == nullptr)
         return 0;
     if (buffer_segment == 0) {
@@ -68,10 +68,10 @@ bool known_code(std::uint16_t code, KnownCodes known) {
 bool device_present() {
     if (present)
         return true;
-    machine::Machine* m = the_machine_reporting();
+    platform::machine::Machine* m = the_machine_reporting();
     if (m == nullptr || m->vector(driver_interrupt).is_null())
         return false;
-    machine::Registers regs;
+    platform::machine::Registers regs;
     regs.ax = 0x0000;
     if (!call_driver(regs) || regs.ax == 0)
         return false;
@@ -91,7 +91,7 @@ bool device_present() {
 
 std::uint16_t device_code(KnownCodes known) {
     for (std::uint16_t which : {std::uint16_t{1}, std::uint16_t{2}}) {
-        machine::Registers regs;
+        platform::machine::Registers regs;
         regs.ax = 0x53C3;
         regs.bx = which;
         if (call_driver(regs) && regs.ax == 0 && known_code(regs.bx, known))
@@ -102,11 +102,11 @@ std::uint16_t device_code(KnownCodes known) {
 
 DeviceReading read_device(bool with_bx0) {
     DeviceReading reading;
-    machine::Machine* m = the_machine();
+    platform::machine::Machine* m = the_machine();
     const std::uint32_t record = buffer_linear();
     if (m == nullptr || record == 0)
         return reading;
-    machine::Registers regs;
+    platform::machine::Registers regs;
     regs.ax = 0x5301;
     if (with_bx0)
         regs.bx = 0;
@@ -132,7 +132,7 @@ DeviceReading DriverReader::read() {
 }
 
 void set_spinner_sensitivity(std::uint16_t sensitivity) {
-    machine::Registers regs;
+    platform::machine::Registers regs;
     regs.ax = 0x5371;
     regs.bx = sensitivity;
     regs.cx = 5;
@@ -140,7 +140,7 @@ void set_spinner_sensitivity(std::uint16_t sensitivity) {
 }
 
 std::uint16_t get_spinner_sensitivity() {
-    machine::Registers regs;
+    platform::machine::Registers regs;
     regs.ax = 0x5381;
     regs.bx = 5;
     if (!call_driver(regs))
@@ -149,7 +149,7 @@ std::uint16_t get_spinner_sensitivity() {
 }
 
 void set_button_bit(std::uint16_t button, std::uint16_t bit) {
-    machine::Registers regs;
+    platform::machine::Registers regs;
     regs.ax = 0x5374;
     regs.bx = bit;
     regs.cx = button;
@@ -157,7 +157,7 @@ void set_button_bit(std::uint16_t button, std::uint16_t bit) {
 }
 
 std::uint16_t get_button_bit(std::uint16_t button) {
-    machine::Registers regs;
+    platform::machine::Registers regs;
     regs.ax = 0x5384;
     regs.bx = button;
     if (!call_driver(regs))
@@ -166,7 +166,7 @@ std::uint16_t get_button_bit(std::uint16_t button) {
 }
 
 void set_event_handler(std::uint16_t mask, std::uint16_t segment, std::uint16_t offset) {
-    machine::Registers regs;
+    platform::machine::Registers regs;
     regs.ax = 0x000C;
     regs.cx = mask;
     regs.es = segment;

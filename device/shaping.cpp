@@ -3,14 +3,12 @@
 #include <algorithm>
 #include <tuple>
 
+#include "base/words.h"
+
 namespace device {
 namespace {
 
-// Arithmetic is done in int and cut back to a 16-bit word, as the 16-bit
-// machine words wrap.
-std::int16_t cut16(std::int32_t value) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
-}
+using base::cut16;
 
 std::int32_t magnitude(std::int32_t value) {
     return value < 0 ? -value : value;

@@ -1,7 +1,4 @@
 # The launcher's main flow and its readers, shared by vslaunch and the tests.
-# Text helpers shared by both launchers.
-vs_system_library(launcher_text ${CMAKE_CURRENT_LIST_DIR}/text_util.cpp)
-
 vs_system_library(launcher_core
   ${CMAKE_CURRENT_LIST_DIR}/game_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/game_settings.cpp
@@ -10,4 +7,4 @@ vs_system_library(launcher_core
   ${CMAKE_CURRENT_LIST_DIR}/launch_console.cpp
   ${CMAKE_CURRENT_LIST_DIR}/launch.cpp)
 target_link_libraries(launcher_core PUBLIC
-  launcher_text platform_dos platform_machine catalogue launcher_console launcher_handlers device_driver)
+  platform_dos platform_machine catalogue launcher_console launcher_handlers device_driver)

@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/text.h"
 #include "launcher/game_table.h"
-#include "launcher/text_util.h"
 #include "platform/dos/dos_files.h"
 
 namespace launcher {
@@ -68,7 +68,7 @@ constexpr std::array<const char*, static_cast<std::size_t>(Key::count)> key_name
 
 std::optional<Key> find_key(std::string_view token) {
     for (std::size_t i = 0; i < key_names.size(); ++i) {
-        if (equals_ignoring_case(token, key_names[i])) {
+        if (base::equals_ignoring_case(token, key_names[i])) {
             return static_cast<Key>(i);
         }
     }
@@ -220,10 +220,10 @@ bool apply_setting_line(LaunchSettings& s, std::string_view piece) {
     }
     const std::string_view value = tokens->second;
     if (*key == Key::directory) {
-        copy_bounded(without_line_end(value), s.directory.data(), s.directory.size());
+        base::copy_bounded(without_line_end(value), s.directory.data(), s.directory.size());
         return true;
     }
-    const std::int16_t number = parse_decimal16(value);
+    const std::int16_t number = base::parse_decimal16(value);
     switch (*key) {
         case Key::game:
             // A type the table does not know would select no handler.
@@ -254,16 +254,16 @@ std::string settings_file_name(GameType type) {
 
 SettingsResult read_game_settings(LaunchSettings& settings) {
     const std::string file_name = settings_file_name(settings.game_type);
-    const std::optional<std::string> cmouse = dosfs::get_env("CMOUSE");
+    const std::optional<std::string> cmouse = platform::dos::get_env("CMOUSE");
     if (!cmouse || cmouse->empty()) {
         return SettingsResult::no_cmouse;
     }
-    std::optional<dosfs::File> file =
-        dosfs::File::open(*cmouse + "\\" + file_name, dosfs::File::Mode::read);
+    std::optional<platform::dos::File> file =
+        platform::dos::File::open(*cmouse + "\\" + file_name, platform::dos::File::Mode::read);
     if (!file) {
         return SettingsResult::cannot_open;
     }
-    dosfs::LineReader lines(*file, 79);
+    platform::dos::LineReader lines(*file, 79);
     std::string piece;
     while (lines.next(piece)) {
         apply_setting_line(settings, piece);

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "launcher/text_util.h"
+#include "base/text.h"
 
 namespace launcher {
 
@@ -26,7 +26,7 @@ const char* game_name(GameType type) {
 
 std::optional<GameType> find_game(std::string_view name) {
     for (int type = 1; type < game_type_count; ++type) {
-        if (equals_ignoring_case(name, game_names[static_cast<std::size_t>(type)])) {
+        if (base::equals_ignoring_case(name, game_names[static_cast<std::size_t>(type)])) {
             return static_cast<GameType>(type);
         }
     }

@@ -1,6 +1,7 @@
 // Build-engine handler (duke3d, blood, rampage, sw): a 116-byte
 // BuildControlBlock, filled only when the game's command word is 1. The work
 // runs on the handler stack.
+#include "base/words.h"
 #include "launcher/block_bytes.h"
 #include "launcher/handler_families.h"
 #include "launcher/handler_stack.h"
@@ -45,9 +46,7 @@ struct BuildFrame {
     std::uint32_t buttons = 0;
 };
 
-std::int16_t cut16(std::int32_t value) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
-}
+using base::cut16;
 
 }  // namespace
 

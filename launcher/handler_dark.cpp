@@ -1,5 +1,6 @@
 // Dark Forces handler: 32-bit fixed-point values (0x10000 = 1.0) in a
 // 308-byte DarkControlBlock.
+#include "base/words.h"
 #include "launcher/block_bytes.h"
 #include "launcher/control_handler.h"
 #include "launcher/handler_families.h"
@@ -32,9 +33,7 @@ constexpr std::int16_t hat_east = 0x40;
 constexpr std::int16_t hat_north = 0x80;
 constexpr std::int16_t hat_any = 0x1E0;
 
-std::int16_t cut16(std::int32_t value) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
-}
+using base::cut16;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 // DOOM-engine handler: doom and doom2 fill a DoomControlBlock, heretic and
 // hexen a HereticControlBlock.
+#include "base/words.h"
 #include "launcher/block_bytes.h"
 #include "launcher/handler_families.h"
 #include "launcher/striker_doom_engine.h"
@@ -21,9 +22,7 @@ std::uint8_t weapon_bits(std::int32_t slot) {
     return static_cast<std::uint8_t>(doom_change_weapon | ((slot & 0x07) << 3));
 }
 
-std::int16_t cut16(std::int32_t value) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
-}
+using base::cut16;
 
 }  // namespace
 

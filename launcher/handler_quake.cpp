@@ -3,6 +3,7 @@
 // consumes them.
 #include <string_view>
 
+#include "base/words.h"
 #include "launcher/block_bytes.h"
 #include "launcher/handler_families.h"
 
@@ -35,9 +36,7 @@ constexpr std::array<ButtonRoute, 8> striker_routes{{{0x04, 0x01},
                                                      {0x100, 0x40},
                                                      {0x20, 0x80}}};
 
-std::int16_t cut16(std::int32_t value) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(value & 0xFFFF));
-}
+using base::cut16;
 
 // The block's float plus `amount`, the sum rounded to a float when stored.
 void add_float(std::span<std::uint8_t> block, std::size_t at, float amount) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "base/text.h"
 #include "catalogue/catalogue.h"
 #include "device/driver.h"
 #include "launcher/console.h"
@@ -14,7 +15,6 @@
 #include "launcher/game_table.h"
 #include "launcher/handler_stack.h"
 #include "launcher/launch_console.h"
-#include "launcher/text_util.h"
 #include "launcher/vector_choice.h"
 #include "platform/dos/dos_files.h"
 #include "platform/machine/machine.h"
@@ -35,17 +35,17 @@ int host_failure(const std::string& message) {
 // The game's control block in machine memory, with room behind it for the
 // device name that Dark Forces finds through the block.
 struct ControlBlock {
-    machine::Machine* machine = nullptr;
+    platform::machine::Machine* machine = nullptr;
     std::uint16_t segment = 0;
     std::size_t size_bytes = 0;
 
-    std::uint32_t linear() const { return machine::FarPtr{segment, 0}.linear(); }
+    std::uint32_t linear() const { return platform::machine::FarPtr{segment, 0}.linear(); }
     std::span<std::uint8_t> bytes() const { return {machine->memory() + linear(), size_bytes}; }
 };
 
 constexpr std::size_t device_name_room_bytes = 32;
 
-std::optional<ControlBlock> allocate_block(machine::Machine& m, std::size_t size_bytes) {
+std::optional<ControlBlock> allocate_block(platform::machine::Machine& m, std::size_t size_bytes) {
     const std::size_t total = size_bytes + device_name_room_bytes;
     const auto segment = m.allocate(static_cast<std::uint16_t>((total + 15) / 16));
     if (!segment) {
@@ -63,8 +63,9 @@ void prepare_block(const ControlBlock& block, ControlHandler& handler,
     handler.prefill(block.bytes(), settings.device_kind);
     handler.reset();
     if (family_layout(settings.game_type).family == Family::dark) {
-        copy_bounded(dark_device_name(settings.device_kind),
-                     reinterpret_cast<char*>(base + block.size_bytes), device_name_room_bytes);
+        base::copy_bounded(dark_device_name(settings.device_kind),
+                           reinterpret_cast<char*>(base + block.size_bytes),
+                           device_name_room_bytes);
         set_dark_device_name_address(block.bytes(),
                                      block.linear() + static_cast<std::uint32_t>(block.size_bytes));
     }
@@ -77,7 +78,7 @@ struct EntryContext {
 };
 
 // The game's interrupt: the frame goes back to the game unchanged.
-void control_entry(machine::Registers& /*regs*/, void* context) {
+void control_entry(platform::machine::Registers& /*regs*/, void* context) {
     auto* entry = static_cast<EntryContext*>(context);
     entry->handler->poll(entry->block.bytes());
 }
@@ -97,9 +98,9 @@ std::string bounded_directory(std::optional<std::string> directory) {
 }
 
 void return_to(const Place& place) {
-    dosfs::set_current_drive(place.drive);
+    platform::dos::set_current_drive(place.drive);
     if (!place.directory.empty()) {
-        dosfs::change_directory(place.directory);
+        platform::dos::change_directory(place.directory);
     }
 }
 
@@ -119,20 +120,21 @@ void upper_case(std::array<char, 256>& text) {
 // Goes to the game directory and starts the game, a second time from the
 // starting directory if the first start failed. True when it was started.
 bool start_game(LaunchSettings& settings, const std::vector<std::string>& arguments) {
-    Place saved{dosfs::current_drive(), bounded_directory(dosfs::current_directory(0))};
+    Place saved{platform::dos::current_drive(),
+                bounded_directory(platform::dos::current_directory(0))};
     upper_case(settings.directory);
     const std::string_view directory(settings.directory.data());
-    if (has_drive_letter(directory) && dosfs::set_current_drive(directory[0] - 64)) {
-        saved.directory = bounded_directory(dosfs::current_directory(0));
+    if (has_drive_letter(directory) && platform::dos::set_current_drive(directory[0] - 64)) {
+        saved.directory = bounded_directory(platform::dos::current_directory(0));
     }
     if (!directory.empty()) {
-        dosfs::change_directory(directory);
+        platform::dos::change_directory(directory);
     }
     std::fflush(stdout);
-    bool started = machine::run_child(arguments).has_value();
-    if (!started && machine::pending_termination_signal() == 0) {
+    bool started = platform::machine::run_child(arguments).has_value();
+    if (!started && platform::machine::pending_termination_signal() == 0) {
         return_to(saved);
-        started = machine::run_child(arguments).has_value();
+        started = platform::machine::run_child(arguments).has_value();
     }
     return_to(saved);
     return started;
@@ -164,7 +166,7 @@ int launch(const std::vector<std::string>& args, LaunchSettings& settings) {
     }
 
     std::string error;
-    machine::Machine* m = machine::Machine::open(error);
+    platform::machine::Machine* m = platform::machine::Machine::open(error);
     if (m == nullptr) {
         return host_failure(error);
     }
@@ -178,7 +180,8 @@ int launch(const std::vector<std::string>& args, LaunchSettings& settings) {
     prepare_block(*block, *handler, settings);
 
     EntryContext context{handler.get(), *block};
-    const std::optional<machine::FarPtr> entry = m->install_entry(control_entry, &context);
+    const std::optional<platform::machine::FarPtr> entry =
+        m->install_entry(control_entry, &context);
     if (!entry) {
         m->release(block->segment);
         return host_failure("no room for the interrupt entry");
@@ -187,10 +190,10 @@ int launch(const std::vector<std::string>& args, LaunchSettings& settings) {
     m->reclaim_dead_owners();
     // A scanned vector is hooked the moment it is found free, so a launcher
     // scanning at the same time takes another one.
-    const machine::Machine::HookedVector hooked = m->hook_chosen_vector(
+    const platform::machine::Machine::HookedVector hooked = m->hook_chosen_vector(
         *entry, [&](const auto& claim) { return find_free_vector(args, claim); });
     const int vector = hooked.number;
-    const machine::FarPtr saved = hooked.saved;
+    const platform::machine::FarPtr saved = hooked.saved;
     if (vector == 0) {
         print_no_vector();
         device::forget_device();
@@ -210,11 +213,12 @@ int launch(const std::vector<std::string>& args, LaunchSettings& settings) {
 
     const GameCommand command = build_game_command(args, settings, block->linear(), vector);
     if (command.directory) {
-        copy_bounded(*command.directory, settings.directory.data(), settings.directory.size());
+        base::copy_bounded(*command.directory, settings.directory.data(),
+                           settings.directory.size());
     }
     print_arguments(command.arguments);
     const bool started = start_game(settings, command.arguments);
-    if (!started && machine::pending_termination_signal() == 0) {
+    if (!started && platform::machine::pending_termination_signal() == 0) {
         print_cannot_launch(settings.game_type, settings.device_kind);
     }
 
@@ -223,7 +227,7 @@ int launch(const std::vector<std::string>& args, LaunchSettings& settings) {
     free_handler_stack();
     m->remove_entry(*entry);
     m->release(block->segment);
-    if (const int signal = machine::pending_termination_signal(); signal != 0) {
+    if (const int signal = platform::machine::pending_termination_signal(); signal != 0) {
         std::fflush(stdout);
         return 128 + signal;
     }
@@ -233,17 +237,17 @@ int launch(const std::vector<std::string>& args, LaunchSettings& settings) {
 }  // namespace
 
 int run_launcher(const std::vector<std::string>& args) {
-    if (!catalogue::start_catalogue(dosfs::running_program_path())) {
+    if (!catalogue::start_catalogue(platform::dos::running_program_path())) {
         return exit_error;
     }
     print_banner();
 
     LaunchSettings settings;
     std::string_view name = args.size() > 1 ? std::string_view(args[1]) : std::string_view();
-    if (equals_ignoring_case(name, "-launch")) {
+    if (base::equals_ignoring_case(name, "-launch")) {
         name = "duke3d";
     }
-    if (equals_ignoring_case(name, "-h") || equals_ignoring_case(name, "/?")) {
+    if (base::equals_ignoring_case(name, "-h") || base::equals_ignoring_case(name, "/?")) {
         print_usage();
         return exit_ok;
     }

@@ -1,15 +1,15 @@
 #include "launcher/vector_choice.h"
 
-#include "launcher/text_util.h"
+#include "base/text.h"
 
 namespace launcher {
 
 int vector_option(std::span<const std::string> args) {
     for (std::size_t i = 2; i < args.size(); ++i) {
-        if (!equals_ignoring_case(args[i], "-vector")) {
+        if (!base::equals_ignoring_case(args[i], "-vector")) {
             continue;
         }
-        const int number = i + 1 < args.size() ? parse_decimal16(args[i + 1]) : 0;
+        const int number = i + 1 < args.size() ? base::parse_decimal16(args[i + 1]) : 0;
         // The vector table has 256 entries and 0 means "none".
         return (number >= 1 && number <= 255) ? number : 0;
     }

@@ -8,7 +8,7 @@ constexpr const char* menu_version = "1.0";
 }
 
 int main() {
-    if (!catalogue::start_catalogue(dosfs::running_program_path())) {
+    if (!catalogue::start_catalogue(platform::dos::running_program_path())) {
         return 1;
     }
     std::fputs(catalogue::fill_text(catalogue::message_text(1002), menu_version).c_str(), stdout);

@@ -8,7 +8,7 @@ constexpr const char* panel_version = "1.0";
 }
 
 int main() {
-    if (!catalogue::start_catalogue(dosfs::running_program_path())) {
+    if (!catalogue::start_catalogue(platform::dos::running_program_path())) {
         return 1;
     }
     std::printf("%s, ", catalogue::message_text(1005));

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "base/text.h"
 #include "catalogue/catalogue_block.h"
 
 namespace {
@@ -32,15 +33,7 @@ bool fail(const std::string& where, const std::string& what) {
     return false;
 }
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+using base::hex_digit;
 
 // Parses a quoted text starting at `at`; the rest of the line must be empty.
 bool parse_text(const std::string& line, std::size_t at, std::string& text, std::string& error) {

@@ -2,6 +2,6 @@
 #include "platform/machine/commands.h"
 
 int main(int argc, char** argv) {
-    machine::set_joystick_commands(joystick::mousedrv_commands());
-    return machine::mousedrv_command({argv, argv + argc});
+    platform::machine::set_joystick_commands(platform::joystick::mousedrv_commands());
+    return platform::machine::mousedrv_command({argv, argv + argc});
 }

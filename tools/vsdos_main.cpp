@@ -1,5 +1,5 @@
 #include "platform/machine/commands.h"
 
 int main(int argc, char** argv) {
-    return machine::vsdos_command({argv, argv + argc});
+    return platform::machine::vsdos_command({argv, argv + argc});
 }

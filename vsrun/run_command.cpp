@@ -3,7 +3,7 @@
 #include <array>
 #include <cstdio>
 
-#include "launcher/text_util.h"
+#include "base/text.h"
 #include "vsrun/run_settings.h"
 
 namespace vsrun {
@@ -12,15 +12,7 @@ namespace {
 constexpr std::array<const char*, 4> game_names{"none", "doom", "doom2", "heretic"};
 constexpr int highest_vector = 255;
 
-int hex_digit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+using base::hex_digit;
 
 // "0x" and hexadecimal digits giving 1 to 255; else 0.
 int parse_vector(const std::string& text) {
@@ -48,7 +40,7 @@ const char* run_game_name(int game) {
 
 int run_vector_option(std::span<const std::string> args) {
     for (std::size_t i = 1; i < args.size(); ++i) {
-        if (launcher::equals_ignoring_case(args[i], "-vector"))
+        if (base::equals_ignoring_case(args[i], "-vector"))
             return i + 1 < args.size() ? parse_vector(args[i + 1]) : 0;
     }
     return 0;

@@ -39,12 +39,12 @@ LaunchEnd host_failure(const char* message) {
 // Both control blocks, in one piece of machine memory that the game reads
 // and writes in place.
 struct BlockMemory {
-    machine::Machine* machine = nullptr;
+    platform::machine::Machine* machine = nullptr;
     std::uint16_t segment = 0;
 
-    std::uint32_t doom_linear() const { return machine::FarPtr{segment, 0}.linear(); }
+    std::uint32_t doom_linear() const { return platform::machine::FarPtr{segment, 0}.linear(); }
     std::uint32_t heretic_linear() const {
-        return machine::FarPtr{segment, heretic_block_offset}.linear();
+        return platform::machine::FarPtr{segment, heretic_block_offset}.linear();
     }
     RunBlocks blocks() const {
         std::uint8_t* memory = machine->memory();
@@ -59,7 +59,7 @@ struct EntryContext {
 };
 
 // The game's interrupt; the caller's registers go back unchanged.
-void run_control_entry(machine::Registers& /*regs*/, void* context) {
+void run_control_entry(platform::machine::Registers& /*regs*/, void* context) {
     auto* entry = static_cast<EntryContext*>(context);
     entry->handler->poll(entry->blocks);
 }
@@ -90,7 +90,7 @@ LaunchEnd launch(const std::vector<std::string>& args, const RunSettings& settin
     }
 
     std::string error;
-    machine::Machine* m = machine::Machine::open(error);
+    platform::machine::Machine* m = platform::machine::Machine::open(error);
     if (m == nullptr)
         return host_failure(error.c_str());
     const std::optional<std::uint16_t> segment = m->allocate(block_paragraphs);
@@ -103,7 +103,8 @@ LaunchEnd launch(const std::vector<std::string>& args, const RunSettings& settin
     handler.reset_buttons();
 
     EntryContext context{&handler, blocks};
-    const std::optional<machine::FarPtr> entry = m->install_entry(run_control_entry, &context);
+    const std::optional<platform::machine::FarPtr> entry =
+        m->install_entry(run_control_entry, &context);
     if (!entry) {
         m->release(*segment);
         return host_failure("no room for the interrupt entry");
@@ -112,10 +113,10 @@ LaunchEnd launch(const std::vector<std::string>& args, const RunSettings& settin
     m->reclaim_dead_owners();
     // A scanned vector is hooked the moment it is found free, so a launcher
     // scanning at the same time takes another one.
-    const machine::Machine::HookedVector hooked = m->hook_chosen_vector(
+    const platform::machine::Machine::HookedVector hooked = m->hook_chosen_vector(
         *entry, [&](const auto& claim) { return choose_run_vector(args, claim); });
     const int vector = hooked.number;
-    const machine::FarPtr saved = hooked.saved;
+    const platform::machine::FarPtr saved = hooked.saved;
     if (vector == 0) {
         std::printf(
             "Error: no NULL or iret interrupt vectors were found in the 0x60 to 0x66\n"
@@ -132,7 +133,7 @@ LaunchEnd launch(const std::vector<std::string>& args, const RunSettings& settin
         args, game, game == game_heretic ? memory.heretic_linear() : memory.doom_linear());
     print_arguments(arguments);
     std::fflush(stdout);
-    machine::run_child(arguments);  // a program that cannot start is not reported
+    platform::machine::run_child(arguments);  // a program that cannot start is not reported
 
     m->restore_vector(vector, saved);
     device::release_device();

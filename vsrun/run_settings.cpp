@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "launcher/text_util.h"
+#include "base/text.h"
 #include "platform/dos/dos_files.h"
 
 namespace vsrun {
@@ -80,7 +80,7 @@ bool is_space(char c) {
 std::int16_t atol16(std::string_view text) {
     std::size_t pos = 0;
     while (pos < text.size() && is_space(text[pos])) ++pos;
-    return launcher::parse_decimal16(text.substr(pos));
+    return base::parse_decimal16(text.substr(pos));
 }
 
 bool is_hat(RunKey key) {
@@ -107,7 +107,7 @@ void apply_run_settings_line(RunSettings& settings, std::string_view line) {
     if (value_token.empty())
         return;
     for (std::size_t i = 0; i < run_key_count; ++i) {
-        if (!launcher::equals_ignoring_case(key_token, keys[i].name))
+        if (!base::equals_ignoring_case(key_token, keys[i].name))
             continue;
         const auto key = static_cast<RunKey>(i);
         const std::int16_t value = atol16(value_token);
@@ -120,10 +120,10 @@ void apply_run_settings_line(RunSettings& settings, std::string_view line) {
 
 int load_run_settings(RunSettings& settings) {
     settings = default_run_settings();
-    auto file = dosfs::File::open("VORLAN.CFG", dosfs::File::Mode::read);
+    auto file = platform::dos::File::open("VORLAN.CFG", platform::dos::File::Mode::read);
     if (!file)
         return -1;
-    dosfs::LineReader reader(*file, line_piece_chars);
+    platform::dos::LineReader reader(*file, line_piece_chars);
     std::string piece;
     while (reader.next(piece)) apply_run_settings_line(settings, piece);
     file->close();

@@ -13,28 +13,17 @@
 #include <cstring>
 #include <filesystem>
 
-namespace dosfs {
+#include "base/text.h"
+
+namespace platform::dos {
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int drive_count = 26;
 
-char ascii_lower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
+using base::ascii_lower;
+using base::equals_ignoring_case;
 
 bool is_separator(char c) {
     return c == '\\' || c == '/';
@@ -181,7 +170,7 @@ std::optional<std::string> match_component(const std::string& directory,
         if (name == "." || name == "..") {
             continue;
         }
-        if (equal_ignoring_case(name, component) && (!best || name < *best)) {
+        if (equals_ignoring_case(name, component) && (!best || name < *best)) {
             best = std::string(name);
         }
     }
@@ -381,7 +370,7 @@ CountryInfo country_from_locale() {
     }
     std::string territory = locale.substr(underscore + 1, 2);
     for (const auto& entry : territories) {
-        if (equal_ignoring_case(territory, entry.territory)) {
+        if (equals_ignoring_case(territory, entry.territory)) {
             CountryInfo info;
             info.country = entry.country;
             info.code_page = entry.code_page;
@@ -794,4 +783,4 @@ CountryInfo country_info() {
     return info;
 }
 
-}  // namespace dosfs
+}  // namespace platform::dos

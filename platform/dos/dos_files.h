@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-namespace dosfs {
+namespace platform::dos {
 
 // Host path of an existing file or directory, resolved as above.
 std::optional<std::string> resolve(std::string_view dos_path);
@@ -140,4 +140,4 @@ struct CountryInfo {
 // VSDOS_COUNTRY, VSDOS_CODEPAGE and VSDOS_KEYBOARD; 0 where unknown.
 CountryInfo country_info();
 
-}  // namespace dosfs
+}  // namespace platform::dos

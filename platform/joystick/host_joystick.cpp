@@ -2,16 +2,16 @@
 
 #include <SDL.h>
 
-namespace joystick {
+#include "base/text.h"
+
+namespace platform::joystick {
 namespace {
 
 Layout layout_of(SDL_JoystickType type) {
     return type == SDL_JOYSTICK_TYPE_GAMECONTROLLER ? Layout::gamepad : Layout::flight_stick;
 }
 
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
-}
+using base::ascii_lower;
 
 }  // namespace
 
@@ -62,7 +62,7 @@ bool selector_matches(std::string_view selector, int index, std::string_view nam
     for (std::size_t at = 0; at + selector.size() <= name.size(); ++at) {
         bool same = true;
         for (std::size_t i = 0; i < selector.size() && same; ++i) {
-            same = lower(name[at + i]) == lower(selector[i]);
+            same = ascii_lower(name[at + i]) == ascii_lower(selector[i]);
         }
         if (same)
             return true;
@@ -167,4 +167,4 @@ const std::string& ControllerReader::name() const {
     return impl_->name;
 }
 
-}  // namespace joystick
+}  // namespace platform::joystick

@@ -9,7 +9,7 @@
 
 #include "platform/joystick/joystick_mapping.h"
 
-namespace joystick {
+namespace platform::joystick {
 
 struct ControllerInfo {
     int index = 0;
@@ -59,4 +59,4 @@ class ControllerReader {
     std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace joystick
+}  // namespace platform::joystick

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/text.h"
 #include "platform/machine/resident_driver.h"
 
-namespace joystick {
+namespace platform::joystick {
 namespace {
 
 constexpr std::int32_t axis_full = 32767;
@@ -81,12 +82,6 @@ std::vector<ButtonMap> button_defaults(Device device) {
     return buttons;
 }
 
-bool same_key(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char p, char q) { return lower(p) == lower(q); });
-}
-
 std::optional<int> parse_int(std::string_view text, int low, int high) {
     bool negative = false;
     if (!text.empty() && text[0] == '-') {
@@ -108,36 +103,32 @@ std::optional<int> parse_int(std::string_view text, int low, int high) {
     return value;
 }
 
-std::string_view trim(std::string_view text) {
-    return driver::trim_blanks(text);
-}
-
 // Applies one key to the mapping; other keys and bad values change nothing.
 void apply_key(std::string_view key, std::string_view value, Device device,
                std::array<bool, field_count>& inverted, Mapping& mapping) {
     for (std::size_t f = 0; f < field_count; ++f) {
         const std::string name = field_names[f];
         AxisMap& axis = mapping.axes[f];
-        if (same_key(key, name + "Axis")) {
+        if (base::equals_ignoring_case(key, name + "Axis")) {
             if (auto n = parse_int(value, -1, max_input_number))
                 axis.axis = *n;
-        } else if (same_key(key, name + "MinusAxis")) {
+        } else if (base::equals_ignoring_case(key, name + "MinusAxis")) {
             if (auto n = parse_int(value, -1, max_input_number))
                 axis.minus_axis = *n;
-        } else if (same_key(key, name + "Invert")) {
+        } else if (base::equals_ignoring_case(key, name + "Invert")) {
             if (auto n = parse_int(value, 0, 1))
                 inverted[f] = *n == 1;
-        } else if (same_key(key, name + "DeadZone")) {
+        } else if (base::equals_ignoring_case(key, name + "DeadZone")) {
             if (auto n = parse_int(value, 0, max_dead_zone_percent))
                 axis.dead_zone_percent = *n;
         }
     }
-    if (same_key(key, "Hat") && device == Device::striker) {
+    if (base::equals_ignoring_case(key, "Hat") && device == Device::striker) {
         if (auto n = parse_int(value, -1, max_input_number))
             mapping.hat = *n;
     }
     for (ButtonMap& button : mapping.buttons) {
-        if (same_key(key, button.key)) {
+        if (base::equals_ignoring_case(key, button.key)) {
             if (auto n = parse_int(value, -1, max_input_number))
                 button.button = *n;
         }
@@ -195,11 +186,11 @@ std::uint16_t hat_bits(const RawState& state, int hat) {
 Layout layout_from(const Section& section, Layout detected) {
     Layout layout = detected;
     for (const auto& [key, value] : section) {
-        if (!same_key(key, "Layout"))
+        if (!base::equals_ignoring_case(key, "Layout"))
             continue;
-        if (same_key(value, "stick"))
+        if (base::equals_ignoring_case(value, "stick"))
             layout = Layout::flight_stick;
-        else if (same_key(value, "gamepad"))
+        else if (base::equals_ignoring_case(value, "gamepad"))
             layout = Layout::gamepad;
     }
     return layout;
@@ -243,14 +234,15 @@ Reading map_reading(const RawState& state, const Mapping& mapping) {
 
 Section read_section() {
     Section section;
-    for (const std::string& piece : driver::read_driver_ini_section("[HostJoystick]")) {
-        const std::string_view line = trim(piece);
+    for (const std::string& piece : mousedrv::read_driver_ini_section("[HostJoystick]")) {
+        const std::string_view line = base::trim_blanks(piece);
         const auto equals = line.find('=');
         if (line.front() == ';' || equals == std::string_view::npos)
             continue;
-        section.emplace_back(trim(line.substr(0, equals)), trim(line.substr(equals + 1)));
+        section.emplace_back(base::trim_blanks(line.substr(0, equals)),
+                             base::trim_blanks(line.substr(equals + 1)));
     }
     return section;
 }
 
-}  // namespace joystick
+}  // namespace platform::joystick

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-namespace joystick {
+namespace platform::joystick {
 
 // The reading's words, in the driver's order.
 enum Field : std::size_t { x, y, z, pitch, roll, yaw, field_count };
@@ -69,4 +69,4 @@ Reading map_reading(const RawState& state, const Mapping& mapping);
 // first blank line; lines without '=' and lines starting with ';' are skipped.
 Section read_section();
 
-}  // namespace joystick
+}  // namespace platform::joystick

@@ -12,7 +12,7 @@
 #include "platform/machine/machine.h"
 #include "platform/machine/resident_driver.h"
 
-namespace joystick {
+namespace platform::joystick {
 namespace {
 
 volatile sig_atomic_t stop_requested = 0;
@@ -92,7 +92,7 @@ int serve_source(const std::string& source, int ready_fd) {
     machine::Machine* m = machine::Machine::open(error);
     if (m == nullptr)
         return report.fail(error);
-    const driver::DriverStatus status = driver::status(*m);
+    const mousedrv::DriverStatus status = mousedrv::status(*m);
     if (!status.loaded)
         return report.fail("the driver is not loaded");
     const Device device = status.device_code == 77 ? Device::gyrox : Device::striker;
@@ -114,7 +114,7 @@ int serve_source(const std::string& source, int ready_fd) {
         selector = source.substr(9);
     }
 
-    if (!driver::claim_source())
+    if (!mousedrv::claim_source())
         return report.fail("the driver is not loaded");
     ControllerReader reader(selector, device, read_section());
     Reading reading = reader.poll(0);
@@ -122,7 +122,7 @@ int serve_source(const std::string& source, int ready_fd) {
     for (;;) {
         const std::int16_t words[7] = {reading[0], reading[1], reading[2], reading[3],
                                        reading[4], reading[5], reading[6]};
-        if (!driver::set_source_reading(words, reader.name()))
+        if (!mousedrv::set_source_reading(words, reader.name()))
             return 0;  // unloaded, reloaded or reset: the driver has moved on
         if (stop_requested != 0)
             break;
@@ -130,7 +130,7 @@ int serve_source(const std::string& source, int ready_fd) {
             test_stick->follow_script(script);
         reading = reader.poll(source_period_ms);
     }
-    driver::release_source();
+    mousedrv::release_source();
     return 0;
 }
 
@@ -141,4 +141,4 @@ machine::JoystickCommands mousedrv_commands() {
     return commands;
 }
 
-}  // namespace joystick
+}  // namespace platform::joystick

@@ -7,7 +7,7 @@
 
 #include "platform/machine/commands.h"
 
-namespace joystick {
+namespace platform::joystick {
 
 // Polling period of the source: 250 readings a second.
 constexpr int source_period_ms = 4;
@@ -24,4 +24,4 @@ int serve_source(const std::string& source, int ready_fd);
 // Both, for machine::set_joystick_commands.
 machine::JoystickCommands mousedrv_commands();
 
-}  // namespace joystick
+}  // namespace platform::joystick

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-namespace joystick {
+namespace platform::joystick {
 namespace {
 
 SDL_Joystick* as_sdl(void* joystick) {
@@ -151,4 +151,4 @@ void VirtualTestStick::follow_script(const std::string& path) {
     for (int i = 0; i < hat_count; ++i) set_hat(i, hats[static_cast<std::size_t>(i)]);
 }
 
-}  // namespace joystick
+}  // namespace platform::joystick

@@ -10,7 +10,7 @@
 
 #include "platform/joystick/joystick_mapping.h"
 
-namespace joystick {
+namespace platform::joystick {
 
 constexpr const char* virtual_test_stick_name = "vsuite virtual test controller";
 
@@ -49,4 +49,4 @@ class VirtualTestStick {
     bool script_read_ = false;
 };
 
-}  // namespace joystick
+}  // namespace platform::joystick

@@ -14,7 +14,7 @@
 #include "platform/machine/machine_internal.h"
 #include "platform/machine/resident_driver.h"
 
-namespace machine {
+namespace platform::machine {
 namespace {
 
 constexpr int status_usage = 2;
@@ -354,8 +354,8 @@ int mousedrv_load(Machine& m, const std::vector<std::string>& args) {
         }
     }
     m.reclaim_dead_owners();
-    driver::load(m, code);
-    const auto s = driver::status(m);
+    mousedrv::load(m, code);
+    const auto s = mousedrv::status(m);
     std::printf("driver loaded on interrupt 0x33, device %u (%s), sensitivity %u\n", s.device_code,
                 device_name(s.device_code), s.sensitivity);
     if (source == "simulated")
@@ -365,7 +365,7 @@ int mousedrv_load(Machine& m, const std::vector<std::string>& args) {
 }
 
 int mousedrv_status(Machine& m) {
-    const auto s = driver::status(m);
+    const auto s = mousedrv::status(m);
     if (!s.loaded) {
         std::printf("driver: not loaded\n");
         return 0;
@@ -394,7 +394,7 @@ int mousedrv_status(Machine& m) {
 int mousedrv_set(Machine& m, const std::vector<std::string>& args) {
     if (args.size() < 3)
         return mousedrv_usage_error("set needs FIELD=N");
-    if (!driver::status(m).loaded)
+    if (!mousedrv::status(m).loaded)
         return fail("mousedrv", "the driver is not loaded");
     static constexpr std::string_view fields[] = {"x", "y", "z", "pitch", "roll", "yaw", "buttons"};
     std::vector<std::pair<std::string, std::int32_t>> changes;
@@ -411,7 +411,7 @@ int mousedrv_set(Machine& m, const std::vector<std::string>& args) {
             return mousedrv_usage_error("bad number in '" + args[i] + "' (16 bits)");
         changes.emplace_back(field, static_cast<std::int32_t>(*value));
     }
-    for (const auto& [field, value] : changes) driver::set_reading_field(field, value);
+    for (const auto& [field, value] : changes) mousedrv::set_reading_field(field, value);
     return 0;
 }
 
@@ -506,10 +506,10 @@ int mousedrv_command(const std::vector<std::string>& args) {
         return mousedrv_status(*m);
     if (command == "set")
         return mousedrv_set(*m, args);
-    if (!driver::unload(*m))
+    if (!mousedrv::unload(*m))
         return fail("mousedrv", "the driver is not loaded");
     std::printf("driver unloaded; vector 0x33 restored\n");
     return 0;
 }
 
-}  // namespace machine
+}  // namespace platform::machine

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace machine {
+namespace platform::machine {
 
 // A command-line number: decimal, or 0x followed by hexadecimal digits, with
 // an optional leading '-'; nullopt for anything else or beyond 32 bits.
@@ -30,4 +30,4 @@ void set_joystick_commands(const JoystickCommands& commands);
 int vsdos_command(const std::vector<std::string>& args);
 int mousedrv_command(const std::vector<std::string>& args);
 
-}  // namespace machine
+}  // namespace platform::machine

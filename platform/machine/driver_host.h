@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace driver {
+namespace platform::mousedrv {
 
 // Sets one field (x, y, z, pitch, roll, yaw, buttons) of the simulated
 // device's current reading, as `mousedrv set` does. False when the field is
@@ -38,4 +38,8 @@ void set_mouse_source(MouseSource source);
 void deliver_mouse_event(std::uint16_t events, std::uint16_t buttons, std::int16_t x,
                          std::int16_t y);
 
-}  // namespace driver
+}  // namespace platform::mousedrv
+
+// The name the graphics layer still uses for the stand-in; goes once it says
+// platform::mousedrv.
+namespace driver = platform::mousedrv;

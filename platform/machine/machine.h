@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace machine {
+namespace platform::machine {
 
 constexpr std::uint32_t memory_size_bytes = 1u << 20;
 
@@ -38,12 +38,18 @@ const char* describe(CallStatus status);
 // Called in the owner's process with the caller's frame; changes it in place.
 using InterruptHandler = void (*)(Registers& regs, void* context);
 
+namespace detail {
+struct State;
+}
+
 class Machine {
   public:
     // Opens (creating on first use) the machine named by VSDOS_MACHINE, by
     // default $XDG_RUNTIME_DIR/vsdos or /tmp/vsdos-<uid>. One per process;
     // nullptr with `error` set when the directory or memory file is unusable.
     static Machine* open(std::string& error);
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
 
     std::uint8_t* memory();  // memory_size_bytes bytes, shared
     std::uint8_t read8(std::uint32_t linear) const;
@@ -103,6 +109,15 @@ class Machine {
     // Wipes the machine back to a fresh one: all memory zero, no hooks, no
     // allocations, no driver.
     void reset();
+
+  private:
+    explicit Machine(detail::State& state) : state_(state) {}
+    // This process's view of the machine: the mapped memory file and its
+    // sockets (machine_internal.h).
+    detail::State& state_;
 };
 
-}  // namespace machine
+}  // namespace platform::machine
+
+// The name the graphics tests still use; goes once they say platform::machine.
+namespace machine = platform::machine;

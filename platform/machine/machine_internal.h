@@ -6,10 +6,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/machine/machine.h"
 
-namespace machine::detail {
+namespace platform::machine::detail {
 
 // Everything from segment 0xB000 upward belongs to the machine itself;
 // programs allocate between these two segments.
@@ -84,6 +85,36 @@ constexpr std::uint8_t entry_marker = 0xF1;
 constexpr std::uint8_t driver_marker = 0xF2;
 constexpr std::uint8_t iret_byte = 0xCF;
 
+// What this process knows of its machine. There is one per process
+// (process_state()); open() fills it afresh, also in a forked child.
+struct MemoryFile {
+    std::string directory;
+    int fd = -1;
+    std::uint8_t* bytes = nullptr;  // memory_size_bytes, mapped shared
+    Owner self;
+};
+struct LocalEntry {
+    InterruptHandler handler = nullptr;
+    void* context = nullptr;
+    FarPtr where;
+};
+struct Transport {
+    std::vector<LocalEntry> entries;  // index = the entry's number; handler null when removed
+    int listen_fd = -1;
+    std::string socket_path;
+    std::vector<int> clients;
+    struct Connection {
+        Owner owner;
+        int fd = -1;
+    };
+    std::vector<Connection> connections;  // to other owners, kept open for speed
+};
+struct State {
+    MemoryFile file;
+    Transport transport;
+};
+State& process_state();
+
 // VSDOS_MACHINE, else $XDG_RUNTIME_DIR/vsdos, else /tmp/vsdos-<uid>.
 std::string configured_directory();
 
@@ -108,10 +139,20 @@ class Lock {
 // signal interrupted the wait.
 int wait_and_serve(int timeout_ms, int extra_fd, const void* mask);
 
+// The socket transport (machine_transport.cpp).
+std::string socket_path_for(std::uint32_t pid);
+// Listens for calls to this process's entries; false when it cannot.
+bool ensure_listening();
+// Closes this process's sockets and forgets its entries. After a fork the
+// listening socket's file is the parent's and stays.
+void close_transport();
+// Forgets this process's entries, as a machine reset does.
+void forget_entries();
+
 // The resident driver, run in the calling process.
 void driver_interrupt(Machine& machine, Registers& regs);
 
 // Calls the entry at `entry` with `regs`, as raise() does for a vector.
 CallStatus call_entry(Machine& machine, FarPtr entry, Registers& regs);
 
-}  // namespace machine::detail
+}  // namespace platform::machine::detail

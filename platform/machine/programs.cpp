@@ -19,7 +19,7 @@
 
 extern char** environ;
 
-namespace machine {
+namespace platform::machine {
 namespace {
 
 volatile sig_atomic_t received_signal = 0;
@@ -68,7 +68,7 @@ std::optional<std::pair<std::string, std::string>> find_program(const std::strin
     if (name.empty())
         return std::nullopt;
     if (has_extension(name)) {
-        if (auto host = dosfs::resolve(name))
+        if (auto host = dos::resolve(name))
             return std::pair{*host, name};
         return std::nullopt;
     }
@@ -76,7 +76,7 @@ std::optional<std::pair<std::string, std::string>> find_program(const std::strin
         // A directory with a program's name is passed over like a missing file.
         const std::string candidate = name + extension;
         struct stat info {};
-        if (auto host = dosfs::resolve(candidate);
+        if (auto host = dos::resolve(candidate);
             host && stat(host->c_str(), &info) == 0 && S_ISREG(info.st_mode))
             return std::pair{*host, candidate};
     }
@@ -84,12 +84,12 @@ std::optional<std::pair<std::string, std::string>> find_program(const std::strin
 }
 
 std::string command_interpreter() {
-    auto comspec = dosfs::get_env("COMSPEC");
+    auto comspec = dos::get_env("COMSPEC");
     if (!comspec || comspec->empty())
         return "/bin/sh";
     if ((*comspec)[0] == '/')
         return *comspec;
-    if (auto host = dosfs::resolve(*comspec))
+    if (auto host = dos::resolve(*comspec))
         return *host;
     return *comspec;
 }
@@ -233,7 +233,7 @@ void replace_program(const std::vector<std::string>& args) {
     argv.push_back(nullptr);
     const std::string& name = args[0];
     if (name.find('/') == std::string::npos) {
-        if (auto here = dosfs::resolve(name))
+        if (auto here = dos::resolve(name))
             execv(here->c_str(), argv.data());
         execvp(name.c_str(), argv.data());
     } else {
@@ -245,4 +245,4 @@ int pending_termination_signal() {
     return received_signal;
 }
 
-}  // namespace machine
+}  // namespace platform::machine

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace machine {
+namespace platform::machine {
 
 // Starts `program` (element 0 of `args`, looked up in the current directory
 // only; without extension .COM, .EXE, .BAT are tried in that order) and waits
@@ -22,4 +22,4 @@ void replace_program(const std::vector<std::string>& args);
 // The termination signal that arrived while waiting for a child, 0 if none.
 int pending_termination_signal();
 
-}  // namespace machine
+}  // namespace platform::machine

@@ -12,12 +12,15 @@
 #include <string_view>
 #include <thread>
 
+#include "base/text.h"
 #include "platform/dos/dos_files.h"
 #include "platform/machine/driver_host.h"
 #include "platform/machine/machine_internal.h"
 
-namespace driver {
+namespace platform::mousedrv {
 namespace {
+
+using base::trim_blanks;
 
 using machine::FarPtr;
 using machine::Registers;
@@ -175,24 +178,15 @@ std::int16_t scaled_yaw(std::int16_t device_yaw, std::uint16_t sensitivity) {
     return static_cast<std::int16_t>(std::clamp<std::int32_t>(scaled, -32768, 32767));
 }
 
-std::string_view trim_blanks(std::string_view text) {
-    const char* blanks = " \t\r\n\v\f";
-    auto first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos)
-        return {};
-    auto last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
-
 std::vector<std::string> read_driver_ini_section(std::string_view header) {
     std::vector<std::string> lines;
-    auto cmouse = dosfs::get_env("CMOUSE");
+    auto cmouse = dos::get_env("CMOUSE");
     if (!cmouse || cmouse->empty())
         return lines;
-    auto file = dosfs::File::open(*cmouse + "\\mousedrv.ini", dosfs::File::Mode::read);
+    auto file = dos::File::open(*cmouse + "\\mousedrv.ini", dos::File::Mode::read);
     if (!file)
         return lines;
-    dosfs::LineReader reader(*file, 127);
+    dos::LineReader reader(*file, 127);
     std::string piece;
     bool in_section = false;
     bool at_line_start = true;
@@ -389,13 +383,13 @@ void deliver_mouse_event(std::uint16_t events, std::uint16_t buttons, std::int16
     m->call(s.event_entry, regs);
 }
 
-}  // namespace driver
+}  // namespace platform::mousedrv
 
-namespace machine::detail {
+namespace platform::machine::detail {
 
 // Function codes in AX; results in registers or in machine memory at ES:DX.
 void driver_interrupt(Machine& m, Registers& regs) {
-    DriverState& s = driver::state();
+    DriverState& s = mousedrv::state();
     const std::uint32_t es_dx = (std::uint32_t{regs.es} << 4) + regs.dx;
     switch (regs.ax) {
         case 0x0000:  // reset and status: AX = FFFF installed, BX = buttons
@@ -403,9 +397,9 @@ void driver_interrupt(Machine& m, Registers& regs) {
             regs.bx = 2;
             break;
         case 0x0003: {  // pointer position and buttons
-            driver::MouseState mouse;
-            if (driver::mouse_source != nullptr)
-                mouse = driver::mouse_source();
+            mousedrv::MouseState mouse;
+            if (mousedrv::mouse_source != nullptr)
+                mouse = mousedrv::mouse_source();
             regs.bx = mouse.buttons;
             regs.cx = static_cast<std::uint16_t>(mouse.x);
             regs.dx = static_cast<std::uint16_t>(mouse.y);
@@ -440,19 +434,19 @@ void driver_interrupt(Machine& m, Registers& regs) {
             }
             break;
         case 0x5301:  // the reading into the seven words at ES:DX
-            driver::write_reading(m, es_dx, s);
+            mousedrv::write_reading(m, es_dx, s);
             break;
         case 0x5371:  // set the spinner sensitivity: BX = 0..400, CX = 5
-            if (regs.cx == driver::sensitivity_axis && regs.bx <= driver::max_sensitivity) {
+            if (regs.cx == mousedrv::sensitivity_axis && regs.bx <= mousedrv::max_sensitivity) {
                 s.sensitivity = regs.bx;
             }
             break;
         case 0x5381:  // get the spinner sensitivity: BX = 5 in, sensitivity out
-            if (regs.bx == driver::sensitivity_axis)
+            if (regs.bx == mousedrv::sensitivity_axis)
                 regs.bx = s.sensitivity;
             break;
         case 0x5374:  // set the bit of button CX (0..3) to BX
-            if (regs.cx < 4 && driver::is_single_bit(regs.bx))
+            if (regs.cx < 4 && mousedrv::is_single_bit(regs.bx))
                 s.button_bits[regs.cx] = regs.bx;
             break;
         case 0x5384:  // get the bit of button BX (0..3)
@@ -464,4 +458,4 @@ void driver_interrupt(Machine& m, Registers& regs) {
     }
 }
 
-}  // namespace machine::detail
+}  // namespace platform::machine::detail

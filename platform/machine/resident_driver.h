@@ -7,9 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/machine/driver_host.h"
 #include "platform/machine/machine.h"
 
-namespace driver {
+namespace platform::mousedrv {
 
 constexpr int driver_vector = 0x33;
 
@@ -38,8 +39,6 @@ DriverSettings read_driver_settings();
 // "[VorlanStriker]", in column 0), as read, up to the first blank line; the
 // rest of an over-long line is dropped. Empty when there is no such file.
 std::vector<std::string> read_driver_ini_section(std::string_view header);
-// `text` without leading and trailing whitespace.
-std::string_view trim_blanks(std::string_view text);
 
 // Points vector 0x33 at the driver with a device of `device_code` (0: none)
 // and the settings of mousedrv.ini. Loading again replaces the device and
@@ -57,4 +56,4 @@ DriverStatus status(machine::Machine& machine);
 // truncated toward zero and held to the 16-bit range.
 std::int16_t scaled_yaw(std::int16_t device_yaw, std::uint16_t sensitivity);
 
-}  // namespace driver
+}  // namespace platform::mousedrv

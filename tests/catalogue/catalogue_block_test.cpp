@@ -261,12 +261,12 @@ struct Offered {
 TEST(CatalogueBlock, ChoosesExactLanguageElseBestScore) {
     const std::string english = words({1, 44, 61, 81});
     const std::string any = words({0});
-    const dosfs::CountryInfo usa{1, 437, 0};
-    const dosfs::CountryInfo germany{49, 850, 0x5247};
+    const platform::dos::CountryInfo usa{1, 437, 0};
+    const platform::dos::CountryInfo germany{49, 850, 0x5247};
     struct Case {
         const char* what;
         std::string requested;
-        dosfs::CountryInfo machine;
+        platform::dos::CountryInfo machine;
         std::vector<Offered> blocks;
         std::size_t chosen;
     } cases[] = {

@@ -32,7 +32,7 @@ std::vector<std::uint8_t> with_valid_header(std::span<const std::uint8_t> bytes)
 
 void read_and_look_up(std::span<const std::uint8_t> bytes) {
     catalogue::MemorySource source(bytes);
-    catalogue::BlockChooser chooser("DEU", dosfs::CountryInfo{49, 850, 0x4646});
+    catalogue::BlockChooser chooser("DEU", platform::dos::CountryInfo{49, 850, 0x4646});
     catalogue::read_blocks(source, [&](catalogue::OwnedBlock block) {
         std::size_t total = 0;
         for (std::uint32_t id = 0; id <= 0x40; ++id) {
@@ -64,6 +64,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::uint32_t id = 0; id < 0x20; ++id) {
         catalogue::find_message(bytes, static_cast<std::uint16_t>(id));
     }
-    catalogue::score_block(bytes, dosfs::CountryInfo{1, 437, 0});
+    catalogue::score_block(bytes, platform::dos::CountryInfo{1, 437, 0});
     return 0;
 }

@@ -37,7 +37,7 @@ TEST_F(CatalogueLoad, ReadsTheRequestedLanguage) {
 
 TEST_F(CatalogueLoad, WithoutCmouseReadsTheCurrentDrivesRoot) {
     write_text("mousedrv.ini", "LanguageID=SVE\n");
-    ASSERT_EQ(dosfs::current_drive(), 4);  // the working directory is D:'s root
+    ASSERT_EQ(platform::dos::current_drive(), 4);  // the working directory is D:'s root
     EXPECT_EQ(catalogue::read_language_id(), "SVE");
     ::setenv("CMOUSE", "", 1);
     EXPECT_EQ(catalogue::read_language_id(), "SVE");

@@ -74,7 +74,7 @@ class TempDrive : public ::testing::Test {
                                  "VSDOS_CODEPAGE", "VSDOS_KEYBOARD"}) {
             ::unsetenv(name);
         }
-        dosfs::reset_state();
+        platform::dos::reset_state();
         catalogue::free_catalogue();
     }
     void TearDown() override {

@@ -34,7 +34,7 @@ class DosFiles : public ::testing::Test {
         }
         ::setenv("VSDOS_DRIVE_D", (root_ / "d").c_str(), 1);
         ::setenv("VSDOS_DRIVE_E", (root_ / "e").c_str(), 1);
-        dosfs::reset_state();
+        platform::dos::reset_state();
     }
     void TearDown() override {
         fs::current_path(saved_cwd_);
@@ -75,7 +75,7 @@ TEST_F(DosFiles, ResolvesEveryComponentIgnoringCase) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.dos_path);
-        auto resolved = dosfs::resolve(c.dos_path);
+        auto resolved = platform::dos::resolve(c.dos_path);
         if (c.expected == nullptr) {
             EXPECT_FALSE(resolved.has_value());
         } else {
@@ -92,74 +92,74 @@ TEST_F(DosFiles, DriveCIsTheHostRootByDefault) {
         if (c == '/')
             c = '\\';
     }
-    EXPECT_EQ(dosfs::resolve(dos), host("Data/File.Txt"));
-    EXPECT_EQ(dosfs::resolve(host("data/file.txt")), host("Data/File.Txt"));
-    EXPECT_EQ(dosfs::resolve("data\\file.txt"), host("Data/File.Txt"));  // relative to cwd
+    EXPECT_EQ(platform::dos::resolve(dos), host("Data/File.Txt"));
+    EXPECT_EQ(platform::dos::resolve(host("data/file.txt")), host("Data/File.Txt"));
+    EXPECT_EQ(platform::dos::resolve("data\\file.txt"), host("Data/File.Txt"));  // relative to cwd
 
     ::setenv("VSDOS_DRIVE_C", (root_ / "Data").c_str(), 1);
-    EXPECT_EQ(dosfs::resolve("C:\\file.txt"), host("Data/File.Txt"));
+    EXPECT_EQ(platform::dos::resolve("C:\\file.txt"), host("Data/File.Txt"));
 }
 
 TEST_F(DosFiles, ResolveForCreateKeepsANewNameAndMatchesAnOldOne) {
     make_file("d/Dir/Old.Ini");
-    EXPECT_EQ(dosfs::resolve_for_create("D:\\DIR\\old.ini"), host("d/Dir/Old.Ini"));
-    EXPECT_EQ(dosfs::resolve_for_create("D:\\DIR\\New.INI"), host("d/Dir/New.INI"));
-    EXPECT_FALSE(dosfs::resolve_for_create("D:\\NODIR\\new.ini").has_value());
-    EXPECT_FALSE(dosfs::resolve_for_create("D:\\DIR\\").has_value());
+    EXPECT_EQ(platform::dos::resolve_for_create("D:\\DIR\\old.ini"), host("d/Dir/Old.Ini"));
+    EXPECT_EQ(platform::dos::resolve_for_create("D:\\DIR\\New.INI"), host("d/Dir/New.INI"));
+    EXPECT_FALSE(platform::dos::resolve_for_create("D:\\NODIR\\new.ini").has_value());
+    EXPECT_FALSE(platform::dos::resolve_for_create("D:\\DIR\\").has_value());
 }
 
 TEST_F(DosFiles, KeepsCurrentDriveAndADirectoryPerDrive) {
     fs::create_directories(root_ / "d/Games/Doom");
     fs::create_directories(root_ / "e/Tools");
     make_file("d/Games/Doom/doom.ini");
-    ASSERT_EQ(dosfs::current_drive(), 3);
+    ASSERT_EQ(platform::dos::current_drive(), 3);
 
     // Changing the directory of another drive leaves the current drive alone.
-    ASSERT_TRUE(dosfs::change_directory("D:\\GAMES\\DOOM"));
-    EXPECT_EQ(dosfs::current_drive(), 3);
+    ASSERT_TRUE(platform::dos::change_directory("D:\\GAMES\\DOOM"));
+    EXPECT_EQ(platform::dos::current_drive(), 3);
     EXPECT_EQ(fs::current_path(), root_);
-    EXPECT_EQ(dosfs::current_directory(4), "D:\\Games\\Doom");
-    EXPECT_EQ(dosfs::current_directory(5), "E:\\");
-    EXPECT_EQ(dosfs::resolve("D:DOOM.INI"), host("d/Games/Doom/doom.ini"));
+    EXPECT_EQ(platform::dos::current_directory(4), "D:\\Games\\Doom");
+    EXPECT_EQ(platform::dos::current_directory(5), "E:\\");
+    EXPECT_EQ(platform::dos::resolve("D:DOOM.INI"), host("d/Games/Doom/doom.ini"));
 
     // Making D: current moves the host working directory to its directory.
-    ASSERT_TRUE(dosfs::set_current_drive(4));
-    EXPECT_EQ(dosfs::current_drive(), 4);
+    ASSERT_TRUE(platform::dos::set_current_drive(4));
+    EXPECT_EQ(platform::dos::current_drive(), 4);
     EXPECT_EQ(fs::current_path(), root_ / "d/Games/Doom");
-    EXPECT_EQ(dosfs::current_directory(), "D:\\Games\\Doom");
-    EXPECT_EQ(dosfs::resolve("doom.ini"), host("d/Games/Doom/doom.ini"));
-    EXPECT_EQ(dosfs::resolve("\\games"), host("d/Games"));
+    EXPECT_EQ(platform::dos::current_directory(), "D:\\Games\\Doom");
+    EXPECT_EQ(platform::dos::resolve("doom.ini"), host("d/Games/Doom/doom.ini"));
+    EXPECT_EQ(platform::dos::resolve("\\games"), host("d/Games"));
 
-    ASSERT_TRUE(dosfs::change_directory(".."));
-    EXPECT_EQ(dosfs::current_directory(), "D:\\Games");
+    ASSERT_TRUE(platform::dos::change_directory(".."));
+    EXPECT_EQ(platform::dos::current_directory(), "D:\\Games");
     EXPECT_EQ(fs::current_path(), root_ / "d/Games");
 
     // Back on C: the old directory is there again; D: keeps its own.
-    ASSERT_TRUE(dosfs::set_current_drive(3));
+    ASSERT_TRUE(platform::dos::set_current_drive(3));
     EXPECT_EQ(fs::current_path(), root_);
-    EXPECT_EQ(dosfs::current_directory(4), "D:\\Games");
+    EXPECT_EQ(platform::dos::current_directory(4), "D:\\Games");
 
-    EXPECT_FALSE(dosfs::set_current_drive(17));  // Q: has no mapping
-    EXPECT_FALSE(dosfs::change_directory("Q:\\"));
-    EXPECT_FALSE(dosfs::change_directory("D:\\NOWHERE"));
-    EXPECT_FALSE(dosfs::change_directory("D:\\GAMES\\DOOM\\DOOM.INI"));
-    EXPECT_FALSE(dosfs::current_directory(17).has_value());
-    EXPECT_EQ(dosfs::current_drive(), 3);
+    EXPECT_FALSE(platform::dos::set_current_drive(17));  // Q: has no mapping
+    EXPECT_FALSE(platform::dos::change_directory("Q:\\"));
+    EXPECT_FALSE(platform::dos::change_directory("D:\\NOWHERE"));
+    EXPECT_FALSE(platform::dos::change_directory("D:\\GAMES\\DOOM\\DOOM.INI"));
+    EXPECT_FALSE(platform::dos::current_directory(17).has_value());
+    EXPECT_EQ(platform::dos::current_drive(), 3);
 }
 
 TEST_F(DosFiles, StartsOnTheDriveThatHoldsTheWorkingDirectory) {
     fs::create_directories(root_ / "e/Tools");
     fs::current_path(root_ / "e/Tools");
-    dosfs::reset_state();
-    EXPECT_EQ(dosfs::current_drive(), 5);
-    EXPECT_EQ(dosfs::current_directory(), "E:\\Tools");
-    EXPECT_EQ(dosfs::dos_path_of(host("e/Tools/x.exe")), "E:\\Tools\\x.exe");
+    platform::dos::reset_state();
+    EXPECT_EQ(platform::dos::current_drive(), 5);
+    EXPECT_EQ(platform::dos::current_directory(), "E:\\Tools");
+    EXPECT_EQ(platform::dos::dos_path_of(host("e/Tools/x.exe")), "E:\\Tools\\x.exe");
     std::string elsewhere = host("elsewhere");
     for (char& c : elsewhere) {
         if (c == '/')
             c = '\\';
     }
-    EXPECT_EQ(dosfs::dos_path_of(host("elsewhere")), "C:" + elsewhere);
+    EXPECT_EQ(platform::dos::dos_path_of(host("elsewhere")), "C:" + elsewhere);
 }
 
 TEST_F(DosFiles, FindsOrdinaryFilesWithDosWildcards) {
@@ -187,14 +187,14 @@ TEST_F(DosFiles, FindsOrdinaryFilesWithDosWildcards) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
         std::vector<std::string> names;
-        for (const auto& found : dosfs::find_files(c.pattern)) {
+        for (const auto& found : platform::dos::find_files(c.pattern)) {
             names.push_back(found.name);
         }
         EXPECT_EQ(names, c.expected);
     }
-    ASSERT_TRUE(dosfs::change_directory("D:\\VS"));
-    ASSERT_TRUE(dosfs::set_current_drive(4));
-    auto found = dosfs::find_files("VSLAUNCH");
+    ASSERT_TRUE(platform::dos::change_directory("D:\\VS"));
+    ASSERT_TRUE(platform::dos::set_current_drive(4));
+    auto found = platform::dos::find_files("VSLAUNCH");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].size_bytes, 5u);
 }
@@ -214,9 +214,9 @@ TEST_F(DosFiles, LineReaderGivesFixedSizePieces) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.content);
         make_file("lines.txt", c.content);
-        auto file = dosfs::File::open("LINES.TXT", dosfs::File::Mode::read);
+        auto file = platform::dos::File::open("LINES.TXT", platform::dos::File::Mode::read);
         ASSERT_TRUE(file.has_value());
-        dosfs::LineReader reader(*file, c.max_chars);
+        platform::dos::LineReader reader(*file, c.max_chars);
         std::vector<std::string> pieces;
         std::string piece;
         while (reader.next(piece)) {
@@ -229,7 +229,7 @@ TEST_F(DosFiles, LineReaderGivesFixedSizePieces) {
 TEST_F(DosFiles, OpensFilesByDosPathAndMakesTemporaries) {
     make_file("d/Cfg.Ini", "old");
     {
-        auto file = dosfs::File::open("D:\\CFG.INI", dosfs::File::Mode::write);
+        auto file = platform::dos::File::open("D:\\CFG.INI", platform::dos::File::Mode::write);
         ASSERT_TRUE(file.has_value());
         EXPECT_TRUE(file->write_text("new text"));
         EXPECT_TRUE(file->close());
@@ -240,11 +240,11 @@ TEST_F(DosFiles, OpensFilesByDosPathAndMakesTemporaries) {
     EXPECT_FALSE(fs::exists(root_ / "d/CFG.INI"));
 
     {
-        auto file = dosfs::File::open("d:\\cfg.ini", dosfs::File::Mode::append);
+        auto file = platform::dos::File::open("d:\\cfg.ini", platform::dos::File::Mode::append);
         ASSERT_TRUE(file.has_value());
         EXPECT_TRUE(file->write_text("!"));
     }
-    auto file = dosfs::File::open("D:\\Cfg.ini", dosfs::File::Mode::read);
+    auto file = platform::dos::File::open("D:\\Cfg.ini", platform::dos::File::Mode::read);
     ASSERT_TRUE(file.has_value());
     char buffer[16] = {};
     EXPECT_EQ(file->read(buffer, sizeof buffer), 9u);
@@ -252,11 +252,12 @@ TEST_F(DosFiles, OpensFilesByDosPathAndMakesTemporaries) {
     EXPECT_TRUE(file->seek(4));
     EXPECT_EQ(file->tell(), 4);
 
-    EXPECT_FALSE(dosfs::File::open("D:\\missing.ini", dosfs::File::Mode::read).has_value());
-    EXPECT_FALSE(dosfs::File::open("D:\\", dosfs::File::Mode::read).has_value());
-    EXPECT_FALSE(dosfs::File::open("Q:\\x", dosfs::File::Mode::write).has_value());
+    EXPECT_FALSE(
+        platform::dos::File::open("D:\\missing.ini", platform::dos::File::Mode::read).has_value());
+    EXPECT_FALSE(platform::dos::File::open("D:\\", platform::dos::File::Mode::read).has_value());
+    EXPECT_FALSE(platform::dos::File::open("Q:\\x", platform::dos::File::Mode::write).has_value());
 
-    auto temporary = dosfs::File::temporary();
+    auto temporary = platform::dos::File::temporary();
     ASSERT_TRUE(temporary.has_value());
     EXPECT_TRUE(temporary->write_text("scratch"));
     EXPECT_TRUE(temporary->rewind());
@@ -272,7 +273,7 @@ TEST_F(DosFiles, CountryInfoFromLocaleAndOverrides) {
         const char* country;
         const char* code_page;
         const char* keyboard;
-        dosfs::CountryInfo expected;
+        platform::dos::CountryInfo expected;
     } cases[] = {
         {nullptr, "en_US.UTF-8", nullptr, nullptr, nullptr, {1, 437, 0}},
         {nullptr, "en_GB.UTF-8", nullptr, nullptr, nullptr, {44, 850, 0x4B55}},  // "UK"
@@ -295,7 +296,7 @@ TEST_F(DosFiles, CountryInfoFromLocaleAndOverrides) {
         set("VSDOS_COUNTRY", c.country);
         set("VSDOS_CODEPAGE", c.code_page);
         set("VSDOS_KEYBOARD", c.keyboard);
-        auto info = dosfs::country_info();
+        auto info = platform::dos::country_info();
         EXPECT_EQ(info.country, c.expected.country);
         EXPECT_EQ(info.code_page, c.expected.code_page);
         EXPECT_EQ(info.keyboard, c.expected.keyboard);
@@ -304,13 +305,13 @@ TEST_F(DosFiles, CountryInfoFromLocaleAndOverrides) {
 
 TEST_F(DosFiles, EnvironmentAndRunningProgram) {
     ::setenv("VSDOS_TEST_VALUE", "abc", 1);
-    EXPECT_EQ(dosfs::get_env("VSDOS_TEST_VALUE"), "abc");
+    EXPECT_EQ(platform::dos::get_env("VSDOS_TEST_VALUE"), "abc");
     ::unsetenv("VSDOS_TEST_VALUE");
-    EXPECT_FALSE(dosfs::get_env("VSDOS_TEST_VALUE").has_value());
+    EXPECT_FALSE(platform::dos::get_env("VSDOS_TEST_VALUE").has_value());
 
-    std::string program = dosfs::running_program_path();
+    std::string program = platform::dos::running_program_path();
     ASSERT_EQ(program.substr(0, 3), "C:\\");
-    auto resolved = dosfs::resolve(program);
+    auto resolved = platform::dos::resolve(program);
     ASSERT_TRUE(resolved.has_value());
     EXPECT_EQ(fs::canonical(*resolved), fs::canonical("/proc/self/exe"));
 }

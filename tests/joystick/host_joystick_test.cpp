@@ -6,7 +6,7 @@
 
 #include "platform/joystick/virtual_test_stick.h"
 
-namespace joystick {
+namespace platform::joystick {
 namespace {
 
 class VirtualController : public ::testing::Test {
@@ -162,4 +162,4 @@ TEST_F(VirtualController, TheListingShowsTheController) {
 }
 
 }  // namespace
-}  // namespace joystick
+}  // namespace platform::joystick

@@ -10,7 +10,7 @@
 
 #include "tests/common/temp_dir.h"
 
-namespace joystick {
+namespace platform::joystick {
 namespace {
 
 // Six centred axes (a gamepad's triggers 2 and 5 at rest), twelve buttons, one hat.
@@ -240,4 +240,4 @@ TEST_F(SectionFile, NoFileNoSectionOrNoCmouseGiveNothing) {
 }
 
 }  // namespace
-}  // namespace joystick
+}  // namespace platform::joystick

@@ -8,7 +8,6 @@
 
 #include "catalogue/catalogue.h"
 #include "launcher/game_command.h"
-#include "launcher/text_util.h"
 #include "launcher/vector_choice.h"
 
 namespace launcher {

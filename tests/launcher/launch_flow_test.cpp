@@ -18,7 +18,7 @@ class LaunchFlow : public LauncherRig {
         LauncherRig::SetUp();
         load_driver("striker");
         std::string error;
-        machine_ = machine::Machine::open(error);
+        machine_ = platform::machine::Machine::open(error);
         ASSERT_NE(machine_, nullptr) << error;
         // The vector's old contents point at an iret, so it counts as free.
         machine_->write8(0x2000, 0xCF);
@@ -27,9 +27,9 @@ class LaunchFlow : public LauncherRig {
 
     int launch(const launcher_test::Args& args, const fs::path& cwd) {
         EXPECT_EQ(::chdir(cwd.c_str()), 0);
-        dosfs::reset_state();
-        start_drive_ = dosfs::current_drive();
-        start_directory_ = dosfs::current_directory(0).value_or("?");
+        platform::dos::reset_state();
+        start_drive_ = platform::dos::current_drive();
+        start_directory_ = platform::dos::current_directory(0).value_or("?");
         launcher_test::Args full = {"VSLAUNCH"};
         full.insert(full.end(), args.begin(), args.end());
         const int status = launcher::run_launcher(full);
@@ -40,13 +40,13 @@ class LaunchFlow : public LauncherRig {
     void expect_everything_put_back(const fs::path& cwd) {
         EXPECT_EQ(machine_->vector(0x60), saved_);
         EXPECT_FALSE(launcher::handler_stack_allocated());
-        EXPECT_EQ(dosfs::current_drive(), start_drive_);
-        EXPECT_EQ(dosfs::current_directory(0), start_directory_);
+        EXPECT_EQ(platform::dos::current_drive(), start_drive_);
+        EXPECT_EQ(platform::dos::current_directory(0), start_directory_);
         EXPECT_EQ(fs::current_path(), fs::canonical(cwd));
     }
 
-    machine::Machine* machine_ = nullptr;
-    const machine::FarPtr saved_{0x0200, 0x0000};
+    platform::machine::Machine* machine_ = nullptr;
+    const platform::machine::FarPtr saved_{0x0200, 0x0000};
     int start_drive_ = 0;
     std::string start_directory_;
 };
@@ -77,13 +77,13 @@ TEST_F(LaunchFlow, GameOnAnotherDriveLeavesThatDrivesDirectoryAsItWas) {
     install_game(root() / "d" / "GAMES", "D2.EXE");
     fs::create_directories(root() / "d" / "OTHER");
     EXPECT_EQ(::chdir(game_dir().c_str()), 0);
-    dosfs::reset_state();
-    ASSERT_TRUE(dosfs::change_directory("D:\\OTHER"));
+    platform::dos::reset_state();
+    ASSERT_TRUE(platform::dos::change_directory("D:\\OTHER"));
     const int status = launcher::run_launcher(
         {"VSLAUNCH", "d2", "D:\\GAMES\\D2.EXE", "--tics", "1", "--hz", "0", "--quiet"});
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(dosfs::current_directory(0), "C:\\GAME");
-    EXPECT_EQ(dosfs::current_directory(4), "D:\\OTHER");
+    EXPECT_EQ(platform::dos::current_directory(0), "C:\\GAME");
+    EXPECT_EQ(platform::dos::current_directory(4), "D:\\OTHER");
     EXPECT_EQ(machine_->vector(0x60), saved_);
     EXPECT_FALSE(launcher::handler_stack_allocated());
 }

@@ -207,12 +207,12 @@ class SettingsFile : public ::testing::Test {
         ::setenv("VSDOS_DRIVE_M", dir_.path().c_str(), 1);
         std::filesystem::create_directory(dir_.path() / "MOUSE");
         ::setenv("CMOUSE", "M:\\MOUSE", 1);
-        dosfs::reset_state();
+        platform::dos::reset_state();
     }
     void TearDown() override {
         ::unsetenv("CMOUSE");
         ::unsetenv("VSDOS_DRIVE_M");
-        dosfs::reset_state();
+        platform::dos::reset_state();
     }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(dir_.path() / "MOUSE" / name) << text;

@@ -11,9 +11,9 @@ namespace {
 
 using namespace machine_test;
 
-machine::Machine& open_machine() {
+platform::machine::Machine& open_machine() {
     std::string error;
-    machine::Machine* m = machine::Machine::open(error);
+    platform::machine::Machine* m = platform::machine::Machine::open(error);
     EXPECT_NE(m, nullptr) << error;
     return *m;
 }
@@ -117,9 +117,9 @@ TEST_F(MachineTest, ReadingAppliesSensitivityAndButtonMap) {
     EXPECT_EQ(run({vsdos, "peek", "0x30010", "14"}).out,
               "01 00 02 00 FD FF 04 00 05 00 6C FF 03 01\n");
 
-    EXPECT_EQ(driver::scaled_yaw(32767, 400), 32767);  // held to 16 bits
-    EXPECT_EQ(driver::scaled_yaw(-32768, 400), -32768);
-    EXPECT_EQ(driver::scaled_yaw(99, 0), 0);
+    EXPECT_EQ(platform::mousedrv::scaled_yaw(32767, 400), 32767);  // held to 16 bits
+    EXPECT_EQ(platform::mousedrv::scaled_yaw(-32768, 400), -32768);
+    EXPECT_EQ(platform::mousedrv::scaled_yaw(99, 0), 0);
 }
 
 TEST_F(MachineTest, DriverSettingsFile) {
@@ -162,7 +162,7 @@ TEST_F(MachineTest, DriverSettingsFile) {
     };
     for (const auto& c : cases) {
         write_file(cmouse_dir_ / "mousedrv.ini", c.text);
-        const driver::DriverSettings s = driver::read_driver_settings();
+        const platform::mousedrv::DriverSettings s = platform::mousedrv::read_driver_settings();
         EXPECT_EQ(s.sensitivity, c.sensitivity) << c.text;
         for (int i = 0; i < 4; ++i) EXPECT_EQ(s.button_bits[i], c.bits[i]) << c.text << i;
     }
@@ -172,7 +172,7 @@ TEST_F(MachineTest, DriverSettingsFile) {
     ASSERT_EQ(run({mousedrv, "load"}).status, 0);
     EXPECT_NE(run({mousedrv, "status"}).out.find("sensitivity: 333\n"), std::string::npos);
     unsetenv("CMOUSE");
-    EXPECT_EQ(driver::read_driver_settings().sensitivity, 100);
+    EXPECT_EQ(platform::mousedrv::read_driver_settings().sensitivity, 100);
 }
 
 TEST_F(MachineTest, DeviceInterfaceOverTheDriver) {
@@ -219,38 +219,38 @@ TEST_F(MachineTest, DeviceInterfaceOverTheDriver) {
 
 struct Seen {
     int calls = 0;
-    machine::Registers regs;
+    platform::machine::Registers regs;
     std::int16_t record[7] = {};
 };
 Seen seen;
 
-void event_handler(machine::Registers& regs, void*) {
+void event_handler(platform::machine::Registers& regs, void*) {
     ++seen.calls;
     seen.regs = regs;
     std::string error;
-    machine::Machine* m = machine::Machine::open(error);
+    platform::machine::Machine* m = platform::machine::Machine::open(error);
     for (int i = 0; i < 7; ++i) {
         seen.record[i] =
             static_cast<std::int16_t>(m->read16((std::uint32_t{regs.si} << 4) + 2 * i));
     }
 }
 
-driver::MouseState pointer() {
+platform::mousedrv::MouseState pointer() {
     return {1, 320, 240};
 }
 
 TEST_F(MachineTest, EventHandlerAndPointerFunction) {
-    machine::Machine& m = open_machine();
+    platform::machine::Machine& m = open_machine();
     ASSERT_EQ(run({mousedrv, "load"}).status, 0);
-    ASSERT_TRUE(driver::set_reading_field("roll", -12));
-    EXPECT_FALSE(driver::set_reading_field("spin", 1));
+    ASSERT_TRUE(platform::mousedrv::set_reading_field("roll", -12));
+    EXPECT_FALSE(platform::mousedrv::set_reading_field("spin", 1));
     auto entry = m.install_entry(event_handler, nullptr);
     ASSERT_TRUE(entry);
     device::set_event_handler(0x0006, entry->segment, entry->offset);
 
-    driver::deliver_mouse_event(0x0001, 0, 5, 6);  // not in the mask
+    platform::mousedrv::deliver_mouse_event(0x0001, 0, 5, 6);  // not in the mask
     EXPECT_EQ(seen.calls, 0);
-    driver::deliver_mouse_event(0x0002, 1, 100, 200);
+    platform::mousedrv::deliver_mouse_event(0x0002, 1, 100, 200);
     ASSERT_EQ(seen.calls, 1);
     EXPECT_EQ(seen.regs.ax, 0x0002);
     EXPECT_EQ(seen.regs.bx, 1);
@@ -258,21 +258,22 @@ TEST_F(MachineTest, EventHandlerAndPointerFunction) {
     EXPECT_EQ(seen.regs.dx, 200);
 
     device::set_event_handler(0xFFFF, entry->segment, entry->offset);
-    driver::deliver_mouse_event(0x0100, 0, 0, 0);  // extended: SI names the event record
+    platform::mousedrv::deliver_mouse_event(0x0100, 0, 0,
+                                            0);  // extended: SI names the event record
     ASSERT_EQ(seen.calls, 2);
     EXPECT_NE(seen.regs.si, 0);
     EXPECT_EQ(seen.record[4], -12);
 
     device::release_device();  // removes the handler
-    driver::deliver_mouse_event(0x0002, 1, 0, 0);
+    platform::mousedrv::deliver_mouse_event(0x0002, 1, 0, 0);
     EXPECT_EQ(seen.calls, 2);
 
-    machine::Registers regs;
+    platform::machine::Registers regs;
     regs.ax = 3;
-    ASSERT_EQ(m.raise(0x33, regs), machine::CallStatus::ok);
+    ASSERT_EQ(m.raise(0x33, regs), platform::machine::CallStatus::ok);
     EXPECT_EQ(regs.bx, 0);  // no pointer source yet
-    driver::set_mouse_source(pointer);
-    ASSERT_EQ(m.raise(0x33, regs), machine::CallStatus::ok);
+    platform::mousedrv::set_mouse_source(pointer);
+    ASSERT_EQ(m.raise(0x33, regs), platform::machine::CallStatus::ok);
     EXPECT_EQ(regs.bx, 1);
     EXPECT_EQ(regs.cx, 320);
     EXPECT_EQ(regs.dx, 240);
@@ -282,11 +283,11 @@ TEST_F(MachineTest, EventHandlerAndPointerFunction) {
 // its memory is free again: the driver must not call what comes there next.
 TEST_F(MachineTest, EventHandlerOfAProgramThatEndedIsDropped) {
     for (const bool by_reclaim : {true, false}) {
-        machine::Machine& m = open_machine();
+        platform::machine::Machine& m = open_machine();
         ASSERT_EQ(run({mousedrv, "load"}).status, 0);
         Background owner = start({probe, "events", "0xFFFF"});
         ASSERT_EQ(owner.line(), "ready");
-        const auto set = driver::status(m);
+        const auto set = platform::mousedrv::status(m);
         ASSERT_EQ(set.event_mask, 0xFFFF);
         owner.kill_now();
         if (by_reclaim) {
@@ -294,8 +295,8 @@ TEST_F(MachineTest, EventHandlerOfAProgramThatEndedIsDropped) {
         } else {
             EXPECT_EQ(m.allocate(1), set.event_entry.segment);  // its block, reused
         }
-        EXPECT_EQ(driver::status(m).event_mask, 0) << by_reclaim;
-        EXPECT_TRUE(driver::status(m).event_entry.is_null()) << by_reclaim;
+        EXPECT_EQ(platform::mousedrv::status(m).event_mask, 0) << by_reclaim;
+        EXPECT_TRUE(platform::mousedrv::status(m).event_entry.is_null()) << by_reclaim;
         ASSERT_EQ(run({vsdos, "reset"}).status, 0);
     }
 }

@@ -53,7 +53,7 @@ void BM_BarePingPong(benchmark::State& state) {
 }
 BENCHMARK(BM_BarePingPong);
 
-void add_one(machine::Registers& regs, void*) {
+void add_one(platform::machine::Registers& regs, void*) {
     ++regs.ax;
 }
 
@@ -65,7 +65,7 @@ pid_t start_owner() {
     if (pid == 0) {
         close(ready[0]);
         std::string error;
-        machine::Machine* m = machine::Machine::open(error);
+        platform::machine::Machine* m = platform::machine::Machine::open(error);
         if (m == nullptr)
             _exit(1);
         auto entry = m->install_entry(add_one, nullptr);
@@ -87,14 +87,14 @@ pid_t start_owner() {
 void BM_InterruptRoundTrip(benchmark::State& state) {
     const pid_t owner = start_owner();
     std::string error;
-    machine::Machine* m = machine::Machine::open(error);
+    platform::machine::Machine* m = platform::machine::Machine::open(error);
     if (m == nullptr) {
         state.SkipWithError(error.c_str());
         return;
     }
-    machine::Registers regs;
+    platform::machine::Registers regs;
     for (auto _ : state) {
-        if (m->raise(bench_vector, regs) != machine::CallStatus::ok) {
+        if (m->raise(bench_vector, regs) != platform::machine::CallStatus::ok) {
             state.SkipWithError("the call failed");
             break;
         }

@@ -12,10 +12,10 @@
 
 namespace {
 
-using machine::CallStatus;
-using machine::FarPtr;
-using machine::Machine;
-using machine::Registers;
+using platform::machine::CallStatus;
+using platform::machine::FarPtr;
+using platform::machine::Machine;
+using platform::machine::Registers;
 using namespace machine_test;
 
 Machine& open_machine() {
@@ -37,7 +37,7 @@ TEST_F(MachineTest, NewMachineIsZeroWithLittleEndianVectors) {
     EXPECT_EQ(m.vector(0x60), (FarPtr{0x1234, 0x5678}));
     m.write8(0x179B8, 0xCF);  // 1234:5678 is linear 0x12340 + 0x5678
     EXPECT_EQ(m.byte_at_vector(0x60), 0xCF);
-    EXPECT_EQ(m.read8(machine::memory_size_bytes), 0);  // beyond the end reads as 0
+    EXPECT_EQ(m.read8(platform::machine::memory_size_bytes), 0);  // beyond the end reads as 0
 }
 
 TEST_F(MachineTest, MemoryIsSharedWithOtherPrograms) {
@@ -128,7 +128,7 @@ TEST_F(MachineTest, UndoingTheLaterOfTwoHooksOnOneVectorKeepsTheEarlierRecorded)
     EXPECT_EQ(m.vector(0x64), *first);
     // This process ends without undoing the first hook: the machine puts the
     // vector back as it was before either, and leaves 0x65 to its own record.
-    for (auto& hook : machine::detail::bookkeeping().hooks) {
+    for (auto& hook : platform::machine::detail::bookkeeping().hooks) {
         if (hook.used != 0 && hook.vector == 0x64)
             hook.owner.start_time += 1;
     }
@@ -197,9 +197,9 @@ TEST_F(MachineTest, ReclaimLeavesTheSocketOfALaterProcessWithTheDeadOwnersPid) {
     const auto socket = machine_dir_ / ("int-" + std::to_string(getpid()) + ".sock");
     ASSERT_TRUE(std::filesystem::exists(socket));
     // A hook left by an earlier process that had this pid.
-    machine::detail::HookRecord& hook = machine::detail::bookkeeping().hooks[0];
+    platform::machine::detail::HookRecord& hook = platform::machine::detail::bookkeeping().hooks[0];
     hook.vector = 0x70;
-    hook.owner = machine::detail::self_owner();
+    hook.owner = platform::machine::detail::self_owner();
     hook.owner.start_time += 1;
     hook.entry = FarPtr{0x1234, 0};
     hook.used = 1;

@@ -22,9 +22,9 @@
 
 namespace {
 
-machine::Machine* open_or_die() {
+platform::machine::Machine* open_or_die() {
     std::string error;
-    machine::Machine* m = machine::Machine::open(error);
+    platform::machine::Machine* m = platform::machine::Machine::open(error);
     if (m == nullptr) {
         std::fprintf(stderr, "probe: %s\n", error.c_str());
         std::exit(3);
@@ -34,13 +34,13 @@ machine::Machine* open_or_die() {
 
 std::uint16_t tag_storage = 0;
 
-void handler(machine::Registers& regs, void* context) {
+void handler(platform::machine::Registers& regs, void* context) {
     if (regs.ax == machine_test::slow_call)
         sleep(2);
     regs = machine_test::transform(regs, *static_cast<std::uint16_t*>(context));
 }
 
-machine::FarPtr hook(machine::Machine& m, int vector, std::uint16_t tag) {
+platform::machine::FarPtr hook(platform::machine::Machine& m, int vector, std::uint16_t tag) {
     tag_storage = tag;
     m.reclaim_dead_owners();
     auto entry = m.install_entry(handler, &tag_storage);
@@ -48,18 +48,18 @@ machine::FarPtr hook(machine::Machine& m, int vector, std::uint16_t tag) {
         std::fprintf(stderr, "probe: no entry\n");
         std::exit(3);
     }
-    const machine::FarPtr saved = m.vector(vector);
+    const platform::machine::FarPtr saved = m.vector(vector);
     m.hook_vector(vector, *entry, saved);
     return saved;
 }
 
-int raise_many(machine::Machine& m, int vector, std::uint16_t tag, int count) {
+int raise_many(platform::machine::Machine& m, int vector, std::uint16_t tag, int count) {
     for (int i = 0; i < count; ++i) {
-        const machine::Registers sent = machine_test::frame_for(i);
-        machine::Registers regs = sent;
-        const machine::CallStatus status = m.raise(vector, regs);
-        if (status != machine::CallStatus::ok) {
-            std::printf("call %d: %s\n", i, machine::describe(status));
+        const platform::machine::Registers sent = machine_test::frame_for(i);
+        platform::machine::Registers regs = sent;
+        const platform::machine::CallStatus status = m.raise(vector, regs);
+        if (status != platform::machine::CallStatus::ok) {
+            std::printf("call %d: %s\n", i, platform::machine::describe(status));
             return 1;
         }
         if (regs != machine_test::transform(sent, tag)) {
@@ -79,11 +79,11 @@ int main(int argc, char** argv) {
         return 2;
     const std::string& command = args[1];
     if (command == "replace" && args.size() >= 3) {
-        machine::replace_program({args.begin() + 2, args.end()});
+        platform::machine::replace_program({args.begin() + 2, args.end()});
         std::printf("not replaced\n");
         return 1;
     }
-    machine::Machine* m = open_or_die();
+    platform::machine::Machine* m = open_or_die();
     if (command == "alloc" && args.size() == 3) {
         auto segment = m->allocate(static_cast<std::uint16_t>(std::stoi(args[2])));
         std::printf("%d\n", segment ? *segment : -1);
@@ -93,7 +93,7 @@ int main(int argc, char** argv) {
         const auto tag = static_cast<std::uint16_t>(std::stoi(args[2], nullptr, 0));
         int claimed = 0;
         for (int vector = 0x60; vector <= 0x66 && claimed == 0; ++vector) {
-            if (m->hook_free_vector(vector, machine::FarPtr{0x1234, tag}))
+            if (m->hook_free_vector(vector, platform::machine::FarPtr{0x1234, tag}))
                 claimed = vector;
         }
         std::printf("%d\n", claimed);
@@ -101,11 +101,11 @@ int main(int argc, char** argv) {
     }
     if (command == "events" && args.size() == 3) {
         auto entry = m->install_entry(handler, &tag_storage);
-        machine::Registers regs;
+        platform::machine::Registers regs;
         regs.ax = 0x000C;
         regs.cx = static_cast<std::uint16_t>(std::stoi(args[2], nullptr, 0));
         regs.es = entry ? entry->segment : 0;
-        if (!entry || m->raise(0x33, regs) != machine::CallStatus::ok)
+        if (!entry || m->raise(0x33, regs) != platform::machine::CallStatus::ok)
             return 3;
         std::printf("ready\n");
         std::fflush(stdout);
@@ -126,16 +126,17 @@ int main(int argc, char** argv) {
     }
     if (command == "hook" && args.size() >= 5) {
         std::size_t first = args[4] == "--" ? 5 : 4;
-        const machine::FarPtr saved = hook(*m, vector, tag);
-        auto status = machine::run_child({args.begin() + static_cast<long>(first), args.end()});
+        const platform::machine::FarPtr saved = hook(*m, vector, tag);
+        auto status =
+            platform::machine::run_child({args.begin() + static_cast<long>(first), args.end()});
         m->restore_vector(vector, saved);
         if (status) {
             std::printf("child %d\n", *status);
         } else {
             std::printf("not started\n");
         }
-        if (machine::pending_termination_signal() != 0) {
-            std::printf("signal %d\n", machine::pending_termination_signal());
+        if (platform::machine::pending_termination_signal() != 0) {
+            std::printf("signal %d\n", platform::machine::pending_termination_signal());
         }
         return status ? *status : 4;
     }

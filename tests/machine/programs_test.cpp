@@ -53,27 +53,27 @@ TEST_F(ProgramsTest, LooksUpTheProgramInTheCurrentDirectoryOnly) {
     };
     for (const auto& c : cases) {
         for (const auto& f : c.files) write_file(work_ / f.name, f.text, f.executable);
-        EXPECT_EQ(machine::run_child(c.args), c.status) << c.args[0];
+        EXPECT_EQ(platform::machine::run_child(c.args), c.status) << c.args[0];
         for (const auto& f : c.files) std::filesystem::remove(work_ / f.name);
     }
     // A directory is no program: named, it cannot start; looked up, the
     // search goes on to the batch file.
     std::filesystem::create_directory(work_ / "DOOM.EXE");
     write_file(work_ / "DOOM.BAT", "exit 6\n");
-    EXPECT_EQ(machine::run_child({"doom.exe"}), std::nullopt);
-    EXPECT_EQ(machine::run_child({"doom"}), 6);
+    EXPECT_EQ(platform::machine::run_child({"doom.exe"}), std::nullopt);
+    EXPECT_EQ(platform::machine::run_child({"doom"}), 6);
     setenv("COMSPEC", "C:\\NOSUCH\\COMMAND.COM", 1);  // a batch file needs its interpreter
-    EXPECT_EQ(machine::run_child({"doom"}), std::nullopt);
+    EXPECT_EQ(platform::machine::run_child({"doom"}), std::nullopt);
     unsetenv("COMSPEC");
 
     write_file(work_ / "GAME.EXE", script(0), true);
-    ASSERT_EQ(machine::run_child({"game", "-warp", "1"}), 0);
+    ASSERT_EQ(platform::machine::run_child({"game", "-warp", "1"}), 0);
     EXPECT_EQ(ran(), "-warp 1");  // the arguments in order
     write_file(work_ / "RUN.BAT", "echo bat $1 $2 > ran.txt\n");
     write_file(work_ / "comspec", "#!/bin/sh\necho \"$*\" > comspec.txt\nexec /bin/sh \"$@\"\n",
                true);
     setenv("COMSPEC", (work_ / "comspec").c_str(), 1);
-    ASSERT_EQ(machine::run_child({"run", "a", "b"}), 0);
+    ASSERT_EQ(platform::machine::run_child({"run", "a", "b"}), 0);
     EXPECT_EQ(ran(), "bat a b");
     std::ifstream via("comspec.txt");
     std::string line;
@@ -94,30 +94,30 @@ TEST_F(ProgramsTest, ReplaceLooksHereFirstThenPath) {
 
 TEST_F(ProgramsTest, TerminationSignalReachesTheChildAndTheOwnerStillRestores) {
     std::string error;
-    machine::Machine* m = machine::Machine::open(error);
+    platform::machine::Machine* m = platform::machine::Machine::open(error);
     ASSERT_NE(m, nullptr) << error;
-    m->set_vector(0x63, machine::FarPtr{0x0070, 0x0004});
+    m->set_vector(0x63, platform::machine::FarPtr{0x0070, 0x0004});
     write_file(work_ / "SLEEPER.BAT", "echo started > started.txt\nexec sleep 30\n");
     Background owner = start({probe, "hook", "0x63", "1", "--", "sleeper"});
     for (int i = 0; i < 200 && !std::filesystem::exists(work_ / "started.txt"); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_TRUE(std::filesystem::exists(work_ / "started.txt"));
-    EXPECT_NE(m->vector(0x63), (machine::FarPtr{0x0070, 0x0004}));  // hooked
+    EXPECT_NE(m->vector(0x63), (platform::machine::FarPtr{0x0070, 0x0004}));  // hooked
     const auto sent = std::chrono::steady_clock::now();
     kill(owner.pid, SIGTERM);
     EXPECT_EQ(owner.line(), "child 143");  // the child ended by SIGTERM
     EXPECT_EQ(owner.line(), "signal 15");
     owner.wait();
     EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::seconds(10));
-    EXPECT_EQ(m->vector(0x63), (machine::FarPtr{0x0070, 0x0004}));
+    EXPECT_EQ(m->vector(0x63), (platform::machine::FarPtr{0x0070, 0x0004}));
 }
 
 TEST_F(ProgramsTest, ASignalThatComesWhileTheHandlerRunsStillLetsTheOwnerRestore) {
     std::string error;
-    machine::Machine* m = machine::Machine::open(error);
+    platform::machine::Machine* m = platform::machine::Machine::open(error);
     ASSERT_NE(m, nullptr) << error;
-    m->set_vector(0x63, machine::FarPtr{0x0070, 0x0004});
+    m->set_vector(0x63, platform::machine::FarPtr{0x0070, 0x0004});
     std::filesystem::create_symlink(vsdos, work_ / "VS.EXE");
     // The child has a slow call served (2 s), sends the owner SIGTERM while
     // the handler runs, and ends: the owner sees the signal and the end together.
@@ -127,7 +127,7 @@ TEST_F(ProgramsTest, ASignalThatComesWhileTheHandlerRunsStillLetsTheOwnerRestore
     EXPECT_EQ(owner.line(), "child 0");
     EXPECT_EQ(owner.line(), "signal 15");
     EXPECT_EQ(owner.wait(), 0);
-    EXPECT_EQ(m->vector(0x63), (machine::FarPtr{0x0070, 0x0004}));
+    EXPECT_EQ(m->vector(0x63), (platform::machine::FarPtr{0x0070, 0x0004}));
 }
 
 }  // namespace

@@ -10,8 +10,8 @@ namespace machine_test {
 
 constexpr std::uint16_t slow_call = 0xDEAD;  // AX that makes the handler take 2 s
 
-inline machine::Registers transform(machine::Registers in, std::uint16_t tag) {
-    machine::Registers out = in;
+inline platform::machine::Registers transform(platform::machine::Registers in, std::uint16_t tag) {
+    platform::machine::Registers out = in;
     out.ax = static_cast<std::uint16_t>(in.ax + 1);
     out.bx = static_cast<std::uint16_t>(in.bx ^ tag);
     out.cx = static_cast<std::uint16_t>(~in.cx);
@@ -24,7 +24,7 @@ inline machine::Registers transform(machine::Registers in, std::uint16_t tag) {
     return out;  // ES comes back unchanged
 }
 
-inline machine::Registers frame_for(int i) {
+inline platform::machine::Registers frame_for(int i) {
     const auto n = static_cast<std::uint32_t>(i);
     auto word = [&](std::uint32_t k) { return static_cast<std::uint16_t>((n * k + k) & 0xFFFF); };
     return {word(1),  word(7),  word(13), word(17), word(19),

@@ -82,7 +82,7 @@ class RunSettingsFile : public ::testing::Test {
     void SetUp() override {
         ::setenv("VSDOS_DRIVE_C", dir_.path().c_str(), 1);
         ASSERT_EQ(::chdir(dir_.path().c_str()), 0);
-        dosfs::reset_state();
+        platform::dos::reset_state();
     }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(dir_.path() / name) << text;

@@ -26,7 +26,7 @@ int fail(int status, const std::string& message) {
 
 bool set_reading(const gameprobe::Reading& reading) {
     for (std::size_t i = 0; i < reading.size(); ++i) {
-        if (!driver::set_reading_field(gameprobe::reading_fields[i], reading[i])) {
+        if (!platform::mousedrv::set_reading_field(gameprobe::reading_fields[i], reading[i])) {
             return false;
         }
     }
@@ -34,7 +34,7 @@ bool set_reading(const gameprobe::Reading& reading) {
 }
 
 // A frame the handler must hand back unchanged.
-machine::Registers probe_frame(int tic) {
+platform::machine::Registers probe_frame(int tic) {
     const auto t = static_cast<std::uint16_t>(tic);
     return {0x1111, 0x2222, 0x3333, 0x4444, 0x5555,
             0x6666, 0x7777, 0x8888, 0x9999, static_cast<std::uint16_t>(0x0202 ^ (t & 0x00C5))};
@@ -69,7 +69,7 @@ int run(const std::vector<std::string>& args) {
     }
 
     std::string error;
-    machine::Machine* m = machine::Machine::open(error);
+    platform::machine::Machine* m = platform::machine::Machine::open(error);
     if (m == nullptr) {
         return fail(status_failed, error);
     }
@@ -101,12 +101,12 @@ int run(const std::vector<std::string>& args) {
             }
         }
         game.before_call(block);
-        const machine::Registers sent = probe_frame(tic);
-        machine::Registers regs = sent;
-        const machine::CallStatus status = m->raise(vector, regs);
-        if (status != machine::CallStatus::ok) {
-            return fail(status_failed,
-                        "interrupt " + std::to_string(vector) + ": " + machine::describe(status));
+        const platform::machine::Registers sent = probe_frame(tic);
+        platform::machine::Registers regs = sent;
+        const platform::machine::CallStatus status = m->raise(vector, regs);
+        if (status != platform::machine::CallStatus::ok) {
+            return fail(status_failed, "interrupt " + std::to_string(vector) + ": " +
+                                           platform::machine::describe(status));
         }
         if (!(regs == sent)) {
             return fail(status_failed, "the interrupt call changed the caller's registers");

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+#include "base/text.h"
+
 namespace gameprobe {
 
 namespace {
@@ -30,13 +32,7 @@ constexpr std::array<GameInfo, 11> games = {{
     {"sw", Family::build},
 }};
 
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return out;
-}
+using base::lower;
 
 std::optional<Game> game_from_name(std::string_view name) {
     const std::string wanted = lower(name);

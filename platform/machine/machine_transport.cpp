@@ -1,0 +1,393 @@
+// Software interrupts between the programs of a machine: each process that
+// installs a handler entry listens on a Unix socket in the machine
+// directory, and a raise() of a vector pointing at another process's entry
+// sends the register frame there and waits for it to come back.
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "platform/machine/machine.h"
+#include "platform/machine/machine_internal.h"
+
+namespace platform::machine {
+namespace detail {
+namespace {
+
+struct Request {
+    std::uint16_t index = 0;
+    std::uint16_t reserved = 0;
+    Registers regs;
+};
+struct Reply {
+    std::uint16_t status = 0;  // a CallStatus
+    std::uint16_t reserved = 0;
+    Registers regs;
+};
+
+Transport& transport() {
+    return process_state().transport;
+}
+
+bool socket_is_ours() {
+    return process_state().file.self.pid == static_cast<std::uint32_t>(getpid());
+}
+
+void remove_socket_at_exit() {
+    if (transport().listen_fd >= 0 && socket_is_ours())
+        unlink(transport().socket_path.c_str());
+}
+
+void run_local_entry(std::uint16_t index, Registers& regs, CallStatus& status) {
+    const auto& entries = transport().entries;
+    if (index >= entries.size() || entries[index].handler == nullptr) {
+        status = CallStatus::bad_entry;
+        return;
+    }
+    const LocalEntry entry = entries[index];
+    entry.handler(regs, entry.context);
+    status = CallStatus::ok;
+}
+
+// Answers one request on a client connection; false when it has closed.
+bool serve_client(int fd) {
+    Request request;
+    ssize_t got = recv(fd, &request, sizeof request, MSG_DONTWAIT);
+    if (got < 0 && (errno == EAGAIN || errno == EINTR))
+        return true;
+    if (got != static_cast<ssize_t>(sizeof request))
+        return false;
+    Reply reply;
+    reply.regs = request.regs;
+    CallStatus status = CallStatus::ok;
+    run_local_entry(request.index, reply.regs, status);
+    reply.status = static_cast<std::uint16_t>(status);
+    // A caller killed meanwhile just loses its answer.
+    return send(fd, &reply, sizeof reply, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof reply);
+}
+
+void accept_clients() {
+    for (;;) {
+        int fd = accept4(transport().listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            return;
+        transport().clients.push_back(fd);
+    }
+}
+
+int connect_to(const Owner& owner) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = socket_path_for(owner.pid);
+    if (path.size() >= sizeof address.sun_path)
+        return -1;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+void drop_connection(const Owner& owner) {
+    auto& connections = transport().connections;
+    for (auto it = connections.begin(); it != connections.end(); ++it) {
+        if (it->owner == owner) {
+            close(it->fd);
+            connections.erase(it);
+            return;
+        }
+    }
+}
+
+int connection_for(const Owner& owner) {
+    auto& connections = transport().connections;
+    for (const auto& c : connections) {
+        if (c.owner == owner)
+            return c.fd;
+    }
+    if (!owner_alive(owner))
+        return -1;
+    // Connections kept to owners that have ended since go before a new one.
+    for (std::size_t i = connections.size(); i-- > 0;) {
+        if (!owner_alive(connections[i].owner)) {
+            close(connections[i].fd);
+            connections.erase(connections.begin() + static_cast<long>(i));
+        }
+    }
+    int fd = connect_to(owner);
+    if (fd >= 0)
+        connections.push_back({owner, fd});
+    return fd;
+}
+
+enum class Exchange { done, not_sent, lost };
+
+Exchange exchange(int fd, const Request& request, Reply& reply) {
+    if (send(fd, &request, sizeof request, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof request)) {
+        return Exchange::not_sent;
+    }
+    for (;;) {
+        ssize_t got = recv(fd, &reply, sizeof reply, 0);
+        if (got == static_cast<ssize_t>(sizeof reply))
+            return Exchange::done;
+        if (got < 0 && errno == EINTR)
+            continue;
+        return Exchange::lost;
+    }
+}
+
+CallStatus call_remote(const Owner& owner, std::uint16_t index, Registers& regs) {
+    Request request;
+    request.index = index;
+    request.regs = regs;
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        int fd = connection_for(owner);
+        if (fd < 0)
+            return CallStatus::owner_gone;
+        Reply reply;
+        Exchange result = exchange(fd, request, reply);
+        if (result == Exchange::done) {
+            auto status = static_cast<CallStatus>(reply.status);
+            if (status == CallStatus::ok)
+                regs = reply.regs;
+            return status;
+        }
+        drop_connection(owner);
+        // A kept connection the owner has closed: try once on a fresh one.
+        if (result == Exchange::lost)
+            return CallStatus::owner_gone;
+    }
+    return CallStatus::owner_gone;
+}
+
+Owner entry_owner(const std::uint8_t* bytes) {
+    Owner owner;
+    std::memcpy(&owner.pid, bytes + 4, 4);
+    std::memcpy(&owner.start_time, bytes + 8, 8);
+    return owner;
+}
+
+}  // namespace
+
+std::string socket_path_for(std::uint32_t pid) {
+    return process_state().file.directory + "/int-" + std::to_string(pid) + ".sock";
+}
+
+bool ensure_listening() {
+    Transport& local = transport();
+    if (local.listen_fd >= 0)
+        return true;
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = socket_path_for(process_state().file.self.pid);
+    if (path.size() >= sizeof address.sun_path) {
+        std::fprintf(stderr, "machine: the machine directory path is too long for a socket\n");
+        return false;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    unlink(path.c_str());  // a stale socket of a dead process with our pid
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(fd, 64) != 0) {
+        close(fd);
+        return false;
+    }
+    local.listen_fd = fd;
+    local.socket_path = path;
+    static bool registered = false;
+    if (!registered) {
+        std::atexit(remove_socket_at_exit);
+        registered = true;
+    }
+    return true;
+}
+
+void close_transport() {
+    Transport& local = transport();
+    for (int fd : local.clients) close(fd);
+    for (auto& c : local.connections) close(c.fd);
+    local.clients.clear();
+    local.connections.clear();
+    local.entries.clear();
+    if (local.listen_fd >= 0) {
+        close(local.listen_fd);
+        if (socket_is_ours())
+            unlink(local.socket_path.c_str());
+        local.listen_fd = -1;
+    }
+}
+
+void forget_entries() {
+    for (auto& e : transport().entries) e = LocalEntry{};
+}
+
+int wait_and_serve(int timeout_ms, int extra_fd, const void* mask) {
+    using Clock = std::chrono::steady_clock;
+    Transport& local = transport();
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
+    std::vector<pollfd> fds;
+    for (;;) {
+        fds.clear();
+        if (extra_fd >= 0)
+            fds.push_back({extra_fd, POLLIN, 0});
+        if (local.listen_fd >= 0)
+            fds.push_back({local.listen_fd, POLLIN, 0});
+        for (int fd : local.clients) fds.push_back({fd, POLLIN, 0});
+        timespec wait{};
+        timespec* wait_ptr = nullptr;
+        if (timeout_ms >= 0) {
+            auto left =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
+            if (left.count() < 0)
+                left = std::chrono::nanoseconds(0);
+            wait.tv_sec = static_cast<time_t>(left.count() / 1000000000);
+            wait.tv_nsec = static_cast<long>(left.count() % 1000000000);
+            wait_ptr = &wait;
+        }
+        int ready = ppoll(fds.data(), fds.size(), wait_ptr, static_cast<const sigset_t*>(mask));
+        if (ready < 0) {
+            if (errno == EINTR)
+                return -1;
+            return 0;
+        }
+        if (ready == 0)
+            return 0;
+        std::size_t i = 0;
+        if (extra_fd >= 0) {
+            if (fds[i].revents != 0)
+                return 1;
+            ++i;
+        }
+        std::vector<int> closed;
+        if (local.listen_fd >= 0) {
+            bool new_clients = fds[i].revents != 0;
+            ++i;
+            for (; i < fds.size(); ++i) {
+                if (fds[i].revents != 0 && !serve_client(fds[i].fd))
+                    closed.push_back(fds[i].fd);
+            }
+            if (new_clients)
+                accept_clients();
+        }
+        for (int fd : closed) {
+            close(fd);
+            std::erase(local.clients, fd);
+        }
+        if (timeout_ms >= 0 && Clock::now() >= deadline)
+            return 0;
+    }
+}
+
+CallStatus call_entry(Machine& machine, FarPtr entry, Registers& regs) {
+    const std::uint32_t at = entry.linear();
+    if (at + 16 > memory_size_bytes)
+        return CallStatus::bad_entry;
+    const std::uint8_t* bytes = machine.memory() + at;
+    if (bytes[0] == iret_byte)
+        return CallStatus::ok;
+    if (bytes[0] == driver_marker && entry == driver_entry) {
+        driver_interrupt(machine, regs);
+        return CallStatus::ok;
+    }
+    if (bytes[0] != entry_marker || bytes[1] != 'V')
+        return CallStatus::bad_entry;
+    std::uint16_t index = 0;
+    std::memcpy(&index, bytes + 2, 2);
+    const Owner owner = entry_owner(bytes);
+    if (owner == self_owner()) {
+        CallStatus status = CallStatus::ok;
+        run_local_entry(index, regs, status);
+        return status;
+    }
+    return call_remote(owner, index, regs);
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+const char* describe(CallStatus status) {
+    switch (status) {
+        case CallStatus::ok:
+            return "ok";
+        case CallStatus::null_vector:
+            return "the vector is null (0000:0000)";
+        case CallStatus::owner_gone:
+            return "the handler's owner process has ended";
+        case CallStatus::bad_entry:
+            return "the vector does not point at a handler entry";
+    }
+    return "unknown status";
+}
+
+std::optional<FarPtr> Machine::install_entry(InterruptHandler handler, void* context) {
+    if (handler == nullptr || !ensure_listening())
+        return std::nullopt;
+    auto segment = allocate(1);
+    if (!segment)
+        return std::nullopt;
+    auto& entries = state_.transport.entries;
+    std::size_t index = 0;
+    while (index < entries.size() && entries[index].handler != nullptr) ++index;
+    if (index > 0xFFFF) {
+        release(*segment);
+        return std::nullopt;
+    }
+    const FarPtr where{*segment, 0};
+    if (index == entries.size())
+        entries.emplace_back();
+    entries[index] = {handler, context, where};
+    std::uint8_t* bytes = state_.file.bytes + where.linear();
+    const Owner self = state_.file.self;
+    const auto number = static_cast<std::uint16_t>(index);
+    bytes[1] = 'V';
+    std::memcpy(bytes + 2, &number, 2);
+    std::memcpy(bytes + 4, &self.pid, 4);
+    std::memcpy(bytes + 8, &self.start_time, 8);
+    bytes[0] = entry_marker;  // last: the entry is complete once it is marked
+    return where;
+}
+
+void Machine::remove_entry(FarPtr entry) {
+    for (auto& e : state_.transport.entries) {
+        if (e.handler != nullptr && e.where == entry) {
+            e = LocalEntry{};
+            std::memset(state_.file.bytes + entry.linear(), 0, 16);
+            release(entry.segment);
+            return;
+        }
+    }
+}
+
+CallStatus Machine::raise(int number, Registers& regs) {
+    const FarPtr target = vector(number);
+    if (target.is_null())
+        return CallStatus::null_vector;
+    return call_entry(*this, target, regs);
+}
+
+CallStatus Machine::call(FarPtr entry, Registers& regs) {
+    if (entry.is_null())
+        return CallStatus::null_vector;
+    return call_entry(*this, entry, regs);
+}
+
+void Machine::serve(int timeout_ms) {
+    wait_and_serve(timeout_ms, -1, nullptr);
+}
+
+}  // namespace platform::machine
