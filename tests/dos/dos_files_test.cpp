@@ -332,21 +332,21 @@ std::vector<std::string> names_in(const fs::path& directory) {
 TEST_F(DosFiles, ReplacesFilesWholeKeepingTheirPermissions) {
     make_file("d/CFG/Settings.ini", "old contents\r\n");
     fs::permissions(host("d/CFG/Settings.ini"), fs::perms(0640));
-    ASSERT_TRUE(dosfs::replace_file("D:\\cfg\\settings.INI", "new\r\n"));
+    ASSERT_TRUE(platform::dos::replace_file("D:\\cfg\\settings.INI", "new\r\n"));
     EXPECT_EQ(read_host(host("d/CFG/Settings.ini")), "new\r\n");
     EXPECT_EQ(fs::status(host("d/CFG/Settings.ini")).permissions(), fs::perms(0640));
     EXPECT_EQ(names_in(host("d/CFG")), std::vector<std::string>{"Settings.ini"});
 
     // A new file is created; a link keeps pointing at the file it names.
-    ASSERT_TRUE(dosfs::replace_file("D:\\CFG\\fresh.ini", "one"));
+    ASSERT_TRUE(platform::dos::replace_file("D:\\CFG\\fresh.ini", "one"));
     EXPECT_EQ(read_host(host("d/CFG/fresh.ini")), "one");
     fs::create_symlink(host("d/CFG/fresh.ini"), host("d/CFG/link.ini"));
-    ASSERT_TRUE(dosfs::replace_file("D:\\CFG\\link.ini", "two"));
+    ASSERT_TRUE(platform::dos::replace_file("D:\\CFG\\link.ini", "two"));
     EXPECT_TRUE(fs::is_symlink(host("d/CFG/link.ini")));
     EXPECT_EQ(read_host(host("d/CFG/fresh.ini")), "two");
 
-    EXPECT_FALSE(dosfs::replace_file("D:\\NOWHERE\\x.ini", "x"));
-    EXPECT_FALSE(dosfs::replace_file("D:\\CFG", "x"));  // a directory
+    EXPECT_FALSE(platform::dos::replace_file("D:\\NOWHERE\\x.ini", "x"));
+    EXPECT_FALSE(platform::dos::replace_file("D:\\CFG", "x"));  // a directory
 }
 
 TEST_F(DosFiles, AFailedReplacementLeavesTheOldFileAndNothingElse) {
@@ -354,7 +354,7 @@ TEST_F(DosFiles, AFailedReplacementLeavesTheOldFileAndNothingElse) {
     make_file("d/keep.ini", old_text);
     {
         // Abandoned before commit.
-        auto replacement = dosfs::FileReplacement::begin("D:\\KEEP.INI");
+        auto replacement = platform::dos::FileReplacement::begin("D:\\KEEP.INI");
         ASSERT_TRUE(replacement.has_value());
         ASSERT_TRUE(replacement->file().write_text("half"));
         EXPECT_EQ(names_in(host("d")).size(), 2u);
@@ -365,7 +365,7 @@ TEST_F(DosFiles, AFailedReplacementLeavesTheOldFileAndNothingElse) {
     {
         // The disk fills up while the new version is written.
         FileSizeLimit full_disk(64);
-        EXPECT_FALSE(dosfs::replace_file("D:\\KEEP.INI", std::string(5000, 'n')));
+        EXPECT_FALSE(platform::dos::replace_file("D:\\KEEP.INI", std::string(5000, 'n')));
     }
     EXPECT_EQ(read_host(host("d/keep.ini")), old_text);
     EXPECT_EQ(names_in(host("d")), std::vector<std::string>{"keep.ini"});
