@@ -85,14 +85,10 @@ std::vector<std::string> catalogue_candidates(std::string_view program_path,
     return candidates;
 }
 
-std::string read_language_id() {
-    std::string path = platform::dos::get_env("CMOUSE").value_or("") + "\\mousedrv.ini";
-    auto file = platform::dos::File::open(path, platform::dos::File::Mode::read);
-    if (!file) {
-        return "";
-    }
+namespace {
+
+std::string language_id_in(platform::dos::LineReader& reader) {
     constexpr std::string_view key = "LanguageID=";
-    platform::dos::LineReader reader(*file, settings_piece_chars);
     std::string piece;
     while (reader.next(piece)) {
         if (piece.compare(0, key.size(), key) != 0) {
@@ -109,6 +105,23 @@ std::string read_language_id() {
         return code;
     }
     return "";
+}
+
+}  // namespace
+
+std::string read_language_id() {
+    std::string path = platform::dos::get_env("CMOUSE").value_or("") + "\\mousedrv.ini";
+    auto file = platform::dos::File::open(path, platform::dos::File::Mode::read);
+    if (!file) {
+        return "";
+    }
+    platform::dos::LineReader reader(*file, settings_piece_chars);
+    return language_id_in(reader);
+}
+
+std::string language_id_from_text(std::string_view contents) {
+    platform::dos::LineReader reader(contents, settings_piece_chars);
+    return language_id_in(reader);
 }
 
 bool load_catalogue(std::string_view program_path, std::string_view language) {

@@ -12,6 +12,8 @@ namespace catalogue {
 // The LanguageID= code from "%CMOUSE%\mousedrv.ini", at most three
 // characters; empty when there is none.
 std::string read_language_id();
+// The same code from the contents of a mousedrv.ini.
+std::string language_id_from_text(std::string_view contents);
 
 // Searches the program file and its language files for the block that fits
 // `language` best; true when one was found and is now the catalogue.

@@ -1,5 +1,6 @@
 #include "launcher/game_command.h"
 
+#include "base/text.h"
 #include "launcher/game_table.h"
 
 namespace launcher {
@@ -11,6 +12,17 @@ bool names_program(const std::string& arg) {
 }
 
 }  // namespace
+
+GameSelection select_game(std::span<const std::string> args) {
+    std::string_view name = args.size() > 1 ? std::string_view(args[1]) : std::string_view();
+    if (base::equals_ignoring_case(name, "-launch")) {
+        name = "duke3d";
+    }
+    if (base::equals_ignoring_case(name, "-h") || base::equals_ignoring_case(name, "/?")) {
+        return GameSelection{true, std::nullopt};
+    }
+    return GameSelection{false, find_game(name)};
+}
 
 std::vector<std::string> game_switches(const LaunchSettings& settings, std::uint32_t block_address,
                                        int vector) {

@@ -12,6 +12,14 @@
 
 namespace launcher {
 
+// What the launcher's first argument asks for.
+struct GameSelection {
+    bool usage = false;            // "-h" or "/?": the usage text
+    std::optional<GameType> game;  // with no usage, nullopt: not a game name
+};
+// The game named by args[1], any case; "-launch" stands for duke3d.
+GameSelection select_game(std::span<const std::string> args);
+
 struct GameCommand {
     // Set when argument 2 named the program with a directory in front.
     std::optional<std::string> directory;

@@ -156,6 +156,15 @@ std::string_view without_line_end(std::string_view value) {
     return value;
 }
 
+constexpr std::size_t settings_piece_chars = 79;
+
+void apply_setting_pieces(LaunchSettings& settings, platform::dos::LineReader& lines) {
+    std::string piece;
+    while (lines.next(piece)) {
+        apply_setting_line(settings, piece);
+    }
+}
+
 }  // namespace
 
 void fill_launch_defaults(LaunchSettings& s) {
@@ -263,12 +272,14 @@ SettingsResult read_game_settings(LaunchSettings& settings) {
     if (!file) {
         return SettingsResult::cannot_open;
     }
-    platform::dos::LineReader lines(*file, 79);
-    std::string piece;
-    while (lines.next(piece)) {
-        apply_setting_line(settings, piece);
-    }
+    platform::dos::LineReader lines(*file, settings_piece_chars);
+    apply_setting_pieces(settings, lines);
     return SettingsResult::read;
+}
+
+void apply_settings_text(LaunchSettings& settings, std::string_view contents) {
+    platform::dos::LineReader lines(contents, settings_piece_chars);
+    apply_setting_pieces(settings, lines);
 }
 
 }  // namespace launcher

@@ -33,4 +33,8 @@ enum class SettingsResult { read = 0, no_cmouse = -1, cannot_open = -2 };
 // Reads "%CMOUSE%\<game>.ini" into the record.
 SettingsResult read_game_settings(LaunchSettings& settings);
 
+// Applies the contents of a settings file to the record, line piece by line
+// piece as read_game_settings reads the file.
+void apply_settings_text(LaunchSettings& settings, std::string_view contents);
+
 }  // namespace launcher

@@ -243,20 +243,16 @@ int run_launcher(const std::vector<std::string>& args) {
     print_banner();
 
     LaunchSettings settings;
-    std::string_view name = args.size() > 1 ? std::string_view(args[1]) : std::string_view();
-    if (base::equals_ignoring_case(name, "-launch")) {
-        name = "duke3d";
-    }
-    if (base::equals_ignoring_case(name, "-h") || base::equals_ignoring_case(name, "/?")) {
+    const GameSelection selection = select_game(args);
+    if (selection.usage) {
         print_usage();
         return exit_ok;
     }
-    const std::optional<GameType> game = find_game(name);
-    if (!game) {
+    if (!selection.game) {
         print_valid_selections();
         return exit_error;
     }
-    settings.game_type = *game;
+    settings.game_type = *selection.game;
     print_selected_game(settings.game_type);
     fill_launch_defaults(settings);
     return launch(args, settings);

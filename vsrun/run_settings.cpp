@@ -88,6 +88,11 @@ bool is_hat(RunKey key) {
            key == RunKey::hat_west;
 }
 
+void apply_run_settings_pieces(RunSettings& settings, platform::dos::LineReader& reader) {
+    std::string piece;
+    while (reader.next(piece)) apply_run_settings_line(settings, piece);
+}
+
 }  // namespace
 
 const char* run_key_name(RunKey key) {
@@ -124,10 +129,16 @@ int load_run_settings(RunSettings& settings) {
     if (!file)
         return -1;
     platform::dos::LineReader reader(*file, line_piece_chars);
-    std::string piece;
-    while (reader.next(piece)) apply_run_settings_line(settings, piece);
+    apply_run_settings_pieces(settings, reader);
     file->close();
     return 0;
+}
+
+RunSettings run_settings_from_text(std::string_view contents) {
+    RunSettings settings = default_run_settings();
+    platform::dos::LineReader reader(contents, line_piece_chars);
+    apply_run_settings_pieces(settings, reader);
+    return settings;
 }
 
 }  // namespace vsrun

@@ -67,4 +67,8 @@ void apply_run_settings_line(RunSettings& settings, std::string_view line);
 // read, -1 when it cannot be opened.
 int load_run_settings(RunSettings& settings);
 
+// Defaults, then the contents of a VORLAN.CFG, read as load_run_settings
+// reads the file.
+RunSettings run_settings_from_text(std::string_view contents);
+
 }  // namespace vsrun

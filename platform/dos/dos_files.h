@@ -114,10 +114,16 @@ bool replace_file(std::string_view dos_path, std::string_view contents);
 class LineReader {
   public:
     explicit LineReader(File& file, std::size_t max_chars = 79);
+    // The same pieces from the contents of a file held in memory, so that the
+    // readers built on this class can be given a text directly.
+    explicit LineReader(std::string_view contents, std::size_t max_chars = 79);
     bool next(std::string& piece);
 
   private:
-    File& file_;
+    bool next_from_contents(std::string& piece);
+
+    File* file_ = nullptr;  // nullptr: reading `contents_`
+    std::string_view contents_;
     std::size_t max_chars_;
 };
 

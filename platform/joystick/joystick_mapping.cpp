@@ -232,9 +232,13 @@ Reading map_reading(const RawState& state, const Mapping& mapping) {
     return reading;
 }
 
-Section read_section() {
+namespace {
+
+constexpr std::string_view section_header = "[HostJoystick]";
+
+Section section_of(const std::vector<std::string>& pieces) {
     Section section;
-    for (const std::string& piece : mousedrv::read_driver_ini_section("[HostJoystick]")) {
+    for (const std::string& piece : pieces) {
         const std::string_view line = base::trim_blanks(piece);
         const auto equals = line.find('=');
         if (line.front() == ';' || equals == std::string_view::npos)
@@ -243,6 +247,16 @@ Section read_section() {
                              base::trim_blanks(line.substr(equals + 1)));
     }
     return section;
+}
+
+}  // namespace
+
+Section read_section() {
+    return section_of(mousedrv::read_driver_ini_section(section_header));
+}
+
+Section section_from_text(std::string_view contents) {
+    return section_of(mousedrv::driver_ini_section(contents, section_header));
 }
 
 }  // namespace platform::joystick

@@ -68,5 +68,7 @@ Reading map_reading(const RawState& state, const Mapping& mapping);
 // "%CMOUSE%\mousedrv.ini", empty when there is none. The section runs to the
 // first blank line; lines without '=' and lines starting with ';' are skipped.
 Section read_section();
+// The same section from the contents of a mousedrv.ini.
+Section section_from_text(std::string_view contents);
 
 }  // namespace platform::joystick

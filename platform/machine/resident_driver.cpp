@@ -178,15 +178,12 @@ std::int16_t scaled_yaw(std::int16_t device_yaw, std::uint16_t sensitivity) {
     return static_cast<std::int16_t>(std::clamp<std::int32_t>(scaled, -32768, 32767));
 }
 
-std::vector<std::string> read_driver_ini_section(std::string_view header) {
+namespace {
+
+constexpr std::size_t ini_piece_chars = 127;
+
+std::vector<std::string> section_lines(dos::LineReader& reader, std::string_view header) {
     std::vector<std::string> lines;
-    auto cmouse = dos::get_env("CMOUSE");
-    if (!cmouse || cmouse->empty())
-        return lines;
-    auto file = dos::File::open(*cmouse + "\\mousedrv.ini", dos::File::Mode::read);
-    if (!file)
-        return lines;
-    dos::LineReader reader(*file, 127);
     std::string piece;
     bool in_section = false;
     bool at_line_start = true;
@@ -206,11 +203,38 @@ std::vector<std::string> read_driver_ini_section(std::string_view header) {
     return lines;
 }
 
-DriverSettings read_driver_settings() {
+constexpr std::string_view settings_header = "[VorlanStriker]";
+
+DriverSettings settings_from_lines(const std::vector<std::string>& lines) {
     DriverSettings settings;
-    for (const std::string& line : read_driver_ini_section("[VorlanStriker]"))
-        apply_setting_line(line, settings);
+    for (const std::string& line : lines) apply_setting_line(line, settings);
     return settings;
+}
+
+}  // namespace
+
+std::vector<std::string> read_driver_ini_section(std::string_view header) {
+    auto cmouse = dos::get_env("CMOUSE");
+    if (!cmouse || cmouse->empty())
+        return {};
+    auto file = dos::File::open(*cmouse + "\\mousedrv.ini", dos::File::Mode::read);
+    if (!file)
+        return {};
+    dos::LineReader reader(*file, ini_piece_chars);
+    return section_lines(reader, header);
+}
+
+std::vector<std::string> driver_ini_section(std::string_view contents, std::string_view header) {
+    dos::LineReader reader(contents, ini_piece_chars);
+    return section_lines(reader, header);
+}
+
+DriverSettings read_driver_settings() {
+    return settings_from_lines(read_driver_ini_section(settings_header));
+}
+
+DriverSettings driver_settings_from_text(std::string_view contents) {
+    return settings_from_lines(driver_ini_section(contents, settings_header));
 }
 
 void stop_source(machine::Machine&) {

@@ -39,6 +39,9 @@ DriverSettings read_driver_settings();
 // "[VorlanStriker]", in column 0), as read, up to the first blank line; the
 // rest of an over-long line is dropped. Empty when there is no such file.
 std::vector<std::string> read_driver_ini_section(std::string_view header);
+// The same two readers over the contents of a mousedrv.ini.
+std::vector<std::string> driver_ini_section(std::string_view contents, std::string_view header);
+DriverSettings driver_settings_from_text(std::string_view contents);
 
 // Points vector 0x33 at the driver with a device of `device_code` (0: none)
 // and the settings of mousedrv.ini. Loading again replaces the device and

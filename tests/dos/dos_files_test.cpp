@@ -210,19 +210,29 @@ TEST_F(DosFiles, LineReaderGivesFixedSizePieces) {
         {"abc\n", 3, {"abc", "\n"}},  // the line feed comes as a piece of its own
         {"", 79, {}},
         {std::string(100, 'x') + "\n", 79, {std::string(79, 'x'), std::string(21, 'x') + "\n"}},
+        // A NUL ends the piece it is read into; the next piece starts after
+        // the bytes that piece took.
+        {std::string("ab\0cd\nef", 9), 79, {"ab", "ef"}},
+        {std::string("\0\0\0\0x", 5), 2, {"", "", "x"}},
+        {"a\r\n\r\n", 79, {"a\r\n", "\r\n"}},
+    };
+    const auto all_pieces = [](platform::dos::LineReader& reader) {
+        std::vector<std::string> pieces;
+        std::string piece;
+        while (reader.next(piece)) {
+            pieces.push_back(piece);
+        }
+        return pieces;
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.content);
         make_file("lines.txt", c.content);
         auto file = platform::dos::File::open("LINES.TXT", platform::dos::File::Mode::read);
         ASSERT_TRUE(file.has_value());
-        platform::dos::LineReader reader(*file, c.max_chars);
-        std::vector<std::string> pieces;
-        std::string piece;
-        while (reader.next(piece)) {
-            pieces.push_back(piece);
-        }
-        EXPECT_EQ(pieces, c.pieces);
+        platform::dos::LineReader from_file(*file, c.max_chars);
+        EXPECT_EQ(all_pieces(from_file), c.pieces);
+        platform::dos::LineReader from_contents(std::string_view(c.content), c.max_chars);
+        EXPECT_EQ(all_pieces(from_contents), c.pieces);
     }
 }
 

@@ -1,35 +1,31 @@
-// Feeds arbitrary text to the settings reader, piece by piece as the line
-// reader hands it out, and checks that the record stays within its ranges.
+// Feeds arbitrary text to the game settings file reader, after the defaults
+// of a game type taken from the first byte, and checks that the record stays
+// within its ranges.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 
 #include "launcher/game_settings.h"
+#include "launcher/settings.h"
+#include "tests/common/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace launcher;
-    LaunchSettings s;
-    s.game_type = GameType::doom;
-    fill_launch_defaults(s);
-    std::string_view text(reinterpret_cast<const char*>(data), size);
-    while (!text.empty()) {
-        // fgets with an 80-byte buffer: up to 79 characters, the line feed
-        // included when it fits.
-        std::size_t length = 0;
-        while (length < text.size() && length < 79) {
-            if (text[length++] == '\n') {
-                break;
-            }
-        }
-        apply_setting_line(s, text.substr(0, length));
-        text.remove_prefix(length);
+    if (size == 0) {
+        return 0;
     }
+    LaunchSettings s;
+    s.game_type = static_cast<GameType>(1 + data[0] % (game_type_count - 1));
+    fill_launch_defaults(s);
+    // Only the Doom games have hat defaults; a Game line keeps the others' 0.
+    const bool hats_set = s.game_type == GameType::doom || s.game_type == GameType::doom2;
+    apply_settings_text(s, fuzz_text(data + 1, size - 1));
     const auto in = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
+    const auto hat_ok = [&](int v) { return in(v, 1, 7) || (!hats_set && v == 0); };
     if (std::memchr(s.directory.data(), '\0', s.directory.size()) == nullptr ||
-        !in(static_cast<int>(s.game_type), 1, 11) || !in(s.hat_n, 1, 7) || !in(s.hat_e, 1, 7) ||
-        !in(s.hat_s, 1, 7) || !in(s.hat_w, 1, 7) || !(s.ss == 0 || in(s.ss, 1, 8))) {
+        !in(static_cast<int>(s.game_type), 1, 11) || !hat_ok(s.hat_n) || !hat_ok(s.hat_e) ||
+        !hat_ok(s.hat_s) || !hat_ok(s.hat_w) || !(s.ss == 0 || in(s.ss, 1, 8))) {
         std::abort();
     }
     return 0;

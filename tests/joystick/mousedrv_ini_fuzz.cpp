@@ -1,0 +1,62 @@
+// Feeds arbitrary text as mousedrv.ini to its three readers: the driver's
+// [VorlanStriker] keys, the catalogue's LanguageID and the [HostJoystick]
+// section, whose mapping is then applied to extreme controller states.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "catalogue/catalogue.h"
+#include "platform/joystick/joystick_mapping.h"
+#include "platform/machine/resident_driver.h"
+#include "tests/common/fuzz_input.h"
+
+namespace {
+
+namespace joystick = platform::joystick;
+
+void check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
+}
+
+bool single_bit(std::uint16_t bits) {
+    return bits == 1 || bits == 2 || bits == 4 || bits == 8;
+}
+
+// Every axis, button and hat at the same value, with room for any number
+// the section may name.
+joystick::RawState uniform_state(std::int16_t axis, std::uint8_t button, std::uint8_t hat) {
+    joystick::RawState state;
+    state.axes.assign(256, axis);
+    state.buttons.assign(256, button);
+    state.hats.assign(256, hat);
+    return state;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view text = fuzz_text(data, size);
+
+    const platform::mousedrv::DriverSettings settings =
+        platform::mousedrv::driver_settings_from_text(text);
+    check(settings.sensitivity <= 400);
+    for (std::uint16_t bits : settings.button_bits) check(single_bit(bits));
+
+    const std::string language = catalogue::language_id_from_text(text);
+    check(language.size() <= 3 && language.find_first_of("\r\n") == std::string::npos);
+
+    const joystick::Section section = joystick::section_from_text(text);
+    const joystick::RawState states[] = {uniform_state(-32768, 1, 15), uniform_state(32767, 1, 5),
+                                         uniform_state(0, 0, 0), joystick::RawState{}};
+    for (const auto detected : {joystick::Layout::flight_stick, joystick::Layout::gamepad}) {
+        const joystick::Layout layout = joystick::layout_from(section, detected);
+        for (const auto device : {joystick::Device::striker, joystick::Device::gyrox}) {
+            const joystick::Mapping mapping = joystick::make_mapping(layout, device, section);
+            for (const joystick::RawState& state : states) joystick::map_reading(state, mapping);
+        }
+    }
+    return 0;
+}
