@@ -1,11 +1,13 @@
 #!/bin/bash
-# Runs every fuzz target for the given number of seconds (60 by default),
-# starting from its seeds and the corpus earlier runs left, and prints the
-# executions and the coverage per target: once the seeds and the corpus are
-# read, and at the end of the run. Inputs that crash are kept beside the corpus; the status is
-# 1 when any target failed.
+# Runs every fuzz target for the given number of seconds (60 by default)
+# from its seeds, and prints the executions and the coverage per target:
+# once the seeds are read and at the end of the run. Inputs that crash are
+# kept in build-fuzz/fuzz-runs/<target>/; the status is 1 when any target
+# failed.
 #   VS_FUZZ_BUILD  the build tree (build-fuzz)
 #   VS_FUZZ_JOBS   targets run at once (4)
+#   VS_FUZZ_KEEP   1: go on from the corpus the last run left, whose coverage
+#                  then counts as the start
 set -eu
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -24,6 +26,7 @@ mkdir -p "$work"
 
 run_target() {
     local name=$1 binary=$2 args=$3 seeds=$4
+    [ "${VS_FUZZ_KEEP:-0}" = 1 ] || rm -rf "$work/$name/corpus"
     mkdir -p "$work/$name/corpus"
     local seed_option=()
     [ -n "$seeds" ] && seed_option=(-seed_inputs="$seeds")
@@ -52,7 +55,7 @@ done <"$build/fuzz_targets.txt"
 wait
 
 failed=0
-printf '%-26s %12s %10s %10s  %s\n' target executions "start cov" "end cov" result
+printf '%-26s %12s %10s %10s  %s\n' target executions "seeds cov" "end cov" result
 for name in "${names[@]}"; do
     log="$work/$name/log"
     execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
