@@ -7,7 +7,7 @@ namespace screen {
 namespace {
 
 bool drawn(std::int16_t index, std::uint16_t count) {
-    return index != -1 && index >= 0 && index < count;
+    return index >= 0 && index < count;  // -1: none
 }
 
 }  // namespace
