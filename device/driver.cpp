@@ -165,6 +165,14 @@ std::uint16_t get_button_bit(std::uint16_t button) {
     return regs.bx;
 }
 
+MouseReading read_mouse() {
+    machine::Registers regs;
+    regs.ax = 0x0003;
+    if (!call_driver(regs))
+        return {};
+    return {regs.bx, static_cast<std::int16_t>(regs.cx), static_cast<std::int16_t>(regs.dx)};
+}
+
 void set_event_handler(std::uint16_t mask, std::uint16_t segment, std::uint16_t offset) {
     platform::machine::Registers regs;
     regs.ax = 0x000C;

@@ -35,6 +35,13 @@ void set_spinner_sensitivity(std::uint16_t sensitivity);
 std::uint16_t get_spinner_sensitivity();
 void set_button_bit(std::uint16_t button, std::uint16_t bit);
 std::uint16_t get_button_bit(std::uint16_t button);
+// Function 3: the pointer's buttons (0x01 left, 0x02 right) and position in
+// screen pixels. All zero when no driver answers.
+struct MouseReading {
+    std::uint16_t buttons = 0;
+    std::int16_t x = 0, y = 0;
+};
+MouseReading read_mouse();
 // Function 12: mask and far entry (segment:offset); mask 0 removes.
 void set_event_handler(std::uint16_t mask, std::uint16_t segment, std::uint16_t offset);
 // Removes the event handler (function 12, mask 0) and forgets the presence.

@@ -277,6 +277,11 @@ TEST_F(MachineTest, EventHandlerAndPointerFunction) {
     EXPECT_EQ(regs.bx, 1);
     EXPECT_EQ(regs.cx, 320);
     EXPECT_EQ(regs.dx, 240);
+    const device::MouseReading mouse = device::read_mouse();
+    EXPECT_EQ(mouse.buttons, 1);
+    EXPECT_EQ(mouse.x, 320);
+    EXPECT_EQ(mouse.y, 240);
+    driver::set_mouse_source(nullptr);
 }
 
 // A program that ended with its event handler set leaves none behind once

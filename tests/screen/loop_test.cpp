@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "screen/loop.h"
+#include "toolkit_rig.h"
+
+namespace screen_test {
+namespace {
+
+using screen::ScreenItem;
+using screen::ScreenResult;
+
+// Ends on Esc with cancel and on a press of item 1 with OK; notes the rest.
+class Handler final : public screen::ScreenHandler {
+  public:
+    ScreenResult on_key(screen::Key key) override {
+        keys.push_back(key);
+        return key == screen::key::esc ? ScreenResult::cancel : ScreenResult::stay;
+    }
+    ScreenResult on_press(std::int16_t item) override {
+        presses.push_back(item);
+        return item == 1 ? ScreenResult::ok : ScreenResult::stay;
+    }
+    std::vector<screen::Key> keys;
+    std::vector<std::int16_t> presses;
+};
+
+class Loop : public Toolkit {
+  protected:
+    void SetUp() override {
+        Toolkit::SetUp();
+        s.items = items.data();
+        s.hit_count = s.box_count = 2;
+        focus.screen = &s;
+        cursor.show_at(0, 0);
+    }
+    std::array<ScreenItem, 2> items = {{{100, 100, 200, 130}, {300, 100, 400, 130}}};
+    screen::Screen s;
+    Handler handler;
+};
+
+TEST_F(Loop, KeysAndPressesGoToTheHandlerUntilItGivesAResult) {
+    script.keys({'a', 0, 80});
+    script.pointer(150, 110);     // a move alone is no press
+    script.click(150, 110);       // item 0
+    script.click(10, 300);        // no item
+    script.pointer(650, 490, 1);  // no item, cursor clamped
+    script.pointer(650, 490, 1);  // held: no second press
+    script.pointer(650, 490, 0);
+    script.click(297, 95);  // the cursor square reaches item 1
+    EXPECT_EQ(screen::run_screen(context, handler), ScreenResult::ok);
+    EXPECT_EQ(handler.keys, (std::vector<screen::Key>{'a', screen::key::down}));
+    EXPECT_EQ(handler.presses, (std::vector<std::int16_t>{0, -1, -1, 1}));
+    EXPECT_EQ(cursor.drawn_x(), 297);
+
+    script.keys({'q', 27});
+    EXPECT_EQ(screen::run_screen(context, handler), ScreenResult::cancel);
+    EXPECT_FALSE(script.ran_out);
+    EXPECT_TRUE(script.done());
+}
+
+}  // namespace
+}  // namespace screen_test
