@@ -1,0 +1,107 @@
+// The menu's record of one game's settings, the six games in menu order and
+// the settings every game starts with.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+namespace menu {
+
+enum class Game : std::uint8_t { doom, doom2, heretic, hexen, dark, duke3d };
+inline constexpr std::size_t game_count = 6;
+
+// A text field of the record: at most 79 characters and a terminating zero.
+using TextField = std::array<char, 80>;
+
+struct GameSettings {
+    const char* name = "";  // names the settings file; the launcher's first argument
+    std::int16_t fms = 0;   // slider "Forward"
+    std::int16_t ffs = 0;   // slider "Forward + Button"
+    std::int16_t sms = 0;   // slider "Strafe"
+    std::int16_t sfs = 0;   // slider "Strafe + Button"
+    std::int16_t ss = 0;    // spinner sensitivity
+    std::int16_t fms_max = 0, ffs_max = 0, sms_max = 0, sfs_max = 0, ss_max = 0;
+    // Weapon index 0-6 on each hat direction; the file holds index + 1.
+    std::int16_t hat_n = 0, hat_e = 0, hat_s = 0, hat_w = 0;
+    TextField directory{};
+    TextField alternate{};
+};
+
+using GameSettingsSet = std::array<GameSettings, game_count>;
+
+std::string_view field_text(const TextField& field);
+// Cut to 79 characters.
+void set_field_text(TextField& field, std::string_view text);
+
+// What a game's settings file holds besides the alternate and directory
+// lines, which every game has.
+enum class FileLayout : std::uint8_t {
+    speeds_and_hats,     // speed block and hat block
+    speeds,              // speed block
+    speeds_and_spinner,  // speed block and "SS"
+    text_only,           // nothing else
+};
+
+enum class SetupScreen : std::uint8_t { doom, heretic_hexen, dark, duke3d };
+
+// One game of the menu: main-menu item (index + 1), settings file name, setup
+// screen and the title put into that screen before it is shown.
+struct MenuGame {
+    Game game = Game::doom;
+    const char* name = "";
+    SetupScreen screen = SetupScreen::doom;
+    const char* screen_title = "";
+    FileLayout file_layout = FileLayout::text_only;
+};
+
+inline constexpr std::array<MenuGame, game_count> menu_games = {{
+    {Game::doom, "doom", SetupScreen::doom, "DOOM/Ultimate DOOM", FileLayout::speeds_and_hats},
+    {Game::doom2, "doom2", SetupScreen::doom, "DOOM II", FileLayout::speeds_and_hats},
+    {Game::heretic, "heretic", SetupScreen::heretic_hexen, "Heretic", FileLayout::speeds},
+    {Game::hexen, "hexen", SetupScreen::heretic_hexen, "Hexen", FileLayout::speeds},
+    {Game::dark, "dark", SetupScreen::dark, "Dark Forces", FileLayout::text_only},
+    {Game::duke3d, "duke3d", SetupScreen::duke3d, "Duke Nukem", FileLayout::speeds_and_spinner},
+}};
+
+constexpr std::size_t game_index(Game game) {
+    return static_cast<std::size_t>(game);
+}
+
+// The layout of the game named `name`; text_only for a name the menu lacks.
+FileLayout file_layout_of(std::string_view name);
+
+namespace detail {
+constexpr GameSettings settings_with(const char* name, std::int16_t medium, std::int16_t fast,
+                                     std::int16_t ss) {
+    GameSettings s;
+    s.name = name;
+    s.fms = s.sms = medium;
+    s.ffs = s.sfs = fast;
+    s.fms_max = s.ffs_max = s.sms_max = s.sfs_max = fast;
+    s.ss = s.ss_max = ss;
+    return s;
+}
+constexpr GameSettings doom_settings(const char* name) {
+    GameSettings s = settings_with(name, 25, 50, 0);
+    s.hat_n = 4;  // Rocket Launcher
+    s.hat_e = 5;  // Plasma
+    s.hat_s = 6;  // BFG9000
+    s.hat_w = 2;  // Shotgun
+    return s;
+}
+}  // namespace detail
+
+// The settings of each game before any file is read: the live records start
+// as these, and the Default button copies from them.
+inline constexpr GameSettingsSet default_game_settings = {
+    detail::doom_settings("doom"),
+    detail::doom_settings("doom2"),
+    detail::settings_with("heretic", 25, 50, 0),
+    detail::settings_with("hexen", 25, 50, 0),
+    detail::settings_with("dark", 0, 0, 0),
+    detail::settings_with("duke3d", 40, 90, 8),
+};
+
+}  // namespace menu

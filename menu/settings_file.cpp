@@ -1,0 +1,352 @@
+#include "menu/settings_file.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <vector>
+
+#include "base/text.h"
+#include "platform/dos/dos_files.h"
+
+namespace menu {
+namespace {
+
+namespace dos = platform::dos;
+
+// The keys the menu edits, in the order lines are tested against them.
+enum class Key : std::uint8_t {
+    fms,
+    ffs,
+    sms,
+    sfs,
+    hat_n,
+    hat_e,
+    hat_s,
+    hat_w,
+    ss,
+    alternate,
+    directory
+};
+constexpr std::size_t key_count = 11;
+constexpr std::array<std::string_view, key_count> key_names = {
+    "FMS", "FFS", "SMS", "SFS", "HatN", "HatE", "HatS", "HatW", "SS", "alternate", "directory"};
+
+constexpr std::string_view key_name(Key key) {
+    return key_names[static_cast<std::size_t>(key)];
+}
+
+constexpr std::array<Key, 4> speed_block = {Key::fms, Key::ffs, Key::sms, Key::sfs};
+constexpr std::array<Key, 4> hat_block = {Key::hat_n, Key::hat_e, Key::hat_s, Key::hat_w};
+
+// Lines are handled in pieces of at most this many characters, as a
+// 128-byte line buffer gives them.
+constexpr std::size_t piece_chars = 127;
+
+constexpr std::string_view white_space = " \t\r\n\v\f";
+
+// The piece of `text` that starts at `pos`: up to and including the next
+// line feed, at most piece_chars characters.
+std::string_view next_piece(std::string_view text, std::size_t& pos) {
+    const std::size_t start = pos;
+    const std::size_t limit = std::min(text.size(), start + piece_chars);
+    const std::size_t line_feed = text.find('\n', start);
+    pos = line_feed != std::string_view::npos && line_feed < limit ? line_feed + 1 : limit;
+    return text.substr(start, pos - start);
+}
+
+template <typename Visit>
+void for_each_piece(std::string_view text, Visit visit) {
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        visit(next_piece(text, pos));
+    }
+}
+
+bool is_text_key(Key key) {
+    return key == Key::alternate || key == Key::directory;
+}
+
+// The field of a numeric key, const or not as the record is.
+template <typename Settings>
+auto* number_field(Settings& s, Key key) {
+    using Field = decltype(&s.fms);
+    switch (key) {
+        case Key::fms:
+            return &s.fms;
+        case Key::ffs:
+            return &s.ffs;
+        case Key::sms:
+            return &s.sms;
+        case Key::sfs:
+            return &s.sfs;
+        case Key::hat_n:
+            return &s.hat_n;
+        case Key::hat_e:
+            return &s.hat_e;
+        case Key::hat_s:
+            return &s.hat_s;
+        case Key::hat_w:
+            return &s.hat_w;
+        case Key::ss:
+            return &s.ss;
+        default:
+            return static_cast<Field>(nullptr);
+    }
+}
+
+std::int16_t maximum_of(const GameSettings& s, Key key) {
+    switch (key) {
+        case Key::fms:
+            return s.fms_max;
+        case Key::ffs:
+            return s.ffs_max;
+        case Key::sms:
+            return s.sms_max;
+        default:
+            return s.sfs_max;
+    }
+}
+
+const TextField& text_field(const GameSettings& s, Key key) {
+    return key == Key::alternate ? s.alternate : s.directory;
+}
+
+bool is_hat(Key key) {
+    return key >= Key::hat_n && key <= Key::hat_w;
+}
+
+// The number after the first '=': white space skipped, an optional sign,
+// digits up to the first other character, cut to 16 bits. Nothing for a
+// line without '=' or without digits.
+std::optional<std::int16_t> number_after_equals(std::string_view piece) {
+    std::size_t pos = piece.find('=');
+    if (pos == std::string_view::npos) {
+        return std::nullopt;
+    }
+    pos = std::min(piece.find_first_not_of(white_space, pos + 1), piece.size());
+    const std::string_view number = piece.substr(pos);
+    const bool has_sign = !number.empty() && (number[0] == '+' || number[0] == '-');
+    const std::size_t first_digit = has_sign ? 1 : 0;
+    if (first_digit >= number.size() || number[first_digit] < '0' || number[first_digit] > '9') {
+        return std::nullopt;
+    }
+    return base::parse_decimal16(number);
+}
+
+void read_number(GameSettings& s, Key key, std::string_view piece) {
+    const std::optional<std::int16_t> number = number_after_equals(piece);
+    if (!number || *number == -1) {  // -1 stands for a missing value
+        return;
+    }
+    std::int16_t value = *number;
+    if (is_hat(key)) {
+        value = static_cast<std::int16_t>(std::clamp<std::int16_t>(value, 1, 7) - 1);
+    } else if (key != Key::ss) {
+        value = std::min(std::max<std::int16_t>(value, 1), maximum_of(s, key));
+    }
+    *number_field(s, key) = value;
+}
+
+// The rest of the line after the first '=' and the white space after it,
+// line end included.
+void read_text(GameSettings& s, Key key, std::string_view piece) {
+    std::size_t pos = piece.find('=');
+    if (pos == std::string_view::npos) {
+        return;
+    }
+    pos = std::min(piece.find_first_not_of(white_space, pos + 1), piece.size());
+    set_field_text(key == Key::alternate ? s.alternate : s.directory, piece.substr(pos));
+}
+
+void read_piece(GameSettings& s, std::string_view piece) {
+    for (std::size_t i = 0; i < key_count; ++i) {
+        if (piece.substr(0, key_names[i].size()) != key_names[i]) {
+            continue;
+        }
+        const Key key = static_cast<Key>(i);
+        if (is_text_key(key)) {
+            read_text(s, key, piece);
+        } else {
+            read_number(s, key, piece);
+        }
+        return;
+    }
+}
+
+// A setting line as the rewrite and the new file write it. A text value
+// that already ends in a line feed gets no second one when `reuse_line_end`.
+std::string setting_line(const GameSettings& s, Key key, bool reuse_line_end) {
+    std::string line(key_name(key));
+    line += " = ";
+    if (is_text_key(key)) {
+        const std::string_view text = field_text(text_field(s, key));
+        line += text;
+        if (!(reuse_line_end && !text.empty() && text.back() == '\n')) {
+            line += '\n';
+        }
+        return line;
+    }
+    const std::int16_t value = *number_field(s, key);
+    line += std::to_string(is_hat(key) ? value + 1 : value);
+    line += '\n';
+    return line;
+}
+
+std::optional<Key> first_key_in(std::string_view piece) {
+    for (std::size_t i = 0; i < key_count; ++i) {
+        if (piece.find(key_names[i]) != std::string_view::npos) {
+            return static_cast<Key>(i);
+        }
+    }
+    return std::nullopt;
+}
+
+// The keys a rewrite appends when the file lacks them, in order.
+std::vector<Key> appended_keys(FileLayout layout) {
+    std::vector<Key> keys;
+    if (layout != FileLayout::text_only) {
+        keys.assign(speed_block.begin(), speed_block.end());
+    }
+    if (layout == FileLayout::speeds_and_hats) {
+        keys.insert(keys.end(), hat_block.begin(), hat_block.end());
+    }
+    keys.push_back(Key::alternate);
+    if (layout == FileLayout::speeds_and_spinner) {
+        keys.push_back(Key::ss);
+    }
+    keys.push_back(Key::directory);
+    return keys;
+}
+
+std::optional<std::string> settings_path(const GameSettings& s) {
+    const std::optional<std::string> cmouse = dos::get_env("CMOUSE");
+    if (!cmouse || cmouse->empty()) {
+        return std::nullopt;
+    }
+    return *cmouse + "\\" + s.name + ".ini";
+}
+
+// The whole file; nothing when reading failed part way.
+std::optional<std::string> read_all(dos::File& file) {
+    std::string contents;
+    std::array<char, 4096> buffer{};
+    while (const std::size_t count = file.read(buffer.data(), buffer.size())) {
+        contents.append(buffer.data(), count);
+    }
+    if (file.stream() == nullptr || std::ferror(file.stream()) != 0) {
+        return std::nullopt;
+    }
+    return contents;
+}
+
+}  // namespace
+
+void read_settings_text(GameSettings& settings, std::string_view contents) {
+    for_each_piece(contents, [&](std::string_view piece) { read_piece(settings, piece); });
+}
+
+std::string rewritten_settings_text(const GameSettings& settings, std::string_view old_contents) {
+    std::array<bool, key_count> seen{};
+    std::string out;
+    for_each_piece(old_contents, [&](std::string_view piece) {
+        const std::optional<Key> key = first_key_in(piece);
+        if (!key) {
+            out += piece;
+            return;
+        }
+        seen[static_cast<std::size_t>(*key)] = true;
+        out += setting_line(settings, *key, true);
+    });
+    for (const Key key : appended_keys(file_layout_of(settings.name))) {
+        if (seen[static_cast<std::size_t>(key)]) {
+            continue;
+        }
+        // A last line without line end would run into the appended one.
+        if (!out.empty() && out.back() != '\n') {
+            out += '\n';
+        }
+        out += setting_line(settings, key, false);
+    }
+    return out;
+}
+
+std::string new_settings_text(const GameSettings& settings) {
+    std::string out = "rem  Vorlan Striker configuration file; ";
+    out += settings.name;
+    out += ".ini\n";
+    out += settings_notice;
+    const FileLayout layout = file_layout_of(settings.name);
+    if (layout != FileLayout::speeds_and_spinner) {
+        out += '\n';
+    }
+    if (layout != FileLayout::text_only) {
+        for (const Key key : speed_block) {
+            out += setting_line(settings, key, false);
+        }
+    }
+    if (layout == FileLayout::speeds_and_hats) {
+        out += '\n';
+        for (const Key key : hat_block) {
+            out += setting_line(settings, key, false);
+        }
+    }
+    if (layout == FileLayout::speeds_and_spinner) {
+        out += setting_line(settings, Key::ss, false);
+    }
+    out += setting_line(settings, Key::alternate, false);
+    out += setting_line(settings, Key::directory, false);
+    return out;
+}
+
+void load_game_settings(GameSettings& settings) {
+    const std::optional<std::string> path = settings_path(settings);
+    if (!path) {
+        return;
+    }
+    std::optional<dos::File> file = dos::File::open(*path, dos::File::Mode::read);
+    if (!file) {
+        return;
+    }
+    if (const std::optional<std::string> contents = read_all(*file)) {
+        read_settings_text(settings, *contents);
+    }
+}
+
+void save_game_settings(const GameSettings& settings) {
+    const std::optional<std::string> path = settings_path(settings);
+    if (!path) {
+        return;
+    }
+    std::string contents;
+    if (dos::resolve(*path)) {
+        // An existing file that may not be written stays as it is.
+        std::optional<dos::File> old = dos::File::open(*path, dos::File::Mode::read_write);
+        if (!old) {
+            return;
+        }
+        const std::optional<std::string> old_contents = read_all(*old);
+        if (!old_contents) {
+            return;
+        }
+        contents = rewritten_settings_text(settings, *old_contents);
+    } else {
+        contents = new_settings_text(settings);
+    }
+    dos::replace_file(*path, contents);
+}
+
+void load_all_settings(GameSettingsSet& games) {
+    for (GameSettings& game : games) {
+        load_game_settings(game);
+    }
+}
+
+void save_all_settings(const GameSettingsSet& games) {
+    for (const GameSettings& game : games) {
+        save_game_settings(game);
+    }
+}
+
+}  // namespace menu

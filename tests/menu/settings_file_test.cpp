@@ -1,0 +1,318 @@
+#include "menu/settings_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/dos/dos_files.h"
+#include "tests/common/file_size_limit.h"
+#include "tests/common/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using menu::Game;
+using menu::GameSettings;
+using menu::set_field_text;
+
+GameSettings defaults(Game game) {
+    return menu::default_game_settings[menu::game_index(game)];
+}
+
+std::string describe(const GameSettings& s) {
+    std::ostringstream out;
+    out << s.name << " speeds " << s.fms << ' ' << s.ffs << ' ' << s.sms << ' ' << s.sfs << " ss "
+        << s.ss << " maxima " << s.fms_max << ' ' << s.ffs_max << ' ' << s.sms_max << ' '
+        << s.sfs_max << ' ' << s.ss_max << " hats " << s.hat_n << ' ' << s.hat_e << ' ' << s.hat_s
+        << ' ' << s.hat_w << " directory [" << menu::field_text(s.directory) << "] alternate ["
+        << menu::field_text(s.alternate) << ']';
+    return out.str();
+}
+
+const std::string doom_header =
+    "rem  Vorlan Striker configuration file; doom.ini\n" + std::string(menu::settings_notice);
+
+// A CMOUSE directory of its own on drive M:.
+class MenuSettings : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ::setenv("VSDOS_DRIVE_M", dir_.path().c_str(), 1);
+        fs::create_directory(mouse_dir());
+        ::setenv("CMOUSE", "M:\\MOUSE", 1);
+        platform::dos::reset_state();
+    }
+    void TearDown() override {
+        ::unsetenv("CMOUSE");
+        ::unsetenv("VSDOS_DRIVE_M");
+        platform::dos::reset_state();
+    }
+    fs::path mouse_dir() const { return dir_.path() / "MOUSE"; }
+    void write(const std::string& name, const std::string& text) {
+        std::ofstream(mouse_dir() / name, std::ios::binary) << text;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(mouse_dir() / name, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    std::vector<std::string> names() const {
+        std::vector<std::string> found;
+        for (const auto& entry : fs::directory_iterator(mouse_dir())) {
+            found.push_back(entry.path().filename().string());
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    }
+    TempDir dir_;
+};
+
+TEST_F(MenuSettings, LoadingTakesKeysAtTheLineStartWithCaseAndClampsThem) {
+    struct Case {
+        Game game;
+        std::string file;
+        std::function<void(GameSettings&)> expect;
+    } cases[] = {
+        {Game::doom, "FMS = 30\n", [](GameSettings& s) { s.fms = 30; }},
+        {Game::doom, "FMS=30", [](GameSettings& s) { s.fms = 30; }},
+        {Game::doom, "FMS =\t+30x\n", [](GameSettings& s) { s.fms = 30; }},
+        {Game::doom, " FMS = 30\n", nullptr},
+        {Game::doom, "fms = 30\n", nullptr},
+        {Game::doom, "FMS 30\n", nullptr},
+        {Game::doom, "FMS = \n", nullptr},
+        {Game::doom, "FMS = -1\n", nullptr},
+        {Game::doom, "FMS = 0\n", [](GameSettings& s) { s.fms = 1; }},
+        {Game::doom, "FMS = -7\n", [](GameSettings& s) { s.fms = 1; }},
+        {Game::doom, "FMS = 99\n", [](GameSettings& s) { s.fms = 50; }},
+        {Game::doom, "FMS = 65566\n", [](GameSettings& s) { s.fms = 30; }},  // 16 bits
+        {Game::doom, "FMS = 10\nFMS = 20\n", [](GameSettings& s) { s.fms = 20; }},
+        {Game::duke3d, "FFS = 80\nSMS = 3\nSFS = 91\n",
+         [](GameSettings& s) { s.ffs = 80, s.sms = 3, s.sfs = 90; }},
+        {Game::dark, "FMS = 30\nSFS = 5\n", [](GameSettings& s) { s.fms = 0, s.sfs = 0; }},
+        // The first key the line begins with decides; what follows is not looked at.
+        {Game::doom, "FMSX = 12\n", [](GameSettings& s) { s.fms = 12; }},
+        {Game::doom, "SSX = 3\n", [](GameSettings& s) { s.ss = 3; }},
+        {Game::doom, "SS = 12\nHatS = 2\n", [](GameSettings& s) { s.ss = 12, s.hat_s = 1; }},
+        {Game::duke3d, "SS = -5\n", [](GameSettings& s) { s.ss = -5; }},
+        {Game::doom, "HatN = 9\nHatE = 0\nHatW = 7\n",
+         [](GameSettings& s) { s.hat_n = 6, s.hat_e = 0, s.hat_w = 6; }},
+        {Game::heretic, "HatN = 3\nrem HatE = 3\nPDZ = 12\n", [](GameSettings& s) { s.hat_n = 2; }},
+        // Text values keep their line end.
+        {Game::doom, "alternate = abc\n",
+         [](GameSettings& s) { set_field_text(s.alternate, "abc\n"); }},
+        {Game::doom, "alternate=  x y\r\n",
+         [](GameSettings& s) { set_field_text(s.alternate, "x y\r\n"); }},
+        {Game::doom, "alternate = \n", nullptr},
+        {Game::doom, "alternate x\n", nullptr},
+        {Game::doom, "directory = C:\\GAMES\\DOOM\n",
+         [](GameSettings& s) { set_field_text(s.directory, "C:\\GAMES\\DOOM\n"); }},
+        {Game::doom, "directory = " + std::string(100, 'd') + "\n",
+         [](GameSettings& s) { set_field_text(s.directory, std::string(79, 'd')); }},
+        // Lines come in pieces of at most 127 characters; each is a line of its own.
+        {Game::doom, std::string(127, '#') + "FMS = 30\n", [](GameSettings& s) { s.fms = 30; }},
+        {Game::doom, std::string(126, '#') + "FMS = 30\n", nullptr},
+    };
+    for (const Case& c : cases) {
+        write(std::string(defaults(c.game).name) + ".ini", c.file);
+        GameSettings loaded = defaults(c.game);
+        menu::load_game_settings(loaded);
+        GameSettings expected = defaults(c.game);
+        if (c.expect) {
+            c.expect(expected);
+        }
+        EXPECT_EQ(describe(loaded), describe(expected)) << "file: " << c.file;
+    }
+}
+
+TEST_F(MenuSettings, RewritingReplacesLinesHoldingAKeyKeepsTheRestAndAppendsMissingKeys) {
+    const std::string speeds = "FMS = 25\nFFS = 50\nSMS = 25\nSFS = 50\n";
+    const std::string hats = "HatN = 5\nHatE = 6\nHatS = 7\nHatW = 3\n";
+    const std::string text_lines = "alternate = \ndirectory = \n";
+    struct Case {
+        Game game;
+        std::string before;
+        std::string after;
+    } cases[] = {
+        // A menu-written file comes back byte for byte.
+        {Game::doom, doom_header + "\n" + speeds + "\n" + hats + text_lines,
+         doom_header + "\n" + speeds + "\n" + hats + text_lines},
+        // A rem line that mentions a key becomes that key's line, and counts as seen.
+        {Game::doom, "rem  notes on FMS\nPDZ = 12\nYaw05 = 2500\n",
+         "FMS = 25\nPDZ = 12\nYaw05 = 2500\nFFS = 50\nSMS = 25\nSFS = 50\n" + hats + text_lines},
+        // A doom.ini without its hat lines gets them for the default assignment.
+        {Game::doom, doom_header + "\n" + speeds + text_lines,
+         doom_header + "\n" + speeds + text_lines + hats},
+        // Anywhere in the line, in key order; an SS line takes doom's value.
+        {Game::doom, " FMS = 30\nSFS = 1 FFS = 2\nSS = 4\nxHatWy\n" + text_lines,
+         "FMS = 25\nFFS = 50\nSS = 0\nHatW = 3\n" + text_lines +
+             "SMS = 25\nSFS = 50\nHatN = 5\nHatE = 6\nHatS = 7\n"},
+        // Other line ends pass through; replaced lines end in a line feed.
+        {Game::doom, "rem x\r\nFMS = 30\r\nPDZ = 1\r\n\r\n",
+         "rem x\r\nFMS = 25\nPDZ = 1\r\n\r\nFFS = 50\nSMS = 25\nSFS = 50\n" + hats + text_lines},
+        // A last line without line end gets one before anything is appended.
+        {Game::doom, "PDZ = 1", "PDZ = 1\n" + speeds + hats + text_lines},
+        {Game::dark, "rem x", "rem x\nalternate = \ndirectory = \n"},
+        // A piece of 127 characters is a line of its own.
+        {Game::doom, "rem " + std::string(123, 'x') + "xFMS\n" + speeds + hats + text_lines,
+         "rem " + std::string(123, 'x') + "FMS = 25\n" + speeds + hats + text_lines},
+        // Every game replaces hat lines; heretic appends only the speed block.
+        {Game::heretic, "HatN = 4\n", "HatN = 1\n" + speeds + text_lines},
+        // The spinner line goes between the alternate and the directory line.
+        {Game::duke3d, "",
+         "FMS = 40\nFFS = 90\nSMS = 40\nSFS = 90\nalternate = \nSS = 8\ndirectory = \n"},
+        {Game::duke3d, "directory = D:\\DUKE\nSS = 3\n",
+         "directory = \nSS = 8\nFMS = 40\nFFS = 90\nSMS = 40\nSFS = 90\nalternate = \n"},
+        // dark.ini gains only the text lines; its speed lines hold 0.
+        {Game::dark, "rem dark\n\nFMS = 9\n", "rem dark\n\nFMS = 0\nalternate = \ndirectory = \n"},
+    };
+    for (const Case& c : cases) {
+        const GameSettings settings = defaults(c.game);
+        const std::string name = std::string(settings.name) + ".ini";
+        write(name, c.before);
+        menu::save_game_settings(settings);
+        EXPECT_EQ(read(name), c.after) << "before: " << c.before;
+    }
+}
+
+TEST_F(MenuSettings, TextValuesKeepOneLineEndThroughLoadAndSave) {
+    GameSettings doom = defaults(Game::doom);
+    set_field_text(doom.alternate, "abc");
+    set_field_text(doom.directory, std::string(79, 'D'));
+    menu::save_game_settings(doom);
+    const std::string first = read("doom.ini");
+    EXPECT_NE(first.find("\nalternate = abc\ndirectory = " + std::string(79, 'D') + "\n"),
+              std::string::npos);
+
+    GameSettings loaded = defaults(Game::doom);
+    menu::load_game_settings(loaded);
+    EXPECT_EQ(menu::field_text(loaded.alternate), "abc\n");
+    EXPECT_EQ(menu::field_text(loaded.directory), std::string(79, 'D'));
+    menu::save_game_settings(loaded);
+    EXPECT_EQ(read("doom.ini"), first);
+
+    // A line that ended in CR LF is written back with both.
+    write("doom.ini", "alternate = run.bat -x\r\n");
+    menu::load_game_settings(loaded);
+    EXPECT_EQ(menu::field_text(loaded.alternate), "run.bat -x\r\n");
+    menu::save_game_settings(loaded);
+    EXPECT_EQ(read("doom.ini").substr(0, 24), "alternate = run.bat -x\r\n");
+}
+
+TEST_F(MenuSettings, NewFilesHoldTheHeaderAndEachGamesLines) {
+    const std::string text_lines = "alternate = \ndirectory = \n";
+    auto header = [](const char* file) {
+        return "rem  Vorlan Striker configuration file; " + std::string(file) + "\n" +
+               std::string(menu::settings_notice);
+    };
+    const std::string doom_body =
+        "\nFMS = 25\nFFS = 50\nSMS = 25\nSFS = 50\n\nHatN = 5\nHatE = 6\nHatS = 7\nHatW = 3\n" +
+        text_lines;
+    const std::string heretic_body = "\nFMS = 25\nFFS = 50\nSMS = 25\nSFS = 50\n" + text_lines;
+    menu::save_all_settings(menu::default_game_settings);
+    EXPECT_EQ(names(), (std::vector<std::string>{"dark.ini", "doom.ini", "doom2.ini", "duke3d.ini",
+                                                 "heretic.ini", "hexen.ini"}));
+    EXPECT_EQ(read("doom.ini"), header("doom.ini") + doom_body);
+    EXPECT_EQ(read("doom2.ini"), header("doom2.ini") + doom_body);
+    EXPECT_EQ(read("heretic.ini"), header("heretic.ini") + heretic_body);
+    EXPECT_EQ(read("hexen.ini"), header("hexen.ini") + heretic_body);
+    EXPECT_EQ(
+        read("duke3d.ini"),
+        header("duke3d.ini") + "FMS = 40\nFFS = 90\nSMS = 40\nSFS = 90\nSS = 8\n" + text_lines);
+    EXPECT_EQ(read("dark.ini"), header("dark.ini") + "\n" + text_lines);
+
+    // Rewriting the menu's own files changes nothing, the notice included.
+    const std::string before = read("duke3d.ini");
+    menu::save_all_settings(menu::default_game_settings);
+    EXPECT_EQ(read("duke3d.ini"), before);
+    for (const char* key : {"FMS", "FFS", "SMS", "SFS", "HatN", "HatE", "HatS", "HatW", "SS",
+                            "alternate", "directory"}) {
+        EXPECT_EQ(menu::settings_notice.find(key), std::string_view::npos) << key;
+    }
+}
+
+TEST_F(MenuSettings, LoadAllFillsEachGameFromItsOwnFile) {
+    write("doom2.ini", "FMS = 11\n");
+    write("hexen.ini", "FMS = 12\n");
+    write("duke3d.ini", "SS = 3\n");
+    menu::GameSettingsSet games = menu::default_game_settings;
+    menu::load_all_settings(games);
+    for (std::size_t i = 0; i < menu::game_count; ++i) {
+        GameSettings expected = menu::default_game_settings[i];
+        if (i == menu::game_index(Game::doom2))
+            expected.fms = 11;
+        if (i == menu::game_index(Game::hexen))
+            expected.fms = 12;
+        if (i == menu::game_index(Game::duke3d))
+            expected.ss = 3;
+        EXPECT_EQ(describe(games[i]), describe(expected));
+    }
+}
+
+TEST_F(MenuSettings, WithoutCmouseNothingIsReadOrWritten) {
+    write("doom.ini", "FMS = 30\n");
+    const fs::path saved_cwd = fs::current_path();
+    for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+        if (value == nullptr) {
+            ::unsetenv("CMOUSE");
+        } else {
+            ::setenv("CMOUSE", value, 1);
+        }
+        // The empty value would name the root of the current drive.
+        fs::current_path(dir_.path());
+        ::setenv("VSDOS_DRIVE_C", dir_.path().c_str(), 1);
+        platform::dos::reset_state();
+        menu::GameSettingsSet games = menu::default_game_settings;
+        menu::load_all_settings(games);
+        EXPECT_EQ(games[0].fms, 25);
+        menu::save_all_settings(games);
+        EXPECT_EQ(names(), std::vector<std::string>{"doom.ini"});
+        EXPECT_EQ(read("doom.ini"), "FMS = 30\n");
+        EXPECT_FALSE(fs::exists(dir_.path() / "doom.ini"));
+    }
+    ::unsetenv("VSDOS_DRIVE_C");
+    fs::current_path(saved_cwd);
+}
+
+TEST_F(MenuSettings, AFileThatCannotBeWrittenKeepsItsBytesAndTheOthersAreSaved) {
+    // doom.ini is a directory: skipped, the others are written.
+    fs::create_directory(mouse_dir() / "doom.ini");
+    menu::save_all_settings(menu::default_game_settings);
+    EXPECT_TRUE(fs::is_directory(mouse_dir() / "doom.ini"));
+    EXPECT_EQ(names().size(), 6u);
+    fs::remove(mouse_dir() / "doom.ini");
+
+    // Every write beyond 16 bytes fails (root too): the old bytes survive and
+    // no temporary file is left behind.
+    const std::string old = "rem old\nFMS = 30\nPDZ = 12\n";
+    write("doom.ini", old);
+    {
+        const FileSizeLimit limit(16);
+        menu::save_game_settings(defaults(Game::doom));
+    }
+    EXPECT_EQ(read("doom.ini"), old);
+
+    // A directory that may not be written to: the same, where it holds.
+    ::chmod(mouse_dir().c_str(), 0555);
+    if (::access(mouse_dir().c_str(), W_OK) != 0) {
+        menu::save_game_settings(defaults(Game::doom));
+        EXPECT_EQ(read("doom.ini"), old);
+    }
+    ::chmod(mouse_dir().c_str(), 0755);
+    EXPECT_EQ(names(), (std::vector<std::string>{"dark.ini", "doom.ini", "doom2.ini", "duke3d.ini",
+                                                 "heretic.ini", "hexen.ini"}));
+
+    // A rewrite keeps the file's permission bits.
+    ::chmod((mouse_dir() / "doom.ini").c_str(), 0604);
+    menu::save_game_settings(defaults(Game::doom));
+    EXPECT_NE(read("doom.ini"), old);
+    struct stat info {};
+    ASSERT_EQ(::stat((mouse_dir() / "doom.ini").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777u, 0604u);
+}
+
+}  // namespace
