@@ -445,6 +445,14 @@ std::optional<std::int64_t> parse_number(std::string_view text) {
     return negative ? -value : value;
 }
 
+const char* vsdos_usage_text() {
+    return vsdos_usage;
+}
+
+const char* mousedrv_usage_text() {
+    return mousedrv_usage;
+}
+
 void set_joystick_commands(const JoystickCommands& commands) {
     joystick_commands = commands;
 }
