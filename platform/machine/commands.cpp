@@ -354,7 +354,10 @@ int mousedrv_load(Machine& m, const std::vector<std::string>& args) {
         }
     }
     m.reclaim_dead_owners();
-    mousedrv::load(m, code);
+    std::vector<std::string> warnings;
+    mousedrv::load(m, code, &warnings);
+    for (const std::string& warning : warnings)
+        std::fprintf(stderr, "mousedrv: warning: %s\n", warning.c_str());
     const auto s = mousedrv::status(m);
     std::printf("driver loaded on interrupt 0x33, device %u (%s), sensitivity %u\n", s.device_code,
                 device_name(s.device_code), s.sensitivity);
