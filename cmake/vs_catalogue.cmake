@@ -13,3 +13,26 @@ function(vs_attach_catalogue target)
                      COMMAND $<TARGET_FILE:catcomp> --attach $<TARGET_FILE:${target}> ${sources}
                      VERBATIM)
 endfunction()
+
+# Compiles each of SOURCES into a language file named <program>.<code> (the
+# code from the source's `language` line) and installs it beside the program,
+# where the catalogue search finds it: a stripped program has lost its
+# appended blocks and still finds its texts.
+function(vs_install_catalogue_files target)
+  set(outputs "")
+  foreach(source IN LISTS ARGN)
+    set(path ${PROJECT_SOURCE_DIR}/catalogue/${source})
+    file(STRINGS ${path} language_line REGEX "^language[ \t]+[A-Za-z]+" LIMIT_COUNT 1)
+    string(REGEX REPLACE "^language[ \t]+([A-Za-z]+).*" "\\1" code "${language_line}")
+    string(TOUPPER "${code}" code)
+    set(output ${CMAKE_BINARY_DIR}/catalogues/${target}.${code})
+    add_custom_command(OUTPUT ${output}
+                       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/catalogues
+                       COMMAND $<TARGET_FILE:catcomp> -o ${output} ${path}
+                       DEPENDS catcomp ${path}
+                       VERBATIM)
+    list(APPEND outputs ${output})
+  endforeach()
+  add_custom_target(${target}_catalogue_files ALL DEPENDS ${outputs})
+  install(FILES ${outputs} DESTINATION ${CMAKE_INSTALL_BINDIR})
+endfunction()

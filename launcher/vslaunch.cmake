@@ -1,4 +1,15 @@
 add_executable(vslaunch vslaunch_main.cpp)
 target_link_libraries(vslaunch PRIVATE launcher_core)
 vs_attach_catalogue(vslaunch vslaunch.eng.txt)
-install(TARGETS vslaunch RUNTIME DESTINATION bin)
+install(TARGETS vslaunch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+vs_install_catalogue_files(vslaunch vslaunch.eng.txt)
+
+# Commented sample settings files with the launcher's defaults.
+install(FILES
+  ${CMAKE_CURRENT_LIST_DIR}/samples/d2.ini
+  ${CMAKE_CURRENT_LIST_DIR}/samples/dark.ini
+  ${CMAKE_CURRENT_LIST_DIR}/samples/doom.ini
+  ${CMAKE_CURRENT_LIST_DIR}/samples/duke3d.ini
+  ${CMAKE_CURRENT_LIST_DIR}/samples/heretic.ini
+  ${CMAKE_CURRENT_LIST_DIR}/samples/quake.ini
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/vsuite/samples)

@@ -1,4 +1,5 @@
 add_executable(vsmenu vsmenu_main.cpp)
 target_link_libraries(vsmenu PRIVATE catalogue platform_dos)
 vs_attach_catalogue(vsmenu vsmenu.enu.txt)
-install(TARGETS vsmenu RUNTIME DESTINATION bin)
+install(TARGETS vsmenu RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+vs_install_catalogue_files(vsmenu vsmenu.enu.txt)

@@ -5,3 +5,4 @@ target_link_libraries(catcomp_source PUBLIC catalogue)
 
 add_executable(catcomp catcomp.cpp)
 target_link_libraries(catcomp PRIVATE catcomp_source)
+install(TARGETS catcomp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

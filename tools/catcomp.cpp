@@ -13,6 +13,7 @@
 
 #include "catalogue/catalogue_block.h"
 #include "tools/catcomp_source.h"
+#include "tools/tool_info.h"
 
 namespace {
 
@@ -86,15 +87,23 @@ bool program_image(const std::string& path, std::vector<std::uint8_t>& image) {
     return true;
 }
 
+constexpr const char* usage_text =
+    "usage: catcomp -o <file> <source>...\n"
+    "       catcomp --attach <program> <source>...\n";
+
 int usage() {
-    std::cerr << "usage: catcomp -o <file> <source>...\n"
-                 "       catcomp --attach <program> <source>...\n";
+    std::cerr << usage_text;
     return 2;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    const std::string help =
+        std::string("catcomp: compiles message catalogue sources into catalogue blocks.\n") +
+        usage_text;
+    if (auto status = tools::answer_help_or_version({argv, argv + argc}, "catcomp", help))
+        return *status;
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() < 3 || (args[0] != "-o" && args[0] != "--attach")) {
         return usage();

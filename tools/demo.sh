@@ -6,7 +6,12 @@
 set -eu
 cd "$(dirname "$0")/.."
 tools/setup.sh
-cmake -S . -B build -G Ninja >/dev/null
+# A build folder configured before keeps its generator; a new one uses Ninja.
+if [ -f build/CMakeCache.txt ]; then
+    cmake -S . -B build >/dev/null
+else
+    cmake -S . -B build -G Ninja >/dev/null
+fi
 cmake --build build --target vslaunch gameprobe mousedrv vsdos >/dev/null
 bin=$(pwd)/build
 
@@ -45,7 +50,7 @@ cat >"$demo/readings" <<'TXT'
 # stick pushed forward, then held there with the fast button (0x02)
 0 0 0 -4160 0 0 0
 0 0 0 -4160 0 0 0x02
-# stick to the right, then back to the middle
+# stick to the left (positive roll), then back to the middle
 0 0 0 0 4160 0 0
 0 0 0 0 0 0 0
 # spinner turned slowly, then fast, with the throttle forward

@@ -5,3 +5,9 @@ target_link_libraries(gameprobe_core PUBLIC base)
 
 add_executable(gameprobe ${CMAKE_CURRENT_LIST_DIR}/gameprobe/main.cpp)
 target_link_libraries(gameprobe PRIVATE gameprobe_core platform_machine)
+
+# The same program under a name that says what it is, for trying the suite
+# without games; it still answers to a copy or link named like a game.
+add_executable(vsgame-standin ${CMAKE_CURRENT_LIST_DIR}/gameprobe/main.cpp)
+target_link_libraries(vsgame-standin PRIVATE gameprobe_core platform_machine)
+install(TARGETS vsgame-standin RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

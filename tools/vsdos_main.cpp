@@ -1,5 +1,15 @@
+#include <string>
+
 #include "platform/machine/commands.h"
+#include "tools/tool_info.h"
 
 int main(int argc, char** argv) {
-    return platform::machine::vsdos_command({argv, argv + argc});
+    const std::vector<std::string> args(argv, argv + argc);
+    const std::string help =
+        std::string(
+            "vsdos: looks at and changes the shared machine (vectors, memory, interrupts).\n") +
+        platform::machine::vsdos_usage_text();
+    if (auto status = tools::answer_help_or_version(args, "vsdos", help))
+        return *status;
+    return platform::machine::vsdos_command(args);
 }

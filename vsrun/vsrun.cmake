@@ -9,4 +9,4 @@ target_link_libraries(vsrun_core PUBLIC
 
 add_executable(vsrun ${CMAKE_CURRENT_LIST_DIR}/vsrun_main.cpp)
 target_link_libraries(vsrun PRIVATE vsrun_core)
-install(TARGETS vsrun RUNTIME DESTINATION bin)
+install(TARGETS vsrun RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

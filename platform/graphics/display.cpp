@@ -35,11 +35,16 @@ std::unique_ptr<Display> choose_display() {
     const std::string choice = video != nullptr ? video : "";
     if (choice == "headless")
         return make_headless_display();
-    if (choice == "sdl" || (choice.empty() && display_available())) {
+    if (choice == "sdl" && !display_available()) {
+        std::fprintf(stderr,
+                     "vsdos: VSDOS_VIDEO=sdl, but neither DISPLAY nor WAYLAND_DISPLAY is set; "
+                     "drawing headless\n");
+    } else if (choice == "sdl" || (choice.empty() && display_available())) {
         if (auto window = make_window_display())
             return window;
         if (choice == "sdl")
-            std::fprintf(stderr, "vsdos: cannot open a window; drawing headless\n");
+            std::fprintf(stderr,
+                         "vsdos: VSDOS_VIDEO=sdl: cannot open a window; drawing headless\n");
     } else if (!choice.empty()) {
         std::fprintf(stderr,
                      "vsdos: VSDOS_VIDEO=%s is neither sdl nor headless; drawing headless\n",

@@ -84,6 +84,10 @@ int main() {
     const double wall_s =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_start).count();
     bgi::closegraph();
-    std::printf("loop cpu %.1f%% of %.2f s\n", wall_s > 0 ? 100.0 * cpu_s / wall_s : 0.0, wall_s);
+    // A share of a run too short for the clock's resolution says nothing.
+    if (wall_s < 0.1)
+        std::printf("loop cpu not measured (%.2f s is too short)\n", wall_s);
+    else
+        std::printf("loop cpu %.1f%% of %.2f s\n", 100.0 * cpu_s / wall_s, wall_s);
     return 0;
 }

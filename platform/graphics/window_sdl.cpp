@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -16,19 +17,27 @@ constexpr Uint32 frame_interval_ms = 16;
 // a few milliseconds between asks are not noticeable.
 constexpr Uint32 pump_interval_ms = 4;
 
-int chosen_scale() {
-    if (const char* text = std::getenv("VSDOS_SCALE")) {
-        char* end = nullptr;
-        const long scale = std::strtol(text, &end, 10);
-        if (end != text && *end == '\0' && scale >= 1 && scale <= 16)
-            return static_cast<int>(scale);
-    }
+int desktop_scale() {
     SDL_DisplayMode mode;
     if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
         return 1;
     // Leave room for the desktop's panels and the window frame.
     const int fit = std::min(mode.w * 9 / 10 / screen_width, mode.h * 9 / 10 / screen_height);
     return std::max(1, fit);
+}
+
+int chosen_scale() {
+    const char* text = std::getenv("VSDOS_SCALE");
+    if (text == nullptr)
+        return desktop_scale();
+    char* end = nullptr;
+    const long scale = std::strtol(text, &end, 10);
+    if (end != text && *end == '\0' && scale >= 1 && scale <= 16)
+        return static_cast<int>(scale);
+    const int fit = desktop_scale();
+    std::fprintf(stderr, "vsdos: VSDOS_SCALE=%s is not a whole number 1 to 16; using %d\n", text,
+                 fit);
+    return fit;
 }
 
 // Keys that SDL reports without text: Enter, Esc, Tab, Backspace, the grey

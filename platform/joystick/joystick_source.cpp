@@ -1,6 +1,7 @@
 #include "platform/joystick/joystick_source.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -86,6 +87,8 @@ int list_controllers() {
 }
 
 int serve_source(const std::string& source, int ready_fd) {
+    // Started through /proc/self/exe, it would be listed as "exe".
+    prctl(PR_SET_NAME, "mousedrv-source", 0, 0, 0);
     ReadyReport report(ready_fd);
     handle_termination_signals();
     std::string error;

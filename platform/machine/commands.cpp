@@ -354,7 +354,10 @@ int mousedrv_load(Machine& m, const std::vector<std::string>& args) {
         }
     }
     m.reclaim_dead_owners();
-    mousedrv::load(m, code);
+    std::vector<std::string> warnings;
+    mousedrv::load(m, code, &warnings);
+    for (const std::string& warning : warnings)
+        std::fprintf(stderr, "mousedrv: warning: %s\n", warning.c_str());
     const auto s = mousedrv::status(m);
     std::printf("driver loaded on interrupt 0x33, device %u (%s), sensitivity %u\n", s.device_code,
                 device_name(s.device_code), s.sensitivity);
@@ -443,6 +446,14 @@ std::optional<std::int64_t> parse_number(std::string_view text) {
     if (value > 0xFFFFFFFFLL)
         return std::nullopt;
     return negative ? -value : value;
+}
+
+const char* vsdos_usage_text() {
+    return vsdos_usage;
+}
+
+const char* mousedrv_usage_text() {
+    return mousedrv_usage;
 }
 
 void set_joystick_commands(const JoystickCommands& commands) {

@@ -26,6 +26,10 @@ struct JoystickCommands {
 };
 void set_joystick_commands(const JoystickCommands& commands);
 
+// The usage texts the commands print after a bad command line.
+const char* vsdos_usage_text();
+const char* mousedrv_usage_text();
+
 // Each gives the process exit status; output goes to stdout, messages to stderr.
 int vsdos_command(const std::vector<std::string>& args);
 int mousedrv_command(const std::vector<std::string>& args);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
 #include <thread>
 
@@ -108,6 +109,12 @@ std::optional<std::uint16_t> parse_sensitivity(std::string_view text) {
     return static_cast<std::uint16_t>(value);
 }
 
+std::string mask_text(std::uint16_t bits) {
+    std::string text;
+    for (int bit = 7; bit >= 0; --bit) text += (bits & (1u << bit)) != 0 ? '1' : '0';
+    return text;
+}
+
 void apply_setting_line(std::string_view line, DriverSettings& settings) {
     static constexpr std::string_view button_keys[4] = {"6DButtonMapTrigger", "6DButtonMapTop",
                                                         "6DButtonMapThumb", "6DButtonMapSmallTop"};
@@ -119,20 +126,46 @@ void apply_setting_line(std::string_view line, DriverSettings& settings) {
             return std::nullopt;
         return trim_blanks(rest.substr(equals + 1));
     };
+    auto warn = [&](std::string_view expected, const std::string& used) {
+        settings.warnings.push_back("mousedrv.ini: \"" + std::string(trim_blanks(line)) +
+                                    "\" is not " + std::string(expected) + "; using " + used);
+    };
     for (int i = 0; i < 4; ++i) {
         if (line.starts_with(button_keys[i])) {
-            if (auto text = value_after(button_keys[i])) {
-                if (auto mask = parse_mask(*text))
-                    settings.button_bits[i] = *mask;
-            }
+            auto text = value_after(button_keys[i]);
+            auto mask = text ? parse_mask(*text) : std::nullopt;
+            if (mask)
+                settings.button_bits[i] = *mask;
+            else
+                warn("a mask 00000001, 00000010, 00000100 or 00001000",
+                     mask_text(settings.button_bits[i]));
             return;
         }
     }
     if (line.starts_with(sensitivity_key)) {
-        if (auto text = value_after(sensitivity_key)) {
-            if (auto value = parse_sensitivity(*text))
-                settings.sensitivity = *value;
-        }
+        auto text = value_after(sensitivity_key);
+        auto value = text ? parse_sensitivity(*text) : std::nullopt;
+        if (value)
+            settings.sensitivity = *value;
+        else
+            warn("a sensitivity 0 to 400", std::to_string(settings.sensitivity));
+    }
+}
+
+// A warning when the directory CMOUSE names is not there (or CMOUSE is not
+// set); a directory without mousedrv.ini is a setup with the defaults.
+void check_driver_directory(DriverSettings& settings) {
+    const std::string defaults = "using the default settings (sensitivity 100, buttons 1 2 3 4)";
+    auto cmouse = dos::get_env("CMOUSE");
+    if (!cmouse || cmouse->empty()) {
+        settings.warnings.push_back("CMOUSE is not set; " + defaults);
+        return;
+    }
+    const auto host = dos::resolve(*cmouse);
+    std::error_code error;
+    if (!host || !std::filesystem::is_directory(*host, error)) {
+        settings.warnings.push_back("the CMOUSE directory " + *cmouse + " is not there; " +
+                                    defaults);
     }
 }
 
@@ -230,7 +263,9 @@ std::vector<std::string> driver_ini_section(std::string_view contents, std::stri
 }
 
 DriverSettings read_driver_settings() {
-    return settings_from_lines(read_driver_ini_section(settings_header));
+    DriverSettings settings = settings_from_lines(read_driver_ini_section(settings_header));
+    check_driver_directory(settings);
+    return settings;
 }
 
 DriverSettings driver_settings_from_text(std::string_view contents) {
@@ -265,8 +300,10 @@ void stop_source(machine::Machine&) {
     }
 }
 
-void load(machine::Machine& m, std::uint16_t device_code) {
+void load(machine::Machine& m, std::uint16_t device_code, std::vector<std::string>* warnings) {
     const DriverSettings settings = read_driver_settings();
+    if (warnings != nullptr)
+        *warnings = settings.warnings;
     stop_source(m);
     machine::detail::Lock lock;
     DriverState& s = state();

@@ -28,10 +28,13 @@ struct DriverStatus {
 };
 
 // Sensitivity and button masks from the [VorlanStriker] section of
-// "%CMOUSE%\mousedrv.ini"; what is missing or bad keeps its default.
+// "%CMOUSE%\mousedrv.ini"; what is missing or bad keeps its default, and a
+// bad value or a CMOUSE directory that is not there adds a warning naming
+// it and what is used instead.
 struct DriverSettings {
     std::uint16_t sensitivity = 100;
     std::uint16_t button_bits[4] = {1, 2, 4, 8};
+    std::vector<std::string> warnings;
 };
 DriverSettings read_driver_settings();
 
@@ -47,7 +50,9 @@ DriverSettings driver_settings_from_text(std::string_view contents);
 // and the settings of mousedrv.ini. Loading again replaces the device and
 // rereads the settings; a host controller source that ran is ended, so the
 // simulated device serves again.
-void load(machine::Machine& machine, std::uint16_t device_code);
+// The warnings of reading the settings go to `warnings` when given.
+void load(machine::Machine& machine, std::uint16_t device_code,
+          std::vector<std::string>* warnings = nullptr);
 // Ends the host controller source if one runs (waiting briefly for it) and
 // leaves a neutral reading; load and unload do this themselves.
 void stop_source(machine::Machine& machine);

@@ -68,7 +68,8 @@ class Demo : public ::testing::Test {
     }
 
     // Runs the demo with `script`; gives its exit status.
-    int run(const std::string& video, const std::string& script, const std::string& name) {
+    int run(const std::string& video, const std::string& script, const std::string& name,
+            const std::string& more_env = "") {
         const std::string script_path = dir_ + "/" + name + ".txt";
         std::ofstream(script_path) << script;
         std::string command = "cd '" + dir_ + "' && env -u WAYLAND_DISPLAY" +
@@ -77,7 +78,7 @@ class Demo : public ::testing::Test {
                               (video == "sdl" ? " ASAN_OPTIONS=detect_leaks=0" : "") +
                               " VSDOS_MACHINE='" + dir_ + "/machine' VSDOS_VIDEO=" + video +
                               " VSDOS_SCALE=2 VSDOS_INPUT='" + script_path +
-                              "' VSDOS_SCREENSHOT='" + dir_ + "/" + name + "_end.png'";
+                              "' VSDOS_SCREENSHOT='" + dir_ + "/" + name + "_end.png' " + more_env;
         command += " '" GRAPHICS_DEMO "' >'" + dir_ + "/" + name + ".out' 2>'" + dir_ + "/" + name +
                    ".err'";
         const int status = std::system(command.c_str());
@@ -118,6 +119,23 @@ TEST_F(Demo, WindowShowsTheSamePixelsAsHeadless) {
     for (std::size_t i = 0; i < window.size(); ++i) differing += window[i] != headless[i];
     EXPECT_EQ(differing, 0u);
     EXPECT_EQ(headless[0], 0x0000AAu);  // the blue background, from the palette
+}
+
+// A fallback of the host side is named on standard error, with what is used.
+TEST_F(Demo, FallbacksAreNamedOnStandardError) {
+    EXPECT_EQ(run("sdl", "key q\n", "no_display"), 0);
+    EXPECT_EQ(errors("no_display"),
+              "vsdos: VSDOS_VIDEO=sdl, but neither DISPLAY nor WAYLAND_DISPLAY is set; drawing "
+              "headless\n");
+    EXPECT_EQ(output("no_display").find("vsdos:"), std::string::npos);
+    if (!start_xvfb())
+        GTEST_SKIP() << "Xvfb is not available";
+    // The private server's 1280x1024 screen fits a scale of 1.
+    for (const char* scale : {"0", "17", "2x"}) {
+        ASSERT_EQ(run("sdl", "key q\n", "scale", std::string("VSDOS_SCALE=") + scale), 0);
+        EXPECT_EQ(errors("scale"), std::string("vsdos: VSDOS_SCALE=") + scale +
+                                       " is not a whole number 1 to 16; using 1\n");
+    }
 }
 
 TEST_F(Demo, IdleWindowLoopUsesUnderFivePercentOfACore) {

@@ -3,6 +3,9 @@
 // unloading and reloading; what is refused.
 #include <poll.h>
 
+#include <fstream>
+#include <string>
+
 #include "tests/joystick/source_rig.h"
 
 namespace joystick_test {
@@ -106,6 +109,10 @@ TEST_F(Source, TheResidentSourceKeepsNoneOfItsCallersFiles) {
     script("");
     load_virtual();
     ASSERT_GT(source_pid(), 0);
+    // It is listed under a name of its own.
+    std::string name;
+    std::getline(std::ifstream("/proc/" + std::to_string(source_pid()) + "/comm"), name);
+    EXPECT_EQ(name, "mousedrv-source");
     ::close(pipe_fds[1]);
     // End of file at once: the source running on does not hold the writing end.
     pollfd ready{pipe_fds[0], POLLIN, 0};

@@ -127,6 +127,7 @@ TEST_F(MachineTest, DriverSettingsFile) {
         std::string text;
         std::uint16_t sensitivity;
         std::uint16_t bits[4];
+        std::size_t warnings = 0;  // one for each bad value
     };
     const std::vector<Case> cases = {
         {"", 100, {1, 2, 4, 8}},
@@ -139,8 +140,10 @@ TEST_F(MachineTest, DriverSettingsFile) {
         {"[VorlanStriker]\n6DSensitivityYaw=401\n6DButtonMapTrigger=0000100\n"
          "6DButtonMapTop=00000110\n6DButtonMapThumb=00010000\n6DButtonMapSmallTop=abc\n",
          100,
-         {1, 2, 4, 8}},
-        {"[VorlanStriker]\n6DSensitivityYaw=-5\n", 100, {1, 2, 4, 8}},
+         {1, 2, 4, 8},
+         5},
+        {"[VorlanStriker]\n6DSensitivityYaw=-5\n", 100, {1, 2, 4, 8}, 1},
+        {"[VorlanStriker]\n6DSensitivityYaw\n", 100, {1, 2, 4, 8}, 1},
         {"[VorlanStriker]\n6DSensitivityYaw=0\n6DButtonMapTopX=00001000\n", 0, {1, 8, 4, 8}},
         // the section ends at a blank line; keys outside it and indented keys do not count
         {"6DSensitivityYaw=300\n[VorlanStriker] driver\n "
@@ -165,6 +168,7 @@ TEST_F(MachineTest, DriverSettingsFile) {
         const platform::mousedrv::DriverSettings s = platform::mousedrv::read_driver_settings();
         EXPECT_EQ(s.sensitivity, c.sensitivity) << c.text;
         for (int i = 0; i < 4; ++i) EXPECT_EQ(s.button_bits[i], c.bits[i]) << c.text << i;
+        EXPECT_EQ(s.warnings.size(), c.warnings) << c.text;
     }
     // The driver reads the file when it loads.
     write_file(cmouse_dir_ / "MOUSEDRV.INI", "[VorlanStriker]\r\n6DSensitivityYaw=333\r\n");
@@ -173,6 +177,38 @@ TEST_F(MachineTest, DriverSettingsFile) {
     EXPECT_NE(run({mousedrv, "status"}).out.find("sensitivity: 333\n"), std::string::npos);
     unsetenv("CMOUSE");
     EXPECT_EQ(platform::mousedrv::read_driver_settings().sensitivity, 100);
+}
+
+// What load falls back to is named on standard error, never on standard output.
+TEST_F(MachineTest, LoadWarnsOfTheDefaultsItFallsBackTo) {
+    struct Case {
+        std::string ini;     // mousedrv.ini; none when empty
+        std::string cmouse;  // CMOUSE; the test's directory when empty
+        std::string warning;
+    };
+    const std::string missing = (root_ / "nowhere").string();
+    const std::vector<Case> cases = {
+        {"[VorlanStriker]\n6DSensitivityYaw=500\n", "",
+         "mousedrv: warning: mousedrv.ini: \"6DSensitivityYaw=500\" is not a sensitivity 0 to "
+         "400; using 100\n"},
+        {"[VorlanStriker]\n6DButtonMapThumb=00000011\n", "",
+         "mousedrv: warning: mousedrv.ini: \"6DButtonMapThumb=00000011\" is not a mask 00000001, "
+         "00000010, 00000100 or 00001000; using 00000100\n"},
+        {"", missing,
+         "mousedrv: warning: the CMOUSE directory " + missing +
+             " is not there; using the default settings (sensitivity 100, buttons 1 2 3 4)\n"},
+        {"[VorlanStriker]\n6DSensitivityYaw=300\n", "", ""},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(cmouse_dir_ / "mousedrv.ini");
+        if (!c.ini.empty())
+            write_file(cmouse_dir_ / "mousedrv.ini", c.ini);
+        setenv("CMOUSE", (c.cmouse.empty() ? cmouse_dir_.string() : c.cmouse).c_str(), 1);
+        const auto r = run({mousedrv, "load"});
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, c.warning);
+        EXPECT_EQ(r.out.find("warning"), std::string::npos) << r.out;
+    }
 }
 
 TEST_F(MachineTest, DeviceInterfaceOverTheDriver) {

@@ -3,6 +3,7 @@
 // interrupt once per tic through the machine and prints what it received.
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,10 +13,26 @@
 #include "platform/machine/driver_host.h"
 #include "platform/machine/machine.h"
 #include "tools/gameprobe/probe.h"
+#include "tools/tool_info.h"
 
 namespace {
 
 constexpr int status_usage = 2;
+
+constexpr const char* help_text =
+    " [--game NAME] [options] [game switches]\n"
+    "A stand-in for a game with an external-control interface: it knows its game\n"
+    "from its program name (DOOM.EXE, duke3d, ...) or --game, finds the control\n"
+    "block from the game's switches, raises the launcher's interrupt once per tic\n"
+    "and prints what it takes from the block.\n"
+    "  --game NAME       doom doom2 heretic hexen dark duke3d quake d2 blood rampage sw\n"
+    "  --tics N          tics to run (35)\n"
+    "  --hz R            tics per second (35; 0 as fast as possible)\n"
+    "  --readings FILE   one line per tic, \"x y z pitch roll yaw buttons\"\n"
+    "  --dump hex        also print each tic's whole block in hex\n"
+    "  --raw             only read the block\n"
+    "  --command N       the Build-engine command word (1)\n"
+    "  --quiet           print nothing\n";
 constexpr int status_failed = 3;
 
 int fail(int status, const std::string& message) {
@@ -130,5 +147,11 @@ int run(const std::vector<std::string>& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    return run(std::vector<std::string>(argv, argv + argc));
+    const std::vector<std::string> args(argv, argv + argc);
+    // Answers under the name it was installed or linked as.
+    const std::string name = std::filesystem::path(argc > 0 ? argv[0] : "gameprobe").filename();
+    const std::string help = "usage: " + name + help_text;
+    if (auto status = tools::answer_help_or_version(args, name, help))
+        return *status;
+    return run(args);
 }

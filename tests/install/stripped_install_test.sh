@@ -1,0 +1,80 @@
+#!/bin/sh
+# usage: stripped_install_test.sh CMAKE BUILD_DIR
+set -eu
+cmake=$1
+build=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/vsuite-install.XXXXXX")
+trap 'rm -rf "$work"' EXIT INT TERM
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+expect_in() {  # TEXT FILE
+    grep -qF -- "$1" "$2" || { cat "$2" >&2; fail "\"$1\" not in $2"; }
+}
+
+prefix=$work/prefix
+"$cmake" --install "$build" --prefix "$prefix" --strip >"$work/install.log" ||
+    { cat "$work/install.log" >&2; fail "cmake --install --strip"; }
+
+bin=$prefix/bin
+for f in vslaunch vsmenu padcp vsrun mousedrv vsdos catcomp vsgame-standin; do
+    [ -x "$bin/$f" ] || fail "$bin/$f not installed"
+done
+for f in vslaunch.ENG vsmenu.ENU padcp.ENU; do
+    [ -f "$bin/$f" ] || fail "language file $f not installed"
+done
+for f in man1/vslaunch.1 man1/vsrun.1 man1/mousedrv.1 man1/vsdos.1 man1/vsgame-standin.1 \
+    man1/catcomp.1 man5/mousedrv.ini.5 man5/game.ini.5; do
+    [ -f "$prefix/share/man/$f" ] || fail "manual page $f not installed"
+done
+for g in doom heretic duke3d quake d2 dark; do
+    [ -f "$prefix/share/vsuite/samples/$g.ini" ] || fail "sample $g.ini not installed"
+done
+
+# A machine and a drive C: of their own; no drive holds the prefix, so the
+# programs reach the files beside them through a drive of their own.
+for v in $(env | sed -n 's/^\(VSDOS_DRIVE_[A-Z]\)=.*/\1/p'); do unset "$v"; done
+unset COMSPEC VSDOS_COUNTRY VSDOS_CODEPAGE VSDOS_KEYBOARD 2>/dev/null || true
+export VSDOS_MACHINE="$work/machine"
+export VSDOS_DRIVE_C="$work/c"
+export CMOUSE='C:\CMOUSE'
+export PATH="$bin:$PATH"
+mkdir -p "$work/c/CMOUSE" "$work/c/GAMES/DOOM" "$work/c/GAMES/DOOM2"
+sed 's/^directory = $/directory = C:\\GAMES\\DOOM/' "$prefix/share/vsuite/samples/doom.ini" \
+    >"$work/c/CMOUSE/doom.ini"
+ln -s "$bin/vsgame-standin" "$work/c/GAMES/DOOM/DOOM.EXE"
+ln -s "$bin/vsgame-standin" "$work/c/GAMES/DOOM2/DOOM2.EXE"
+printf '0 0 0 -4160 0 0 0\n0 0 0 0 0 3 0x04\n' >"$work/readings"
+
+mousedrv --version >"$work/out" && expect_in "mousedrv (vsuite)" "$work/out"
+mousedrv load >"$work/out" 2>&1 || { cat "$work/out" >&2; fail "mousedrv load"; }
+mousedrv status >"$work/out" && expect_in "driver: loaded" "$work/out"
+
+# vslaunch from the prefix, started elsewhere: the settings file sends it
+# to the game directory.
+cd "$work/c"
+vslaunch doom --tics 2 --hz 0 --readings "$work/readings" >"$work/out" 2>&1 ||
+    { cat "$work/out" >&2; fail "vslaunch doom"; }
+expect_in "Corvana Entertainment launch program, Version 2.3." "$work/out"
+expect_in "Loading configuration file, doom.ini." "$work/out"
+expect_in "arg 0: doom" "$work/out"
+expect_in "tic 2 forward" "$work/out"
+if grep -q "Configuration file not found" "$work/out"; then fail "doom.ini not read"; fi
+[ "$(vsdos vector 0x60)" = "0000:0000" ] || fail "vector 0x60 not put back"
+
+# vsrun from the prefix, in the game's directory.
+cd "$work/c/GAMES/DOOM2"
+vsrun --tics 1 --hz 0 >"$work/out" 2>&1 || { cat "$work/out" >&2; fail "vsrun"; }
+expect_in "tic 1 forward" "$work/out"
+
+# The stripped program carries no catalogue of its own: without the file
+# beside it, it has no texts.
+mv "$bin/vslaunch.ENG" "$work/vslaunch.ENG"
+cd "$work/c/GAMES/DOOM"
+vslaunch doom >"$work/out" 2>&1 || true
+expect_in "ERROR: Language file not found, reinstall the software" "$work/out"
+
+mousedrv unload >/dev/null
+echo "stripped install runs from its prefix"

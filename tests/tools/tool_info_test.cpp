@@ -1,0 +1,57 @@
+// Each host tool answers --help with its usage and --version with the suite's
+// version, on standard output with status 0, touching no machine.
+#include <gtest/gtest.h>
+
+#include "tests/launcher/launcher_rig.h"
+
+namespace launcher_test {
+namespace {
+
+struct Tool {
+    const char* name;
+    const char* path;
+    const char* usage;  // a line the help must hold
+};
+
+const Tool tools[] = {
+    {"catcomp", CATCOMP_PATH, "catcomp -o <file> <source>..."},
+    {"gameprobe", GAMEPROBE_PATH, "--readings FILE"},
+    {"mousedrv", MOUSEDRV_PATH, "usage: mousedrv load"},
+    {"vsdos", VSDOS_PATH, "usage: vsdos vector N"},
+};
+
+void PrintTo(const Tool& t, std::ostream* os) {
+    *os << t.name;
+}
+
+class ToolInfo : public LauncherRig, public ::testing::WithParamInterface<Tool> {};
+
+TEST_P(ToolInfo, HelpAndVersionOnStandardOutput) {
+    const Tool& tool = GetParam();
+    const RunResult help = run({tool.path, "--help"}, root());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_NE(help.out.find(tool.usage), std::string::npos) << help.out;
+
+    const RunResult version = run({tool.path, "--version"}, root());
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.err, "");
+    EXPECT_EQ(version.out, std::string(tool.name) + " (vsuite) " + VS_VERSION + "\n");
+    // Neither opened the machine.
+    EXPECT_FALSE(fs::exists(root() / "machine"));
+}
+
+// A program name the stand-in was linked as is the name it answers under.
+TEST_F(LauncherRig, StandInAnswersUnderItsInstalledName) {
+    fs::create_symlink(GAMEPROBE_PATH, root() / "vsgame-standin");
+    const RunResult r = run({(root() / "vsgame-standin").string(), "--version"}, root());
+    EXPECT_EQ(r.out, std::string("vsgame-standin (vsuite) ") + VS_VERSION + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(HostTools, ToolInfo, ::testing::ValuesIn(tools),
+                         [](const ::testing::TestParamInfo<Tool>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+}  // namespace launcher_test
