@@ -17,6 +17,7 @@
 #include "launcher/launch_console.h"
 #include "launcher/vector_choice.h"
 #include "platform/dos/dos_files.h"
+#include "platform/machine/handles.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/programs.h"
 
@@ -45,26 +46,21 @@ struct ControlBlock {
 
 constexpr std::size_t device_name_room_bytes = 32;
 
-std::optional<ControlBlock> allocate_block(platform::machine::Machine& m, std::size_t size_bytes) {
-    const std::size_t total = size_bytes + device_name_room_bytes;
-    const auto segment = m.allocate(static_cast<std::uint16_t>((total + 15) / 16));
-    if (!segment) {
-        return std::nullopt;
-    }
-    return ControlBlock{&m, *segment, size_bytes};
+std::uint16_t block_paragraphs(std::size_t size_bytes) {
+    return static_cast<std::uint16_t>((size_bytes + device_name_room_bytes + 15) / 16);
 }
 
 // Zeros, the family's prefill, and for Dark Forces the device name placed
 // after the block with its address written in.
 void prepare_block(const ControlBlock& block, ControlHandler& handler,
                    const LaunchSettings& settings) {
-    std::uint8_t* base = block.machine->memory() + block.linear();
-    std::fill(base, base + block.size_bytes + device_name_room_bytes, std::uint8_t{0});
+    std::uint8_t* start = block.machine->memory() + block.linear();
+    std::fill(start, start + block.size_bytes + device_name_room_bytes, std::uint8_t{0});
     handler.prefill(block.bytes(), settings.device_kind);
     handler.reset();
     if (family_layout(settings.game_type).family == Family::dark) {
         base::copy_bounded(dark_device_name(settings.device_kind),
-                           reinterpret_cast<char*>(base + block.size_bytes),
+                           reinterpret_cast<char*>(start + block.size_bytes),
                            device_name_room_bytes);
         set_dark_device_name_address(block.bytes(),
                                      block.linear() + static_cast<std::uint32_t>(block.size_bytes));
@@ -173,45 +169,37 @@ int launch(const std::vector<std::string>& args, LaunchSettings& settings) {
     const FamilyLayout& layout = family_layout(settings.game_type);
     device::DriverReader reader;
     const std::unique_ptr<ControlHandler> handler = make_handler(settings, reader);
-    const std::optional<ControlBlock> block = allocate_block(*m, layout.block_size_bytes);
-    if (!block) {
+    const std::optional<platform::machine::Allocation> memory =
+        platform::machine::Allocation::allocate(*m, block_paragraphs(layout.block_size_bytes));
+    if (!memory) {
         return host_failure("no machine memory left for the control block");
     }
-    prepare_block(*block, *handler, settings);
+    const ControlBlock block{m, memory->segment(), layout.block_size_bytes};
+    prepare_block(block, *handler, settings);
 
-    EntryContext context{handler.get(), *block};
-    const std::optional<platform::machine::FarPtr> entry =
-        m->install_entry(control_entry, &context);
-    if (!entry) {
-        m->release(block->segment);
-        return host_failure("no room for the interrupt entry");
-    }
-
-    m->reclaim_dead_owners();
     // A scanned vector is hooked the moment it is found free, so a launcher
     // scanning at the same time takes another one.
-    const platform::machine::Machine::HookedVector hooked = m->hook_chosen_vector(
-        *entry, [&](const auto& claim) { return find_free_vector(args, claim); });
-    const int vector = hooked.number;
-    const platform::machine::FarPtr saved = hooked.saved;
-    if (vector == 0) {
+    EntryContext context{handler.get(), block};
+    auto [hooked, failure] = platform::machine::HookedHandler::hook(
+        *m, control_entry, &context,
+        [&](const auto& claim) { return find_free_vector(args, claim); });
+    if (failure == platform::machine::HookedHandler::Failure::no_entry) {
+        return host_failure("no room for the interrupt entry");
+    }
+    if (failure == platform::machine::HookedHandler::Failure::no_vector) {
         print_no_vector();
         device::forget_device();
-        m->remove_entry(*entry);
-        m->release(block->segment);
         return exit_error;
     }
+    const int vector = hooked->vector();
 
-    write_vector_number(block->bytes(), layout, vector);
+    write_vector_number(block.bytes(), layout, vector);
     if (layout.needs_handler_stack && !allocate_handler_stack()) {
-        m->restore_vector(vector, saved);
-        m->remove_entry(*entry);
-        m->release(block->segment);
         return host_failure("no memory left for the handler stack");
     }
     print_vector(vector);
 
-    const GameCommand command = build_game_command(args, settings, block->linear(), vector);
+    const GameCommand command = build_game_command(args, settings, block.linear(), vector);
     if (command.directory) {
         base::copy_bounded(*command.directory, settings.directory.data(),
                            settings.directory.size());
@@ -222,11 +210,9 @@ int launch(const std::vector<std::string>& args, LaunchSettings& settings) {
         print_cannot_launch(settings.game_type, settings.device_kind);
     }
 
-    m->restore_vector(vector, saved);
+    hooked->unhook();
     device::forget_device();
     free_handler_stack();
-    m->remove_entry(*entry);
-    m->release(block->segment);
     if (const int signal = platform::machine::pending_termination_signal(); signal != 0) {
         std::fflush(stdout);
         return 128 + signal;

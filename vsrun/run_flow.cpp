@@ -6,6 +6,7 @@
 
 #include "device/driver.h"
 #include "launcher/block_bytes.h"
+#include "platform/machine/handles.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/programs.h"
 #include "vsrun/run_command.h"
@@ -93,38 +94,31 @@ LaunchEnd launch(const std::vector<std::string>& args, const RunSettings& settin
     platform::machine::Machine* m = platform::machine::Machine::open(error);
     if (m == nullptr)
         return host_failure(error.c_str());
-    const std::optional<std::uint16_t> segment = m->allocate(block_paragraphs);
-    if (!segment)
+    const std::optional<platform::machine::Allocation> allocation =
+        platform::machine::Allocation::allocate(*m, block_paragraphs);
+    if (!allocation)
         return host_failure("no machine memory left for the control blocks");
-    const BlockMemory memory{m, *segment};
+    const BlockMemory memory{m, allocation->segment()};
     const RunBlocks blocks = memory.blocks();
     std::fill(blocks.doom.begin(), blocks.doom.end(), std::uint8_t{0});
     std::fill(blocks.heretic.begin(), blocks.heretic.end(), std::uint8_t{0});
     handler.reset_buttons();
 
-    EntryContext context{&handler, blocks};
-    const std::optional<platform::machine::FarPtr> entry =
-        m->install_entry(run_control_entry, &context);
-    if (!entry) {
-        m->release(*segment);
-        return host_failure("no room for the interrupt entry");
-    }
-
-    m->reclaim_dead_owners();
     // A scanned vector is hooked the moment it is found free, so a launcher
     // scanning at the same time takes another one.
-    const platform::machine::Machine::HookedVector hooked = m->hook_chosen_vector(
-        *entry, [&](const auto& claim) { return choose_run_vector(args, claim); });
-    const int vector = hooked.number;
-    const platform::machine::FarPtr saved = hooked.saved;
-    if (vector == 0) {
+    EntryContext context{&handler, blocks};
+    auto [hooked, failure] = platform::machine::HookedHandler::hook(
+        *m, run_control_entry, &context,
+        [&](const auto& claim) { return choose_run_vector(args, claim); });
+    if (failure == platform::machine::HookedHandler::Failure::no_entry)
+        return host_failure("no room for the interrupt entry");
+    if (failure == platform::machine::HookedHandler::Failure::no_vector) {
         std::printf(
             "Error: no NULL or iret interrupt vectors were found in the 0x60 to 0x66\n"
             "range.  You can specify a vector with the -vector 0x<num> parameter.\n");
-        m->remove_entry(*entry);
-        m->release(*segment);
         return LaunchEnd::end_now;
     }
+    const int vector = hooked->vector();
     std::printf("Communicating with interrupt vector 0x%x\n", static_cast<unsigned>(vector));
     write_vector_numbers(blocks, vector);
 
@@ -135,10 +129,8 @@ LaunchEnd launch(const std::vector<std::string>& args, const RunSettings& settin
     std::fflush(stdout);
     platform::machine::run_child(arguments);  // a program that cannot start is not reported
 
-    m->restore_vector(vector, saved);
+    hooked->unhook();
     device::release_device();
-    m->remove_entry(*entry);
-    m->release(*segment);
     return LaunchEnd::ran;
 }
 
