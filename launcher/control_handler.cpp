@@ -6,7 +6,7 @@
 
 #include <array>
 
-#include "launcher/block_bytes.h"
+#include "device/block_bytes.h"
 #include "launcher/handler_families.h"
 
 namespace launcher {
@@ -109,9 +109,9 @@ void write_vector_number(std::span<std::uint8_t> block, const FamilyLayout& layo
     if (block.size() < layout.vector_offset + layout.vector_width_bytes)
         return;
     if (layout.vector_width_bytes == 4)
-        block::store32(block, layout.vector_offset, vector);
+        device::block::store32(block, layout.vector_offset, vector);
     if (layout.vector_width_bytes == 2)
-        block::store16(block, layout.vector_offset, vector);
+        device::block::store16(block, layout.vector_offset, vector);
 }
 
 std::unique_ptr<ControlHandler> make_handler(const LaunchSettings& settings,

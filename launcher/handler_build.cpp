@@ -2,7 +2,7 @@
 // BuildControlBlock, filled only when the game's command word is 1. The work
 // runs on the handler stack.
 #include "base/words.h"
-#include "launcher/block_bytes.h"
+#include "device/block_bytes.h"
 #include "launcher/handler_families.h"
 #include "launcher/handler_stack.h"
 
@@ -51,15 +51,15 @@ using base::cut16;
 }  // namespace
 
 void BuildHandler::prefill(std::span<std::uint8_t> block) {
-    block::store16(block, 0, 0xDEAD);
-    block::fill(block, button_map_at, analog_map_at - 1, no_function);
+    device::block::store16(block, 0, 0xDEAD);
+    device::block::fill(block, button_map_at, analog_map_at - 1, no_function);
     for (std::size_t i = 0; i < first_button_functions.size(); ++i) {
         block[button_map_at + 2 * i] = first_button_functions[i];
     }
     for (std::size_t i = 0; i < analog_axis_functions.size(); ++i) {
         block[analog_map_at + i] = analog_axis_functions[i];
     }
-    block::fill(block, digital_map_at, build_block_size - 1, no_function);
+    device::block::fill(block, digital_map_at, build_block_size - 1, no_function);
 }
 
 void BuildHandler::reset() {
@@ -71,9 +71,9 @@ void BuildHandler::poll(std::span<std::uint8_t> block) {
     if (block.size() < build_block_size)
         return;
     run_on_handler_stack<BuildFrame>([&](BuildFrame& frame) {
-        if (block::load_u16(block, command_at) != command_read)
+        if (device::block::load_u16(block, command_at) != command_read)
             return;
-        block::store32(block, button_bits_at, 0);
+        device::block::store32(block, button_bits_at, 0);
         frame.reading = reader_.read();
         const device::DeviceReading& r = frame.reading;
         if (is_gyrox(settings_)) {
@@ -93,10 +93,10 @@ void BuildHandler::poll(std::span<std::uint8_t> block) {
                     frame.buttons |= route.button_bit;
             }
         }
-        block::store32(block, side_at, frame.side);
-        block::store32(block, forward_at, frame.forward);
-        block::store32(block, turn_at, frame.turn);
-        block::store32(block, button_bits_at, frame.buttons);
+        device::block::store32(block, side_at, frame.side);
+        device::block::store32(block, forward_at, frame.forward);
+        device::block::store32(block, turn_at, frame.turn);
+        device::block::store32(block, button_bits_at, frame.buttons);
     });
 }
 

@@ -1,7 +1,7 @@
 // Dark Forces handler: 32-bit fixed-point values (0x10000 = 1.0) in a
 // 308-byte DarkControlBlock.
 #include "base/words.h"
-#include "launcher/block_bytes.h"
+#include "device/block_bytes.h"
 #include "launcher/control_handler.h"
 #include "launcher/handler_families.h"
 
@@ -42,23 +42,23 @@ const char* dark_device_name(device::DeviceKind kind) {
 }
 
 void set_dark_device_name_address(std::span<std::uint8_t> block, std::uint32_t linear_address) {
-    block::store32(block, name_address_at, linear_address);
+    device::block::store32(block, name_address_at, linear_address);
 }
 
 void DarkHandler::prefill(std::span<std::uint8_t> block) {
-    block::store16(block, 0, 2);
-    block::store32(block, 36, fixed_one);
-    block::store32(block, 216, fixed_one);
+    device::block::store16(block, 0, 2);
+    device::block::store32(block, 36, fixed_one);
+    device::block::store32(block, 216, fixed_one);
 }
 
 void DarkHandler::poll(std::span<std::uint8_t> block) {
     if (block.size() < dark_block_size)
         return;
     const device::DeviceReading reading = reader_.read();
-    for (const std::size_t at : per_call_values) block::store32(block, at, 0);
+    for (const std::size_t at : per_call_values) device::block::store32(block, at, 0);
 
     const auto held = [&reading](std::int32_t bit) { return (reading.buttons & bit) != 0; };
-    const auto set_one = [block](std::size_t at) { block::store32(block, at, fixed_one); };
+    const auto set_one = [block](std::size_t at) { device::block::store32(block, at, fixed_one); };
     std::int16_t turn = 0;
     if (is_gyrox(settings_)) {
         if (held(0x01))
@@ -72,13 +72,13 @@ void DarkHandler::poll(std::span<std::uint8_t> block) {
         if (held(0x10))
             set_one(button_280_at);
         if (held(0x20))
-            block::store32(block, look_at, -fixed_one);
+            device::block::store32(block, look_at, -fixed_one);
         if (held(0x40))
             set_one(button_276_at);
         if (held(0x80))
             set_one(run_at);
-        block::store32(block, forward_at, cut16(cut16(-reading.y) * 4));
-        block::store32(block, side_at, cut16(reading.x * 4));
+        device::block::store32(block, forward_at, cut16(cut16(-reading.y) * 4));
+        device::block::store32(block, side_at, cut16(reading.x * 4));
         turn = static_cast<std::int16_t>(reading.yaw / 32);
     } else {
         if (reading.z > 0)
@@ -95,25 +95,28 @@ void DarkHandler::poll(std::span<std::uint8_t> block) {
             if (held(hat_west)) {
                 set_one(button_272_at);
             } else if (held(hat_north)) {
-                block::store32(block, look_at, -fixed_one);
+                device::block::store32(block, look_at, -fixed_one);
             } else if (held(hat_east)) {
                 set_one(button_276_at);
             } else {
                 set_one(look_at);
             }
         }
-        const std::int32_t run = block::load32(block, run_at);
-        block::store32(block, forward_at,
-                       device::shape_axis_fixed(reading.pitch, settings_.pdz, settings_.pfz, run));
-        block::store32(block, side_at,
-                       device::shape_axis_fixed(reading.roll, settings_.rdz, settings_.rfz, run));
+        const std::int32_t run = device::block::load32(block, run_at);
+        device::block::store32(
+            block, forward_at,
+            device::shape_axis_fixed(reading.pitch, settings_.pdz, settings_.pfz, run));
+        device::block::store32(
+            block, side_at,
+            device::shape_axis_fixed(reading.roll, settings_.rdz, settings_.rfz, run));
         turn = device::turn_from_table(turn_table(settings_), reading.yaw);
     }
 
-    block::store16(block, turn_accumulator_at, block::load16(block, turn_accumulator_at) - turn);
-    if (block::load32(block, run_at) != 0) {
-        block::store32(block, halved_while_running_at,
-                       block::load32(block, halved_while_running_at) / 2);
+    device::block::store16(block, turn_accumulator_at,
+                           device::block::load16(block, turn_accumulator_at) - turn);
+    if (device::block::load32(block, run_at) != 0) {
+        device::block::store32(block, halved_while_running_at,
+                               device::block::load32(block, halved_while_running_at) / 2);
     }
 }
 

@@ -1,7 +1,7 @@
 // "d2" handler: six 32-bit movement values and six button slots in a
 // 152-byte DescentControlBlock. Fixed dead zones and speed bands; no settings
 // but the device kind. The work runs on the handler stack.
-#include "launcher/block_bytes.h"
+#include "device/block_bytes.h"
 #include "launcher/handler_families.h"
 #include "launcher/handler_stack.h"
 
@@ -114,12 +114,12 @@ void DescentHandler::poll(std::span<std::uint8_t> block) {
         }
         first_call_ = false;
 
-        block::store32(block, pitch_at, frame.pitch);
-        block::store32(block, vertical_at, frame.vertical);
-        block::store32(block, heading_at, frame.heading);
-        block::store32(block, sideways_at, frame.sideways);
-        block::store32(block, bank_at, frame.bank);
-        block::store32(block, forward_at, frame.forward);
+        device::block::store32(block, pitch_at, frame.pitch);
+        device::block::store32(block, vertical_at, frame.vertical);
+        device::block::store32(block, heading_at, frame.heading);
+        device::block::store32(block, sideways_at, frame.sideways);
+        device::block::store32(block, bank_at, frame.bank);
+        device::block::store32(block, forward_at, frame.forward);
 
         const auto buttons = static_cast<std::uint16_t>(frame.reading.buttons);
         const auto changed = static_cast<std::uint16_t>(buttons ^ previous_buttons_);

@@ -1,22 +1,19 @@
 // DOOM-engine handler: doom and doom2 fill a DoomControlBlock, heretic and
 // hexen a HereticControlBlock.
 #include "base/words.h"
-#include "launcher/block_bytes.h"
+#include "device/block_bytes.h"
+#include "device/striker_doom_engine.h"
 #include "launcher/handler_families.h"
-#include "launcher/striker_doom_engine.h"
 
 namespace launcher {
 namespace {
 
 using device::EdgeState;
 
-// DoomControlBlock byte 11.
-constexpr std::uint8_t doom_change_weapon = 0x04;
-constexpr std::size_t doom_buttons_at = 11;
-
-// HereticControlBlock.
-constexpr std::size_t heretic_look_at = 8;
-constexpr std::size_t heretic_flags_at = 10;
+using device::doom_buttons_at;
+using device::doom_change_weapon;
+using device::heretic_flags_at;
+using device::heretic_look_at;
 
 std::uint8_t weapon_bits(std::int32_t slot) {
     return static_cast<std::uint8_t>(doom_change_weapon | ((slot & 0x07) << 3));
@@ -67,27 +64,29 @@ void DoomFamilyHandler::poll(std::span<std::uint8_t> block) {
         heretic_buttons(block, reading.buttons);
     }
 
-    Moves moves;
+    device::Moves moves;
     if (is_gyrox(settings_)) {
         moves.side = cut16(reading.x / 64);
         moves.forward = cut16(cut16(-reading.y) / 64);
         moves.turn = reading.yaw / 7;
     } else {
         load_shaper_settings(settings_, forward_, side_);
-        moves = striker_moves(forward_, side_, turn_table(settings_), reading);
+        moves = device::striker_moves(forward_, side_, turn_table(settings_), reading);
         if (doom && edges_[turn_around] == EdgeState::pressed)
-            moves.turn = doom_half_turn;
+            moves.turn = device::doom_half_turn;
     }
-    store_moves(block, doom ? doom_move_offsets : heretic_move_offsets, moves);
+    device::store_moves(block, doom ? device::doom_move_offsets : device::heretic_move_offsets,
+                        moves);
 }
 
 void DoomFamilyHandler::doom_buttons(std::span<std::uint8_t> block, std::int16_t buttons) {
     if (!is_gyrox(settings_)) {
-        const HatWeapons hats{settings_.hat_n, settings_.hat_e, settings_.hat_s, settings_.hat_w};
-        striker_doom_buttons(block, buttons, hats, edges_[turn_around]);
+        const device::HatWeapons hats{settings_.hat_n, settings_.hat_e, settings_.hat_s,
+                                      settings_.hat_w};
+        device::striker_doom_buttons(block, buttons, hats, edges_[turn_around]);
         return;
     }
-    block::fill(block, 4, 11, 0);
+    device::block::fill(block, 4, 11, 0);
     std::uint8_t out = static_cast<std::uint8_t>(buttons & 0x03);
     // The highest of the bits 0x80 down to 0x04 picks slot 6 down to 1.
     for (std::int32_t slot = 6; slot >= 1; --slot) {
@@ -96,16 +95,16 @@ void DoomFamilyHandler::doom_buttons(std::span<std::uint8_t> block, std::int16_t
             break;
         }
     }
-    block::store8(block, doom_buttons_at, out);
+    device::block::store8(block, doom_buttons_at, out);
 }
 
 void DoomFamilyHandler::heretic_buttons(std::span<std::uint8_t> block, std::int16_t buttons) {
     if (!is_gyrox(settings_)) {
-        striker_heretic_buttons(block, buttons,
-                                {edges_[striker_10], edges_[west], edges_[east], look_});
+        device::striker_heretic_buttons(block, buttons,
+                                        {edges_[striker_10], edges_[west], edges_[east], look_});
         return;
     }
-    block::fill(block, 2, 11, 0);
+    device::block::fill(block, 2, 11, 0);
     const auto held = [buttons](std::int32_t bit) { return (buttons & bit) != 0; };
     device::step_edge(edges_[gyrox_80], held(0x80));
     device::step_edge(edges_[gyrox_40], held(0x40));
@@ -122,8 +121,8 @@ void DoomFamilyHandler::heretic_buttons(std::span<std::uint8_t> block, std::int1
     if (edges_[gyrox_80] == EdgeState::pressed)
         flags |= 0x0080;
     // The Gyrox 2 never changes the look accumulator.
-    block::store8(block, heretic_look_at, look_);
-    block::store16(block, heretic_flags_at, flags);
+    device::block::store8(block, heretic_look_at, look_);
+    device::block::store16(block, heretic_flags_at, flags);
 }
 
 }  // namespace launcher

@@ -9,12 +9,13 @@
 
 #include "device/driver.h"
 #include "device/shaping.h"
+#include "device/striker_doom_engine.h"
 #include "launcher/settings.h"
 
 namespace launcher {
 
-constexpr std::size_t doom_block_size = 12;
-constexpr std::size_t heretic_block_size = 12;
+constexpr std::size_t doom_block_size = device::doom_block_bytes;
+constexpr std::size_t heretic_block_size = device::heretic_block_bytes;
 constexpr std::size_t dark_block_size = 308;
 constexpr std::size_t build_block_size = 116;
 constexpr std::size_t quake_block_size = 60;

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "base/words.h"
-#include "launcher/block_bytes.h"
+#include "device/block_bytes.h"
 #include "launcher/handler_families.h"
 
 namespace launcher {
@@ -40,8 +40,8 @@ using base::cut16;
 
 // The block's float plus `amount`, the sum rounded to a float when stored.
 void add_float(std::span<std::uint8_t> block, std::size_t at, float amount) {
-    const double sum = static_cast<double>(block::load_float(block, at)) + amount;
-    block::store_float(block, at, static_cast<float>(sum));
+    const double sum = static_cast<double>(device::block::load_float(block, at)) + amount;
+    device::block::store_float(block, at, static_cast<float>(sum));
 }
 
 }  // namespace
@@ -51,8 +51,8 @@ void QuakeHandler::prefill(std::span<std::uint8_t> block, device::DeviceKind kin
     for (std::size_t i = 0; i < name.size() && i + 1 < name_field_bytes; ++i) {
         block[name_at + i] = static_cast<std::uint8_t>(name[i]);
     }
-    block::store32(block, 20, 3);
-    block::store32(block, 24, 8);
+    device::block::store32(block, 20, 3);
+    device::block::store32(block, 24, 8);
 }
 
 void QuakeHandler::reset() {
@@ -63,15 +63,15 @@ void QuakeHandler::reset() {
 void QuakeHandler::poll(std::span<std::uint8_t> block) {
     if (block.size() < quake_block_size)
         return;
-    block::store32(block, button_bits_at, 0);
+    device::block::store32(block, button_bits_at, 0);
     const device::DeviceReading r = reader_.read();
 
     if (is_gyrox(settings_)) {
-        block::store32(block, button_bits_at, std::int32_t{r.buttons});
-        block::store_float(block, forward_at, static_cast<float>(cut16(-r.y) / 26));
-        block::store_float(block, side_at, static_cast<float>(r.x / 26));
+        device::block::store32(block, button_bits_at, std::int32_t{r.buttons});
+        device::block::store_float(block, forward_at, static_cast<float>(cut16(-r.y) / 26));
+        device::block::store_float(block, side_at, static_cast<float>(r.x / 26));
         add_float(block, turn_at, static_cast<float>(r.yaw / 500));
-        block::store_float(block, cleared_by_gyrox_at, 0.0f);
+        device::block::store_float(block, cleared_by_gyrox_at, 0.0f);
         return;
     }
 
@@ -80,7 +80,7 @@ void QuakeHandler::poll(std::span<std::uint8_t> block) {
         if ((r.buttons & route.device_bit) != 0)
             buttons |= route.button_bit;
     }
-    block::store32(block, button_bits_at, buttons);
+    device::block::store32(block, button_bits_at, buttons);
 
     load_shaper_settings(settings_, forward_, side_);
     const bool fast = r.z > 0;

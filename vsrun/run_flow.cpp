@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "device/block_bytes.h"
 #include "device/driver.h"
-#include "launcher/block_bytes.h"
 #include "platform/machine/handles.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/programs.h"
@@ -66,8 +66,8 @@ void run_control_entry(platform::machine::Registers& /*regs*/, void* context) {
 }
 
 void write_vector_numbers(const RunBlocks& blocks, int vector) {
-    launcher::block::store32(blocks.doom, 0, vector);
-    launcher::block::store16(blocks.heretic, 0, vector);
+    device::block::store32(blocks.doom, 0, vector);
+    device::block::store16(blocks.heretic, 0, vector);
 }
 
 void print_arguments(const std::vector<std::string>& arguments) {

@@ -3,8 +3,8 @@
 #include <cinttypes>
 #include <cstdio>
 
-#include "launcher/block_bytes.h"
-#include "launcher/striker_doom_engine.h"
+#include "device/block_bytes.h"
+#include "device/striker_doom_engine.h"
 
 namespace vsrun {
 namespace {
@@ -55,22 +55,21 @@ void RunControlHandler::poll(const RunBlocks& blocks) {
     const std::int16_t game = settings_[RunKey::game];
     const bool doom = game == game_doom || game == game_doom2;
     if (doom) {
-        const launcher::HatWeapons hats{settings_[RunKey::hat_north], settings_[RunKey::hat_east],
-                                        settings_[RunKey::hat_south], settings_[RunKey::hat_west]};
-        launcher::striker_doom_buttons(blocks.doom, reading.buttons, hats, turn_around_);
+        const device::HatWeapons hats{settings_[RunKey::hat_north], settings_[RunKey::hat_east],
+                                      settings_[RunKey::hat_south], settings_[RunKey::hat_west]};
+        device::striker_doom_buttons(blocks.doom, reading.buttons, hats, turn_around_);
     } else if (game == game_heretic) {
-        launcher::striker_heretic_buttons(blocks.heretic, reading.buttons,
-                                          {button_10_, west_, east_, look_});
+        device::striker_heretic_buttons(blocks.heretic, reading.buttons,
+                                        {button_10_, west_, east_, look_});
     }
 
     load_shapers(settings_, forward_, side_);
-    const launcher::Moves moves =
-        launcher::striker_moves(forward_, side_, turn_table(settings_), reading);
-    launcher::store_moves(blocks.doom, launcher::doom_move_offsets, moves);
-    launcher::store_moves(blocks.heretic, launcher::heretic_move_offsets, moves);
+    const device::Moves moves =
+        device::striker_moves(forward_, side_, turn_table(settings_), reading);
+    device::store_moves(blocks.doom, device::doom_move_offsets, moves);
+    device::store_moves(blocks.heretic, device::heretic_move_offsets, moves);
     if (doom && turn_around_ == EdgeState::pressed) {
-        launcher::block::store16(blocks.doom, launcher::doom_move_offsets.turn,
-                                 launcher::doom_half_turn);
+        device::block::store16(blocks.doom, device::doom_move_offsets.turn, device::doom_half_turn);
     }
 
     if (settings_[RunKey::debug] != 0)
@@ -86,7 +85,7 @@ void RunControlHandler::record_turn(std::int16_t yaw, std::span<const std::uint8
     TurnRecord& record = ring_.records[ring_.index];
     record.time_ms = clock_.elapsed_ms();
     record.yaw = yaw;
-    record.turn = launcher::block::load16(doom_block, launcher::doom_move_offsets.turn);
+    record.turn = device::block::load16(doom_block, device::doom_move_offsets.turn);
     ++ring_.index;
 }
 

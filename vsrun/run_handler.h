@@ -11,11 +11,14 @@
 
 #include "device/driver.h"
 #include "device/shaping.h"
+#include "device/striker_doom_engine.h"
 #include "vsrun/run_settings.h"
 
 namespace vsrun {
 
-inline constexpr std::size_t control_block_bytes = 12;
+// Both blocks have the same size.
+inline constexpr std::size_t control_block_bytes = device::doom_block_bytes;
+static_assert(device::heretic_block_bytes == control_block_bytes);
 
 // Milliseconds since vsrun started.
 class Clock {

@@ -17,7 +17,7 @@ class BuildHandler : public ::testing::Test {
 
 struct BuildRig : Rig {
     explicit BuildRig(DeviceKind kind, GameType type = GameType::duke3d) : Rig(type, kind) {
-        launcher::block::store16(block, command, 1);
+        device::block::store16(block, command, 1);
     }
 };
 
@@ -39,8 +39,8 @@ TEST_F(BuildHandler, Prefill) {
 TEST_F(BuildHandler, OnlyCommandOneTouchesTheBlock) {
     for (const std::uint16_t word : {0, 2, 0x101}) {
         BuildRig rig(DeviceKind::striker);
-        launcher::block::store16(rig.block, command, word);
-        launcher::block::store32(rig.block, button_bits, 0x55);
+        device::block::store16(rig.block, command, word);
+        device::block::store32(rig.block, button_bits, 0x55);
         const std::vector<std::uint8_t> before = rig.block;
         DeviceReading r = buttons(0x04);
         r.pitch = -4160;

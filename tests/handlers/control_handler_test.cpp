@@ -72,7 +72,7 @@ TEST(MakeHandler, OneDriverCallPerPollAndVectorKept) {
             const launcher::FamilyLayout& layout = launcher::family_layout(type);
             launcher::write_vector_number(rig.block, layout, 0x66);
             if (layout.family == Family::build)
-                launcher::block::store16(rig.block, 102, 1);
+                device::block::store16(rig.block, 102, 1);
             DeviceReading r = buttons(0x1FF);
             r.x = 3000, r.y = -3000, r.z = 5000, r.pitch = -4000, r.roll = 4000, r.yaw = 30;
             for (int i = 0; i < 5; ++i) rig.poll(r);
@@ -100,7 +100,7 @@ TEST(MakeHandler, FollowsTheGameTypeSetAfterConstruction) {
     rig.handler->prefill(quake, DeviceKind::striker);
     EXPECT_EQ(quake[20], 3);
     rig.handler->poll(quake);
-    EXPECT_EQ(launcher::block::load32(quake, 56), 0x10);
+    EXPECT_EQ(device::block::load32(quake, 56), 0x10);
 }
 
 TEST(MakeHandler, NoGameAndShortBlocksAreLeftAlone) {

@@ -93,7 +93,7 @@ TEST(DarkHandler, ButtonValuesPerDevice) {
     const std::size_t per_call[] = {look, run, 264, 268, 272, 276, 280, 288};
     for (const Case& c : cases) {
         Rig rig(GameType::dark, c.kind);
-        launcher::block::store32(rig.block, 268, one);  // only ever cleared
+        device::block::store32(rig.block, 268, one);  // only ever cleared
         rig.poll(buttons(c.bits));
         for (const std::size_t at : per_call) {
             std::int32_t expected = 0;
@@ -110,7 +110,7 @@ TEST(DarkHandler, ButtonValuesPerDevice) {
 
 TEST(DarkHandler, RunHalvesTheValueAt240) {
     Rig rig(GameType::dark, DeviceKind::striker);
-    launcher::block::store32(rig.block, halved, -1001);
+    device::block::store32(rig.block, halved, -1001);
     rig.poll(buttons(0x02));
     EXPECT_EQ(rig.s32(halved), -500);  // truncates toward zero
     rig.poll(buttons(0));

@@ -12,7 +12,7 @@ void poll_family(benchmark::State& state, GameType type, DeviceKind kind) {
     launcher::allocate_handler_stack();
     Rig rig(type, kind);
     if (launcher::family_layout(type).family == launcher::Family::build) {
-        launcher::block::store16(rig.block, 102, 1);  // the game's command word
+        device::block::store16(rig.block, 102, 1);  // the game's command word
     }
     rig.reader.next.pitch = -3000;
     rig.reader.next.roll = 1200;

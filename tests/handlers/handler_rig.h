@@ -8,8 +8,8 @@
 #include <memory>
 #include <vector>
 
+#include "device/block_bytes.h"
 #include "device/driver.h"
-#include "launcher/block_bytes.h"
 #include "launcher/control_handler.h"
 #include "launcher/game_settings.h"
 #include "launcher/settings.h"
@@ -64,10 +64,10 @@ struct Rig {
     }
 
     std::int8_t s8(std::size_t at) const { return static_cast<std::int8_t>(block[at]); }
-    std::int16_t s16(std::size_t at) const { return launcher::block::load16(block, at); }
-    std::uint16_t u16(std::size_t at) const { return launcher::block::load_u16(block, at); }
-    std::int32_t s32(std::size_t at) const { return launcher::block::load32(block, at); }
-    float f32(std::size_t at) const { return launcher::block::load_float(block, at); }
+    std::int16_t s16(std::size_t at) const { return device::block::load16(block, at); }
+    std::uint16_t u16(std::size_t at) const { return device::block::load_u16(block, at); }
+    std::int32_t s32(std::size_t at) const { return device::block::load32(block, at); }
+    float f32(std::size_t at) const { return device::block::load_float(block, at); }
 };
 
 inline DeviceReading buttons(std::int16_t bits) {

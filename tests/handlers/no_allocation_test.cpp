@@ -69,7 +69,7 @@ TEST(NoAllocation, EveryGameAndDevicePollsWithoutTheHeap) {
             const auto type = static_cast<GameType>(t);
             Rig rig(type, kind);
             if (launcher::family_layout(type).family == launcher::Family::build) {
-                launcher::block::store16(rig.block, 102, 1);  // the game's command word
+                device::block::store16(rig.block, 102, 1);  // the game's command word
             }
             DeviceReading r;
             counting = true;

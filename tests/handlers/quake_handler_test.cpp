@@ -83,7 +83,7 @@ TEST(QuakeHandler, StrikerButtonBits) {
 
 TEST(QuakeHandler, GyroxReplacesMovementAndAddsTurn) {
     Rig rig(GameType::quake, DeviceKind::gyrox);
-    launcher::block::store_float(rig.block, cleared, 5.0f);
+    device::block::store_float(rig.block, cleared, 5.0f);
     DeviceReading r = buttons(-2);
     r.y = -2600, r.x = 2625, r.yaw = 1499;
     for (int i = 0; i < 2; ++i) {

@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "launcher/block_bytes.h"
+#include "device/block_bytes.h"
 #include "vsrun/run_handler.h"
 
 namespace {
@@ -52,7 +52,7 @@ struct Rig {
         poll(r);
     }
     static std::int16_t s16(std::span<const std::uint8_t> b, std::size_t at) {
-        return launcher::block::load16(b, at);
+        return device::block::load16(b, at);
     }
 };
 

@@ -1,13 +1,11 @@
-#include "launcher/striker_doom_engine.h"
+#include "device/striker_doom_engine.h"
 
 #include <algorithm>
 
-#include "launcher/block_bytes.h"
+#include "device/block_bytes.h"
 
-namespace launcher {
+namespace device {
 namespace {
-
-using device::EdgeState;
 
 // Vorlan Striker device bits.
 constexpr std::int16_t striker_use = 0x01;
@@ -22,12 +20,8 @@ constexpr std::int16_t hat_any = 0x1E0;
 // DoomControlBlock byte 11.
 constexpr std::uint8_t doom_attack = 0x01;
 constexpr std::uint8_t doom_use = 0x02;
-constexpr std::uint8_t doom_change_weapon = 0x04;
-constexpr std::size_t doom_buttons_at = 11;
 
-// HereticControlBlock.
-constexpr std::size_t heretic_look_at = 8;
-constexpr std::size_t heretic_flags_at = 10;
+// HereticControlBlock look pitch.
 constexpr std::int16_t look_step = 10;
 constexpr std::int16_t look_lowest = -110;
 constexpr std::int16_t look_highest = 90;
@@ -36,8 +30,8 @@ constexpr std::int16_t look_highest = 90;
 
 void striker_doom_buttons(std::span<std::uint8_t> block, std::int16_t buttons,
                           const HatWeapons& hats, EdgeState& turn_around) {
-    block::fill(block, 4, 11, 0);
-    device::step_edge(turn_around, (buttons & striker_0x10) != 0);
+    device::block::fill(block, 4, 11, 0);
+    step_edge(turn_around, (buttons & striker_0x10) != 0);
     std::uint8_t out = 0;
     if ((buttons & striker_attack) != 0)
         out |= doom_attack;
@@ -54,16 +48,16 @@ void striker_doom_buttons(std::span<std::uint8_t> block, std::int16_t buttons,
         }
         out |= static_cast<std::uint8_t>(doom_change_weapon | (((weapon - 1) & 0x07) << 3));
     }
-    block::store8(block, doom_buttons_at, out);
+    device::block::store8(block, doom_buttons_at, out);
 }
 
 void striker_heretic_buttons(std::span<std::uint8_t> block, std::int16_t buttons,
                              const StrikerHereticState& state) {
-    block::fill(block, 2, 11, 0);
+    device::block::fill(block, 2, 11, 0);
     const auto held = [buttons](std::int32_t bit) { return (buttons & bit) != 0; };
-    device::step_edge(state.button_10, held(striker_0x10));
-    device::step_edge(state.west, held(hat_west));
-    device::step_edge(state.east, held(hat_east));
+    step_edge(state.button_10, held(striker_0x10));
+    step_edge(state.west, held(hat_west));
+    step_edge(state.east, held(hat_east));
     std::uint16_t flags = 0;
     if (held(striker_attack))
         flags |= 0x0001;
@@ -85,24 +79,24 @@ void striker_heretic_buttons(std::span<std::uint8_t> block, std::int16_t buttons
                 static_cast<std::int16_t>(std::min(state.look + look_step, int{look_highest}));
         }
     }
-    block::store8(block, heretic_look_at, state.look);
-    block::store16(block, heretic_flags_at, flags);
+    device::block::store8(block, heretic_look_at, state.look);
+    device::block::store16(block, heretic_flags_at, flags);
 }
 
-Moves striker_moves(device::AxisShaper& forward, device::AxisShaper& side,
-                    const device::TurnTable& table, const device::DeviceReading& reading) {
+Moves striker_moves(AxisShaper& forward, AxisShaper& side, const TurnTable& table,
+                    const DeviceReading& reading) {
     const bool fast = (reading.buttons & striker_fast) != 0;
     Moves moves;
-    moves.forward = device::shape_axis(forward, reading.pitch, fast);
-    moves.side = device::shape_axis(side, reading.roll, fast);
-    moves.turn = device::scale_turn_by_throttle(table, reading.yaw, reading.z);
+    moves.forward = shape_axis(forward, reading.pitch, fast);
+    moves.side = shape_axis(side, reading.roll, fast);
+    moves.turn = scale_turn_by_throttle(table, reading.yaw, reading.z);
     return moves;
 }
 
 void store_moves(std::span<std::uint8_t> block, MoveOffsets at, const Moves& moves) {
-    block::store8(block, at.forward, moves.forward);
-    block::store8(block, at.side, moves.side);
-    block::store16(block, at.turn, moves.turn);
+    device::block::store8(block, at.forward, moves.forward);
+    device::block::store8(block, at.side, moves.side);
+    device::block::store16(block, at.turn, moves.turn);
 }
 
-}  // namespace launcher
+}  // namespace device

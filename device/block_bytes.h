@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-namespace launcher::block {
+namespace device::block {
 
 inline void store8(std::span<std::uint8_t> block, std::size_t at, std::int32_t value) {
     block[at] = static_cast<std::uint8_t>(value & 0xFF);
@@ -57,4 +57,4 @@ inline void fill(std::span<std::uint8_t> block, std::size_t from, std::size_t to
     for (std::size_t i = from; i <= to_inclusive; ++i) block[i] = value;
 }
 
-}  // namespace launcher::block
+}  // namespace device::block

@@ -11,7 +11,16 @@
 #include "device/driver.h"
 #include "device/shaping.h"
 
-namespace launcher {
+namespace device {
+
+// The two DOOM-engine block layouts: 12 bytes each, the buttons byte of the
+// DoomControlBlock and the look and flags of the HereticControlBlock.
+inline constexpr std::size_t doom_block_bytes = 12;
+inline constexpr std::size_t heretic_block_bytes = 12;
+inline constexpr std::size_t doom_buttons_at = 11;
+inline constexpr std::uint8_t doom_change_weapon = 0x04;  // in the buttons byte
+inline constexpr std::size_t heretic_look_at = 8;
+inline constexpr std::size_t heretic_flags_at = 10;
 
 // Weapon numbers 1 to 7 (a slot plus 1) for the four hat directions.
 struct HatWeapons {
@@ -31,13 +40,13 @@ inline constexpr std::int32_t doom_half_turn = 0x8000;
 // Clears bytes 4 to 11 and writes the buttons byte 11; advances the
 // turn-around state with button 0x10.
 void striker_doom_buttons(std::span<std::uint8_t> block, std::int16_t buttons,
-                          const HatWeapons& hats, device::EdgeState& turn_around);
+                          const HatWeapons& hats, EdgeState& turn_around);
 
 // The Heretic edge states of the Striker and the look accumulator.
 struct StrikerHereticState {
-    device::EdgeState& button_10;
-    device::EdgeState& west;
-    device::EdgeState& east;
+    EdgeState& button_10;
+    EdgeState& west;
+    EdgeState& east;
     std::int16_t& look;
 };
 
@@ -53,9 +62,9 @@ struct Moves {
 
 // Forward from pitch, side from roll (fast with button 0x02), turn from the
 // spinner scaled by the throttle.
-Moves striker_moves(device::AxisShaper& forward, device::AxisShaper& side,
-                    const device::TurnTable& table, const device::DeviceReading& reading);
+Moves striker_moves(AxisShaper& forward, AxisShaper& side, const TurnTable& table,
+                    const DeviceReading& reading);
 
 void store_moves(std::span<std::uint8_t> block, MoveOffsets at, const Moves& moves);
 
-}  // namespace launcher
+}  // namespace device
