@@ -8,13 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "catalogue/catalogue.h"
 #include "catalogue/catalogue_block.h"
 #include "platform/dos/dos_files.h"
+#include "tests/common/temp_dir.h"
 
 namespace test_support {
 
@@ -62,11 +62,7 @@ inline Bytes read_bytes(const fs::path& path) {
 class TempDrive : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::random_device random;
-        root_ = fs::temp_directory_path() /
-                ("vscat-" + std::to_string(::getpid()) + "-" + std::to_string(random()));
-        fs::create_directories(root_);
-        root_ = fs::canonical(root_);
+        root_ = fs::canonical(dir_.path());
         saved_cwd_ = fs::current_path();
         fs::current_path(root_);
         ::setenv("VSDOS_DRIVE_D", root_.c_str(), 1);
@@ -80,7 +76,6 @@ class TempDrive : public ::testing::Test {
     void TearDown() override {
         catalogue::free_catalogue();
         fs::current_path(saved_cwd_);
-        fs::remove_all(root_);
     }
     void write(const fs::path& relative, const Bytes& bytes) {
         fs::create_directories((root_ / relative).parent_path());
@@ -92,6 +87,7 @@ class TempDrive : public ::testing::Test {
         write(relative, Bytes(text.begin(), text.end()));
     }
 
+    TempDir dir_;
     fs::path root_;
     fs::path saved_cwd_;
 };

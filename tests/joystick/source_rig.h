@@ -1,6 +1,6 @@
-// A test machine of its own for each test (machine directory, drive C: with
-// the driver's directory), the machine tools run as real processes, and the
-// script file that drives the resident source's virtual controller.
+// A test machine of its own for each test (tests/common), the machine tools
+// run as real processes, and the script file that drives the resident
+// source's virtual controller.
 #pragma once
 
 #include <fcntl.h>
@@ -19,24 +19,16 @@
 #include <thread>
 #include <vector>
 
-#include "tests/common/temp_dir.h"
+#include "tests/common/process.h"
+#include "tests/common/test_machine.h"
 
 namespace joystick_test {
 
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 
-struct RunResult {
-    int status = -1;
-    std::string out, err;
-};
-
-inline std::string read_text(const fs::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using vstest::read_text;
+using vstest::RunResult;
 
 // True while the process runs (not ended, not a zombie).
 inline bool process_alive(int pid) {
@@ -48,23 +40,13 @@ inline bool process_alive(int pid) {
 
 class SourceRig : public ::testing::Test {
   protected:
-    void SetUp() override {
-        for (char drive = 'A'; drive <= 'Z'; ++drive) {
-            ::unsetenv((std::string("VSDOS_DRIVE_") + drive).c_str());
-        }
-        ::setenv("VSDOS_MACHINE", machine_dir().c_str(), 1);
-        ::setenv("VSDOS_DRIVE_C", root().c_str(), 1);
-        ::setenv("CMOUSE", "C:\\MOUSE", 1);
-        fs::create_directories(root() / "MOUSE");
-        fs::create_directories(root() / "out");
-    }
     void TearDown() override {
         if (fs::exists(machine_dir()))
             run({MOUSEDRV_PATH, "unload"});
     }
 
-    const fs::path& root() const { return dir_.path(); }
-    fs::path machine_dir() const { return root() / "machine"; }
+    const fs::path& root() const { return machine_.root(); }
+    fs::path machine_dir() const { return machine_.machine_dir(); }
     fs::path script_path() const { return root() / "stick.script"; }
     std::string virtual_source() const { return "virtual-test:" + script_path().string(); }
 
@@ -77,38 +59,7 @@ class SourceRig : public ::testing::Test {
     }
 
     RunResult run(const Args& args) { return run(args, root()); }
-    RunResult run(const Args& args, const fs::path& cwd) {
-        const std::string n = std::to_string(runs_++);
-        const fs::path out = root() / "out" / (n + ".out"), err = root() / "out" / (n + ".err");
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            if (::chdir(cwd.c_str()) != 0)
-                _exit(126);
-            ::dup2(::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 1);
-            ::dup2(::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644), 2);
-            std::vector<char*> argv;
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (::waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                ADD_FAILURE() << "timed out: " << args[0];
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        RunResult r;
-        r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        r.out = read_text(out);
-        r.err = read_text(err);
-        return r;
-    }
+    RunResult run(const Args& args, const fs::path& cwd) { return machine_.run(args, cwd); }
     RunResult mousedrv(Args args) {
         args.insert(args.begin(), MOUSEDRV_PATH);
         return run(args);
@@ -165,8 +116,7 @@ class SourceRig : public ::testing::Test {
     }
 
   private:
-    TempDir dir_;
-    int runs_ = 0;
+    vstest::TestMachine machine_;
 };
 
 }  // namespace joystick_test

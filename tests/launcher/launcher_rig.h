@@ -1,6 +1,5 @@
-// A test machine of its own for each launcher test: a temporary drive C:
-// with the driver's directory (CMOUSE) and a game directory, the driver
-// stand-in, and helpers that run the programs as real processes.
+// A test machine of its own for each launcher test (tests/common) with a
+// game directory, the driver stand-in, and helpers that run the programs.
 #pragma once
 
 #include <fcntl.h>
@@ -18,94 +17,27 @@
 #include <thread>
 #include <vector>
 
-#include "tests/common/temp_dir.h"
+#include "tests/common/process.h"
+#include "tests/common/test_machine.h"
 
 namespace launcher_test {
 
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
 
-struct RunResult {
-    int status = -1;  // exit status, 128 + signal when killed
-    std::string out;
-    std::string err;
-};
-
-inline std::string read_text(const fs::path& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// A started program whose output goes to files.
-class Process {
-  public:
-    Process(const Args& args, const fs::path& cwd, const fs::path& out, const fs::path& err)
-        : out_(out), err_(err) {
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            if (::chdir(cwd.c_str()) != 0)
-                _exit(126);
-            const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(out_fd, 1);
-            ::dup2(err_fd, 2);
-            std::vector<char*> argv;
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(argv[0], argv.data());
-            _exit(127);
-        }
-    }
-    pid_t pid() const { return pid_; }
-    std::string output_so_far() const { return read_text(out_); }
-    // Waits up to 30 s, then kills it.
-    RunResult wait() {
-        RunResult result;
-        int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (::waitpid(pid_, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                ::kill(pid_, SIGKILL);
-                ::waitpid(pid_, &status, 0);
-                ADD_FAILURE() << "timed out";
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        result.out = read_text(out_);
-        result.err = read_text(err_);
-        return result;
-    }
-
-  private:
-    pid_t pid_ = -1;
-    fs::path out_, err_;
-};
+using vstest::Process;
+using vstest::read_text;
+using vstest::RunResult;
 
 class LauncherRig : public ::testing::Test {
   protected:
     void SetUp() override {
-        for (char drive = 'A'; drive <= 'Z'; ++drive) {
-            ::unsetenv((std::string("VSDOS_DRIVE_") + drive).c_str());
-        }
-        ::unsetenv("COMSPEC");
-        ::unsetenv("VSDOS_COUNTRY");
-        ::unsetenv("VSDOS_CODEPAGE");
-        ::unsetenv("VSDOS_KEYBOARD");
-        ::setenv("VSDOS_MACHINE", (root() / "machine").c_str(), 1);
-        ::setenv("VSDOS_DRIVE_C", root().c_str(), 1);
         // The programs find their catalogues through a drive that holds them.
         ::setenv("VSDOS_DRIVE_Z", "/", 1);
-        ::setenv("CMOUSE", "C:\\MOUSE", 1);
-        fs::create_directories(root() / "MOUSE");
         fs::create_directories(game_dir());
-        fs::create_directories(root() / "out");
     }
 
-    const fs::path& root() const { return dir_.path(); }
+    const fs::path& root() const { return machine_.root(); }
     fs::path game_dir() const { return root() / "GAME"; }
 
     // The stand-in under a game's program name.
@@ -118,11 +50,8 @@ class LauncherRig : public ::testing::Test {
         write_file(root() / "MOUSE" / (game + ".ini"), text);
     }
 
-    Process start(Args args, const fs::path& cwd) {
-        const std::string n = std::to_string(runs_++);
-        return Process(args, cwd, root() / "out" / (n + ".out"), root() / "out" / (n + ".err"));
-    }
-    RunResult run(Args args, const fs::path& cwd) { return start(std::move(args), cwd).wait(); }
+    Process start(const Args& args, const fs::path& cwd) { return machine_.start(args, cwd); }
+    RunResult run(const Args& args, const fs::path& cwd) { return machine_.run(args, cwd); }
     RunResult vslaunch(Args args, const fs::path& cwd) {
         args.insert(args.begin(), VSLAUNCH_PATH);
         return run(std::move(args), cwd);
@@ -167,8 +96,7 @@ class LauncherRig : public ::testing::Test {
         "This program is free software of the vsuite project; use it at your own risk.\n";
 
   private:
-    TempDir dir_;
-    int runs_ = 0;
+    vstest::TestMachine machine_;
 };
 
 }  // namespace launcher_test

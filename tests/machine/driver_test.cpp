@@ -20,7 +20,7 @@ platform::machine::Machine& open_machine() {
 
 TEST_F(MachineTest, MousedrvLoadSetStatusUnloadRoundTrip) {
     ASSERT_EQ(run({vsdos, "vector", "0x33", "0040:0000"}).status, 0);
-    Result r = run({mousedrv, "load"});
+    RunResult r = run({mousedrv, "load"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(run({vsdos, "int", "0x33", "AX=0x53C3", "BX=1"}).out.substr(0, 15),
               "AX=0000 BX=004C");  // 76: the striker
@@ -81,7 +81,7 @@ TEST_F(MachineTest, DriverFunctionsThroughVsdosInt) {
         std::vector<std::string> load = {mousedrv, "load"};
         load.insert(load.end(), c.load.begin(), c.load.end());
         ASSERT_EQ(run(load).status, 0);
-        auto call = [](const std::vector<std::string>& regs) {
+        auto call = [&](const std::vector<std::string>& regs) {
             std::vector<std::string> args = {vsdos, "int", "0x33"};
             args.insert(args.end(), regs.begin(), regs.end());
             return run(args);
@@ -89,7 +89,7 @@ TEST_F(MachineTest, DriverFunctionsThroughVsdosInt) {
         if (!c.setup.empty()) {
             ASSERT_EQ(call(c.setup).status, 0);
         }
-        const Result r = call(c.call);
+        const RunResult r = call(c.call);
         EXPECT_EQ(r.out.substr(0, c.registers.size()), c.registers) << c.call[0];
         ASSERT_EQ(run({mousedrv, "unload"}).status, 0);
     }
@@ -326,7 +326,7 @@ TEST_F(MachineTest, EventHandlerOfAProgramThatEndedIsDropped) {
     for (const bool by_reclaim : {true, false}) {
         platform::machine::Machine& m = open_machine();
         ASSERT_EQ(run({mousedrv, "load"}).status, 0);
-        Background owner = start({probe, "events", "0xFFFF"});
+        Process owner = start({probe, "events", "0xFFFF"});
         ASSERT_EQ(owner.line(), "ready");
         const auto set = platform::mousedrv::status(m);
         ASSERT_EQ(set.event_mask, 0xFFFF);

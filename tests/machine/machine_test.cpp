@@ -145,7 +145,7 @@ TEST_F(MachineTest, ChildRaisesTheVectorAThousandTimesWhileTheOwnerWaits) {
     // The child is looked up in the current directory, as a game would be.
     std::filesystem::create_symlink(probe, root_ / "RAISER.EXE");
     std::filesystem::current_path(root_);
-    const Result r =
+    const RunResult r =
         run({probe, "hook", "0x60", "0x5A5A", "--", "raiser", "raise", "0x60", "0x5A5A", "1000"});
     EXPECT_EQ(r.out, "ok 1000\nchild 0\n") << r.err;
     EXPECT_EQ(r.status, 0);
@@ -155,12 +155,12 @@ TEST_F(MachineTest, ChildRaisesTheVectorAThousandTimesWhileTheOwnerWaits) {
 TEST_F(MachineTest, OwnerKilledWhileHookedIsUndone) {
     Machine& m = open_machine();
     m.set_vector(0x62, FarPtr{0x1234, 0x5678});
-    Background owner = start({probe, "serve", "0x62", "7"});
+    Process owner = start({probe, "serve", "0x62", "7"});
     ASSERT_EQ(owner.line(), "ready");
     EXPECT_EQ(run({probe, "raise", "0x62", "7", "3"}).out, "ok 3\n");
     owner.kill_now();
 
-    const Result gone = run({vsdos, "int", "0x62", "AX=1"});
+    const RunResult gone = run({vsdos, "int", "0x62", "AX=1"});
     EXPECT_NE(gone.status, 0);
     EXPECT_NE(gone.err.find("owner process has ended"), std::string::npos) << gone.err;
     m.reclaim_dead_owners();
@@ -176,7 +176,7 @@ TEST_F(MachineTest, ACallerKeepsNoConnectionToOwnersThatHaveEnded) {
     Machine& m = open_machine();
     int fds_with_one_owner = -1;
     for (int round = 0; round < 4; ++round) {
-        Background owner = start({probe, "serve", "0x63", "3"});
+        Process owner = start({probe, "serve", "0x63", "3"});
         ASSERT_EQ(owner.line(), "ready");
         for (int call = 0; call < 2500; ++call) {
             Registers regs = frame_for(call);
@@ -211,12 +211,12 @@ TEST_F(MachineTest, ReclaimLeavesTheSocketOfALaterProcessWithTheDeadOwnersPid) {
 
 TEST_F(MachineTest, CallerKilledMidCallDoesNotWedgeTheOwner) {
     open_machine();
-    Background owner = start({probe, "serve", "0x61", "9"});
+    Process owner = start({probe, "serve", "0x61", "9"});
     ASSERT_EQ(owner.line(), "ready");
-    Background caller = start({vsdos, "int", "0x61", "AX=0xDEAD"});
+    Process caller = start({vsdos, "int", "0x61", "AX=0xDEAD"});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     caller.kill_now();
-    const Result after = run({vsdos, "int", "0x61", "AX=1", "BX=1"});
+    const RunResult after = run({vsdos, "int", "0x61", "AX=1", "BX=1"});
     EXPECT_EQ(after.status, 0) << after.err;
     EXPECT_EQ(after.out.substr(0, 15), "AX=0002 BX=0008");
     owner.kill_now();
@@ -224,13 +224,13 @@ TEST_F(MachineTest, CallerKilledMidCallDoesNotWedgeTheOwner) {
 
 TEST_F(MachineTest, TwoProgramsHookAtOnce) {
     Machine& m = open_machine();
-    Background first = start({probe, "serve", "0x60", "0x1111"});
-    Background second = start({probe, "serve", "0x61", "0x2222"});
+    Process first = start({probe, "serve", "0x60", "0x1111"});
+    Process second = start({probe, "serve", "0x61", "0x2222"});
     ASSERT_EQ(first.line(), "ready");
     ASSERT_EQ(second.line(), "ready");
     EXPECT_NE(m.vector(0x60), m.vector(0x61));
     // Two callers on each owner at the same time.
-    std::vector<Background> callers;
+    std::vector<Process> callers;
     for (const char* tag : {"0x1111", "0x2222"}) {
         const std::string vector = tag[2] == '1' ? "0x60" : "0x61";
         callers.push_back(start({probe, "raise", vector, tag, "300"}));
@@ -238,7 +238,7 @@ TEST_F(MachineTest, TwoProgramsHookAtOnce) {
     }
     for (auto& caller : callers) {
         EXPECT_EQ(caller.line(), "ok 300");
-        EXPECT_EQ(caller.wait(), 0);
+        EXPECT_EQ(caller.wait().status, 0);
     }
     first.kill_now();
     second.kill_now();
@@ -259,13 +259,13 @@ TEST_F(MachineTest, AFreeVectorIsClaimedByOneProgramOnly) {
     m.restore_vector(0x61, FarPtr{0x0050, 0x0010});
 
     // Eight programs race for the six free vectors 0x61 to 0x66.
-    std::vector<Background> racers;
+    std::vector<Process> racers;
     for (int tag = 1; tag <= 8; ++tag)
         racers.push_back(start({probe, "claim", std::to_string(tag)}));
     std::multiset<int> claimed;
     for (auto& racer : racers) {
         claimed.insert(std::stoi(racer.line()));
-        EXPECT_EQ(racer.wait(), 0);
+        EXPECT_EQ(racer.wait().status, 0);
     }
     EXPECT_EQ(claimed, (std::multiset<int>{0, 0, 0x61, 0x62, 0x63, 0x64, 0x65, 0x66}));
 }
@@ -273,7 +273,7 @@ TEST_F(MachineTest, AFreeVectorIsClaimedByOneProgramOnly) {
 TEST_F(MachineTest, RefusesUnsafeDirectoriesAndDamagedMemory) {
     std::filesystem::create_directory(machine_dir_);
     chmod(machine_dir_.c_str(), 0777);
-    Result r = run({vsdos, "vector", "0"});
+    RunResult r = run({vsdos, "vector", "0"});
     EXPECT_NE(r.status, 0);
     EXPECT_NE(r.err.find("writable by others"), std::string::npos) << r.err;
     chmod(machine_dir_.c_str(), 0700);
@@ -332,7 +332,7 @@ TEST_F(MachineTest, BadCommandLinesGiveAMessageAndChangeNothing) {
         {mousedrv, "status", "extra"},
     };
     for (const auto& args : bad) {
-        const Result r = run(args);
+        const RunResult r = run(args);
         std::string line;
         for (const auto& a : args) line += a + " ";
         EXPECT_EQ(r.status, 2) << line;

@@ -98,14 +98,14 @@ TEST_F(ProgramsTest, TerminationSignalReachesTheChildAndTheOwnerStillRestores) {
     ASSERT_NE(m, nullptr) << error;
     m->set_vector(0x63, platform::machine::FarPtr{0x0070, 0x0004});
     write_file(work_ / "SLEEPER.BAT", "echo started > started.txt\nexec sleep 30\n");
-    Background owner = start({probe, "hook", "0x63", "1", "--", "sleeper"});
+    Process owner = start({probe, "hook", "0x63", "1", "--", "sleeper"});
     for (int i = 0; i < 200 && !std::filesystem::exists(work_ / "started.txt"); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ASSERT_TRUE(std::filesystem::exists(work_ / "started.txt"));
     EXPECT_NE(m->vector(0x63), (platform::machine::FarPtr{0x0070, 0x0004}));  // hooked
     const auto sent = std::chrono::steady_clock::now();
-    kill(owner.pid, SIGTERM);
+    kill(owner.pid(), SIGTERM);
     EXPECT_EQ(owner.line(), "child 143");  // the child ended by SIGTERM
     EXPECT_EQ(owner.line(), "signal 15");
     owner.wait();
@@ -123,10 +123,10 @@ TEST_F(ProgramsTest, ASignalThatComesWhileTheHandlerRunsStillLetsTheOwnerRestore
     // the handler runs, and ends: the owner sees the signal and the end together.
     write_file(work_ / "KICK.BAT",
                "./VS.EXE int 0x63 AX=0xDEAD > /dev/null &\nsleep 0.3\nkill -TERM $PPID\n");
-    Background owner = start({probe, "hook", "0x63", "1", "--", "kick"});
+    Process owner = start({probe, "hook", "0x63", "1", "--", "kick"});
     EXPECT_EQ(owner.line(), "child 0");
     EXPECT_EQ(owner.line(), "signal 15");
-    EXPECT_EQ(owner.wait(), 0);
+    EXPECT_EQ(owner.wait().status, 0);
     EXPECT_EQ(m->vector(0x63), (platform::machine::FarPtr{0x0070, 0x0004}));
 }
 
