@@ -1,10 +1,16 @@
 # System code (everything outside platform/) reaches the host only through the
-# platform libraries. vs_system_library() creates such a library; its sources
-# are checked by the include-rules test, and it gets no host include paths.
+# platform libraries. vs_system_library() creates such a library: its own
+# sources find cmake/host_guard before the host's include directories, so
+# that SDL, libpng and the POSIX headers the C++ library does not itself need
+# stop the build with an error, and it links no host library. The
+# include-rules test checks the same rule over every source.
 function(vs_system_library name)
   add_library(${name} STATIC ${ARGN})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_include_directories(${name} BEFORE PRIVATE ${PROJECT_SOURCE_DIR}/cmake/host_guard)
   target_link_libraries(${name} PUBLIC base)
+  set_property(TARGET ${name} PROPERTY VS_LAYER system)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY VS_LAYERED_TARGETS ${name})
 endfunction()
 
 # Platform libraries may use POSIX, SDL2 and libpng; they keep those
@@ -13,6 +19,34 @@ function(vs_platform_library name)
   add_library(${name} STATIC ${ARGN})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC base)
+  set_property(TARGET ${name} PROPERTY VS_LAYER platform)
+  set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY VS_LAYERED_TARGETS ${name})
+endfunction()
+
+# Fails the configuration when a system library links anything but base,
+# platform and system libraries, or a platform library links a system one.
+function(vs_check_layers)
+  get_property(targets DIRECTORY ${PROJECT_SOURCE_DIR} PROPERTY VS_LAYERED_TARGETS)
+  foreach(target IN LISTS targets)
+    get_property(layer TARGET ${target} PROPERTY VS_LAYER)
+    get_property(links TARGET ${target} PROPERTY LINK_LIBRARIES)
+    get_property(interface_links TARGET ${target} PROPERTY INTERFACE_LINK_LIBRARIES)
+    foreach(link IN LISTS links interface_links)
+      if(link STREQUAL "base" OR link MATCHES "^\\$<")
+        continue()
+      endif()
+      set(link_layer "")
+      if(TARGET ${link})
+        get_property(link_layer TARGET ${link} PROPERTY VS_LAYER)
+      endif()
+      if(layer STREQUAL "system" AND NOT link_layer MATCHES "^(system|platform)$")
+        message(FATAL_ERROR "system library ${target} links ${link}, which is not a platform or system library")
+      endif()
+      if(layer STREQUAL "platform" AND link_layer STREQUAL "system")
+        message(FATAL_ERROR "platform library ${target} links the system library ${link}")
+      endif()
+    endforeach()
+  endforeach()
 endfunction()
 
 # A libFuzzer target, built only with clang. Registered as a test labelled

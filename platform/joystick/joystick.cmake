@@ -1,7 +1,6 @@
-find_package(SDL2 REQUIRED)
 vs_platform_library(platform_joystick
   ${CMAKE_CURRENT_LIST_DIR}/joystick_mapping.cpp
   ${CMAKE_CURRENT_LIST_DIR}/host_joystick.cpp
   ${CMAKE_CURRENT_LIST_DIR}/virtual_test_stick.cpp
   ${CMAKE_CURRENT_LIST_DIR}/joystick_source.cpp)
-target_link_libraries(platform_joystick PUBLIC platform_machine platform_dos PRIVATE SDL2::SDL2)
+target_link_libraries(platform_joystick PUBLIC platform_machine platform_dos PRIVATE PkgConfig::SDL2)
