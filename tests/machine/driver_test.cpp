@@ -183,10 +183,10 @@ TEST_F(MachineTest, DriverSettingsFile) {
 TEST_F(MachineTest, LoadWarnsOfTheDefaultsItFallsBackTo) {
     struct Case {
         std::string ini;     // mousedrv.ini; none when empty
-        std::string cmouse;  // CMOUSE; the test's directory when empty
+        std::string cmouse;  // CMOUSE; the machine's C:\MOUSE when empty
         std::string warning;
     };
-    const std::string missing = (root_ / "nowhere").string();
+    const std::string missing = "C:\\NOWHERE";
     const std::vector<Case> cases = {
         {"[VorlanStriker]\n6DSensitivityYaw=500\n", "",
          "mousedrv: warning: mousedrv.ini: \"6DSensitivityYaw=500\" is not a sensitivity 0 to "
@@ -203,7 +203,7 @@ TEST_F(MachineTest, LoadWarnsOfTheDefaultsItFallsBackTo) {
         std::filesystem::remove(cmouse_dir_ / "mousedrv.ini");
         if (!c.ini.empty())
             write_file(cmouse_dir_ / "mousedrv.ini", c.ini);
-        setenv("CMOUSE", (c.cmouse.empty() ? cmouse_dir_.string() : c.cmouse).c_str(), 1);
+        setenv("CMOUSE", c.cmouse.empty() ? "C:\\MOUSE" : c.cmouse.c_str(), 1);
         const auto r = run({mousedrv, "load"});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, c.warning);
