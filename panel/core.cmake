@@ -7,6 +7,7 @@ vs_system_library(panel_core
   ${CMAKE_CURRENT_LIST_DIR}/mapping_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/panel_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fit_items.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/driver_settings_file.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/driver_settings_file.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pending_event.cpp)
 target_link_libraries(panel_core PUBLIC catalogue catalogue_layout platform_graphics platform_dos
   device_driver)
