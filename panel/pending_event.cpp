@@ -22,8 +22,9 @@ void panel_event_handler(std::uint16_t events, std::uint16_t buttons, std::int16
 }
 
 bool install_panel_event_handler(device::EventHandler& handler) {
+    const bool installed = handler.install(every_event, panel_event_handler);
     clear_pending_event();
-    return handler.install(every_event, panel_event_handler);
+    return installed;
 }
 
 const PendingEvent* waiting_event() {

@@ -27,8 +27,8 @@ extern PendingEvent pending_event;
 void panel_event_handler(std::uint16_t events, std::uint16_t buttons, std::int16_t x,
                          std::int16_t y, const device::EventRecord* record);
 
-// Empties the slot and installs panel_event_handler for every event (mask
-// 0xFFFF); false when the driver cannot be given a handler.
+// Installs panel_event_handler for every event (mask 0xFFFF), then empties
+// the slot; false when the driver cannot be given a handler.
 bool install_panel_event_handler(device::EventHandler& handler);
 
 // The event waiting in the slot, or nullptr. It stays there, and later
