@@ -10,5 +10,5 @@ vs_system_library(panel_core
   ${CMAKE_CURRENT_LIST_DIR}/driver_settings_file.cpp
   ${CMAKE_CURRENT_LIST_DIR}/pending_event.cpp
   ${CMAKE_CURRENT_LIST_DIR}/startup_checks.cpp)
-target_link_libraries(panel_core PUBLIC catalogue catalogue_layout platform_graphics platform_dos
+target_link_libraries(panel_core PUBLIC base catalogue catalogue_layout platform_graphics platform_dos
   device_driver)

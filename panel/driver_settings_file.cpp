@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 
+#include "base/text.h"
 #include "platform/dos/dos_files.h"
 
 namespace panel {
@@ -18,7 +19,7 @@ constexpr std::array<std::string_view, button_count> button_keys = {
 constexpr std::string_view sensitivity_key = "6DSensitivityYaw";
 
 bool is_blank(std::string_view piece) {
-    return piece.find_first_not_of(" \t\r\n\v\f") == std::string_view::npos;
+    return base::trim_blanks(piece).empty();
 }
 
 // The line that replaces a key line, or nullopt when `piece` is none.

@@ -1,5 +1,6 @@
 #include "panel/fit_items.h"
 
+#include "base/words.h"
 #include "panel/calibrate_table.h"
 #include "panel/main_table.h"
 #include "panel/mapping_table.h"
@@ -13,8 +14,8 @@ void fit_item(PanelItem& item, int width) {
     if (shortfall >= 0)
         return;
     const int half = shortfall / 2;  // towards zero: an odd shortfall grows one pixel less
-    item.x2 = static_cast<std::int16_t>(item.x2 - half);
-    item.x1 = static_cast<std::int16_t>(item.x1 + half);
+    item.x2 = base::cut16(item.x2 - half);
+    item.x1 = base::cut16(item.x1 + half);
 }
 
 void fit_items(const CaptionWidth& caption_width) {
