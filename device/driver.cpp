@@ -100,6 +100,17 @@ std::uint16_t device_code(KnownCodes known) {
     return 0;
 }
 
+std::uint16_t reported_device_code() {
+    for (std::uint16_t which : {std::uint16_t{1}, std::uint16_t{2}}) {
+        platform::machine::Registers regs;
+        regs.ax = 0x53C3;
+        regs.bx = which;
+        if (call_driver(regs) && regs.ax == 0)
+            return regs.bx;
+    }
+    return 0;
+}
+
 DeviceReading read_device(bool with_bx0) {
     DeviceReading reading;
     platform::machine::Machine* m = the_machine();

@@ -29,6 +29,9 @@ class DeviceReader {
 bool device_present();
 // The first known code the driver reports for BX = 1, then BX = 2; else 0.
 std::uint16_t device_code(KnownCodes known);
+// The first code the driver reports for BX = 1, then BX = 2, known or not;
+// 0 when it reports none.
+std::uint16_t reported_device_code();
 // Function 0x5301 into a record in machine memory; `with_bx0` as the launchers do.
 DeviceReading read_device(bool with_bx0 = true);
 void set_spinner_sensitivity(std::uint16_t sensitivity);

@@ -16,10 +16,12 @@ struct Outcome {
     int status = -1;
 };
 
-// Runs `command` in a clean environment plus `env` (NAME=value words).
+// Runs `command` in a clean environment plus `env` (NAME=value words), on a
+// machine of its own in `cwd` (without a driver).
 Outcome run(const std::string& command, const std::string& env = "", const fs::path& cwd = ".") {
-    std::string line =
-        "cd '" + cwd.string() + "' && env -i PATH=/usr/bin:/bin " + env + " " + command + " 2>&1";
+    std::string line = "cd '" + cwd.string() +
+                       "' && env -i PATH=/usr/bin:/bin VSDOS_MACHINE=\"$PWD/machine\" " + env +
+                       " " + command + " 2>&1";
     Outcome result;
     std::FILE* pipe = ::popen(line.c_str(), "r");
     if (pipe == nullptr) {
@@ -42,17 +44,21 @@ std::string quoted(const fs::path& path) {
 class CataloguePrograms : public TempDrive {};
 
 const std::string vslaunch_banner = "Corvana Entertainment launch program, Version 2.3.\n";
+// Without a driver the control panel refuses to start, in its catalogue's words.
+const std::string padcp_no_driver = "Unable to run PADCP : \n";
+constexpr int padcp_no_driver_status = 255;
 
 TEST_F(CataloguePrograms, EachProgramFindsItsAppendedBlock) {
     struct Case {
         const char* program;
         const char* arguments;
         std::string expected_start;
+        int status = 0;
     } cases[] = {
         {VSLAUNCH_PATH, "-h", vslaunch_banner},
         {VSLAUNCH_PATH, "/?", vslaunch_banner},
         {VSMENU_PATH, "", "Vorlan Striker Menu Program, Version 1.0.\n"},
-        {PADCP_PATH, "", "Vorlan Striker Control Panel, Version 1.0.\n"},
+        {PADCP_PATH, "", padcp_no_driver, padcp_no_driver_status},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
@@ -60,7 +66,7 @@ TEST_F(CataloguePrograms, EachProgramFindsItsAppendedBlock) {
         write_text("mousedrv.ini", "LanguageID=FRA\n");
         Outcome result =
             run(quoted(c.program) + " " + c.arguments, "CMOUSE=" + root_.string(), root_);
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.output.substr(0, c.expected_start.size()), c.expected_start);
     }
     Outcome usage = run(quoted(VSLAUNCH_PATH) + " -H", "", root_);
@@ -79,7 +85,7 @@ TEST_F(CataloguePrograms, ProgramsOutsideEveryDriveFindTheirBlock) {
     for (const char* program : {VSLAUNCH_PATH, VSMENU_PATH, PADCP_PATH}) {
         SCOPED_TRACE(program);
         Outcome result = run(quoted(program) + " -h", "VSDOS_DRIVE_C=" + root_.string(), root_);
-        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.status, program == std::string(PADCP_PATH) ? padcp_no_driver_status : 0);
         EXPECT_EQ(result.output.find("ERROR: Language file not found"), std::string::npos);
     }
 }
@@ -277,17 +283,18 @@ TEST_F(CataloguePrograms, InstalledProgramsKeepTheirBlocks) {
     ASSERT_EQ(install.status, 0) << install.output;
     struct Case {
         const char* program;
-        const char* expected_start;
+        std::string expected_start;
+        int status = 0;
     } cases[] = {
         {"prefix/bin/vslaunch -h", "Corvana Entertainment launch program, Version 2.3.\n"},
         {"prefix/bin/vsmenu", "Vorlan Striker Menu Program, Version 1.0.\n"},
-        {"prefix/bin/padcp", "Vorlan Striker Control Panel, Version 1.0.\n"},
+        {"prefix/bin/padcp", padcp_no_driver, padcp_no_driver_status},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
         Outcome result = run(c.program, "", root_);
-        EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.output.substr(0, std::string(c.expected_start).size()), c.expected_start);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.output.substr(0, c.expected_start.size()), c.expected_start);
     }
 }
 

@@ -1,0 +1,50 @@
+// A driver event handler of this program (function 12): a handler entry in
+// machine memory that the driver far-calls with each event in the mask.
+#pragma once
+
+#include <cstdint>
+
+namespace platform::machine {
+struct Registers;
+}
+
+namespace device {
+
+// Events with any of these bits carry an EventRecord.
+constexpr std::uint16_t extended_event_bits = 0xFF80;
+
+// The record an extended event names (segment SI, offset 0).
+struct EventRecord {
+    std::int16_t words[6] = {};  // x, y, z, pitch, roll, yaw as in DeviceReading
+    std::uint16_t word_14 = 0;   // the word at byte 14
+};
+
+// An event as the driver hands it over: AX event bits, BX buttons, CX and DX
+// the position; `record` only for extended events, else nullptr. Called
+// inside the driver's call, possibly between any two steps of the program.
+using EventCallback = void (*)(std::uint16_t events, std::uint16_t buttons, std::int16_t x,
+                               std::int16_t y, const EventRecord* record);
+
+// Holds the entry; removing (or destroying) it takes the handler out of the
+// driver first. The driver keeps this object's address, so it never moves.
+class EventHandler {
+  public:
+    EventHandler() = default;
+    ~EventHandler();
+    EventHandler(const EventHandler&) = delete;
+    EventHandler& operator=(const EventHandler&) = delete;
+
+    // Makes `callback` the driver's handler for `mask`; false when no entry
+    // could be made (no machine, or no room for it).
+    bool install(std::uint16_t mask, EventCallback callback);
+    void remove();
+
+  private:
+    static void entry(platform::machine::Registers& regs, void* context);
+    EventCallback callback_ = nullptr;
+    std::uint16_t entry_segment_ = 0;
+    std::uint16_t entry_offset_ = 0;
+    bool installed_ = false;
+};
+
+}  // namespace device

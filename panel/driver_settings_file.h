@@ -1,0 +1,39 @@
+// The driver's settings file, "%CMOUSE%\mousedrv.ini": the panel writes the
+// button mapping and the spinner sensitivity into the key lines of its
+// [VorlanStriker] section, so that the driver starts with them next time.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "panel/panel_records.h"
+
+namespace panel {
+
+// Longest path the driver's 128-byte path buffer holds.
+constexpr std::size_t max_settings_path_chars = 127;
+
+// "%CMOUSE%\mousedrv.ini"; nullopt when CMOUSE is unset or the path is longer
+// than max_settings_path_chars (cutting it would name a different file).
+std::optional<std::string> driver_settings_path();
+
+// The mask 1 << number as eight '0' or '1' characters, most significant
+// first: "00000100" for number 2.
+std::string button_mask_text(std::uint16_t number);
+
+// The file's new contents for its old ones. Lines are taken as a DOS text
+// file is read (CR LF as LF, at most 127 characters a piece); in the section,
+// which runs from the first line starting "[VorlanStriker]" to the first
+// blank line or the end, every piece starting with a key name is replaced by
+// "key=value"; every other piece is kept. All line ends come out as CR LF.
+std::string rewritten_driver_settings(std::string_view old_contents, const ButtonMapping& mapping,
+                                      std::int16_t sensitivity);
+
+// Rewrites the settings file with `mapping` and `sensitivity`, replacing it
+// whole so that a failure at any point leaves it as it was. Does nothing,
+// silently, when the file is missing or cannot be replaced.
+void write_driver_settings(const ButtonMapping& mapping, std::int16_t sensitivity);
+
+}  // namespace panel
