@@ -15,24 +15,24 @@ function(vs_attach_catalogue target)
 endfunction()
 
 # Compiles each of SOURCES into a language file named <program>.<code> (the
-# code from the source's `language` line) and installs it beside the program,
-# where the catalogue search finds it: a stripped program has lost its
-# appended blocks and still finds its texts.
-function(vs_install_catalogue_files target)
+# code from the source's `language` line), built with the program beside it
+# in the build folder and installed beside the installed program, where the
+# catalogue search finds it.
+function(vs_catalogue_files target)
   set(outputs "")
   foreach(source IN LISTS ARGN)
     set(path ${PROJECT_SOURCE_DIR}/catalogue/${source})
     file(STRINGS ${path} language_line REGEX "^language[ \t]+[A-Za-z]+" LIMIT_COUNT 1)
     string(REGEX REPLACE "^language[ \t]+([A-Za-z]+).*" "\\1" code "${language_line}")
     string(TOUPPER "${code}" code)
-    set(output ${CMAKE_BINARY_DIR}/catalogues/${target}.${code})
+    set(output ${CMAKE_CURRENT_BINARY_DIR}/${target}.${code})
     add_custom_command(OUTPUT ${output}
-                       COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/catalogues
                        COMMAND $<TARGET_FILE:catcomp> -o ${output} ${path}
                        DEPENDS catcomp ${path}
                        VERBATIM)
     list(APPEND outputs ${output})
   endforeach()
-  add_custom_target(${target}_catalogue_files ALL DEPENDS ${outputs})
+  add_custom_target(${target}_catalogue_files DEPENDS ${outputs})
+  add_dependencies(${target} ${target}_catalogue_files)
   install(FILES ${outputs} DESTINATION ${CMAKE_INSTALL_BINDIR})
 endfunction()

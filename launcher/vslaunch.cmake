@@ -1,8 +1,9 @@
 add_executable(vslaunch vslaunch_main.cpp)
 target_link_libraries(vslaunch PRIVATE launcher_core)
-vs_attach_catalogue(vslaunch vslaunch.eng.txt)
+# The German block follows the English one in the program file as well.
+vs_attach_catalogue(vslaunch vslaunch.eng.txt vslaunch.deu.txt)
 install(TARGETS vslaunch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-vs_install_catalogue_files(vslaunch vslaunch.eng.txt)
+vs_catalogue_files(vslaunch vslaunch.eng.txt vslaunch.deu.txt)
 
 # Commented sample settings files with the launcher's defaults.
 install(FILES

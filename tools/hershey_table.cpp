@@ -1,33 +1,37 @@
-// Converts a Hershey ".jhf" stroke font into the glyph tables of
-// platform/graphics/font_tables.h: the small stroked font scaled to its native
-// metrics (cap height 6 units above the baseline, about 6 units of advance)
-// and an 8x8 bitmap font rasterised from the same strokes.
+// Converts a Hershey ".jhf" stroke font into the small stroked font of
+// platform/graphics/font_tables.h, scaled to its native metrics (cap height
+// 6 units above the baseline, about 6 units of advance). Besides the ASCII
+// characters it composes the German letters of code page 850 from the same
+// strokes: the umlauts are their base letters with two copies of the dot of
+// "i" above them, and sharp s is the capital B with its upper left corner
+// rounded, the form the code page's own bitmap fonts give it.
 //
 // usage: hershey_table INPUT.jhf OUTPUT.cpp
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr int glyph_count = 95;
-constexpr int hershey_baseline = 9;
-constexpr int hershey_cap_height = 21;  // from the baseline up to y = -12
+constexpr int ascii_count = 95;
+constexpr int first_ascii = 32;
+constexpr int table_size = 256;
+constexpr double hershey_baseline = 9;
+constexpr double hershey_cap_height = 21;  // from the baseline up to y = -12
 constexpr double small_units_per_x = 6.0 / 19.0;
 constexpr double small_units_per_y = 6.0 / hershey_cap_height;
 constexpr int subunits = 16;
 
 struct Vertex {
-    int x = 0, y = 0;
+    double x = 0, y = 0;  // Hershey units, y downwards
     bool pen_up = false;
 };
 struct Glyph {
-    int left = 0, right = 0;
+    double left = 0, right = 0;
     std::vector<Vertex> vertices;
 };
 
@@ -38,7 +42,7 @@ int coordinate(char c) {
 // Records are "NNNNNCCC" then CCC coordinate pairs; long records wrap lines.
 bool read_glyphs(const std::string& text, std::vector<Glyph>& glyphs) {
     std::size_t pos = 0;
-    while (glyphs.size() < glyph_count) {
+    while (glyphs.size() < ascii_count) {
         while (pos < text.size() && (text[pos] == '\n' || text[pos] == '\r')) ++pos;
         if (pos + 8 > text.size())
             return false;
@@ -62,7 +66,7 @@ bool read_glyphs(const std::string& text, std::vector<Glyph>& glyphs) {
                 continue;
             }
             glyph.vertices.push_back(
-                {coordinate(chars[2 * i]), coordinate(chars[2 * i + 1]), pen_up});
+                {double(coordinate(chars[2 * i])), double(coordinate(chars[2 * i + 1])), pen_up});
             pen_up = false;
         }
         glyphs.push_back(glyph);
@@ -70,39 +74,96 @@ bool read_glyphs(const std::string& text, std::vector<Glyph>& glyphs) {
     return true;
 }
 
-void plot_line(std::uint8_t rows[8], int x0, int y0, int x1, int y1) {
-    const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
-    const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
-    int err = dx + dy;
-    for (;;) {
-        if (x0 >= 0 && x0 < 8 && y0 >= 0 && y0 < 8)
-            rows[y0] |= static_cast<std::uint8_t>(0x80 >> x0);
-        if (x0 == x1 && y0 == y1)
-            break;
-        const int e2 = 2 * err;
-        if (e2 >= dy)
-            err += dy, x0 += sx;
-        if (e2 <= dx)
-            err += dx, y0 += sy;
-    }
+const Glyph& ascii(const std::vector<Glyph>& glyphs, char c) {
+    return glyphs[static_cast<std::size_t>(c - first_ascii)];
 }
 
-// Cap height of 5 rows with the baseline on row 5; descenders reach row 7.
-void rasterise(const Glyph& glyph, std::uint8_t rows[8]) {
-    const int width = glyph.right - glyph.left;
-    const double sx = std::min(5.0 / 18.0, 6.0 / std::max(width, 1));
-    const double sy = 5.0 / hershey_cap_height;
-    const int offset = (7 - static_cast<int>(std::lround(width * sx))) / 2;
-    int px = 0, py = 0;
-    for (const Vertex& v : glyph.vertices) {
-        const int x = offset + static_cast<int>(std::lround((v.x - glyph.left) * sx));
-        const int y = 5 - static_cast<int>(std::lround((hershey_baseline - v.y) * sy));
-        if (v.pen_up)
-            plot_line(rows, x, y, x, y);
-        else
-            plot_line(rows, px, py, x, y);
-        px = x, py = y;
+// The first stroke of "i" is its dot.
+std::vector<Vertex> dot_of_i(const std::vector<Glyph>& glyphs) {
+    std::vector<Vertex> dot;
+    for (const Vertex& v : ascii(glyphs, 'i').vertices) {
+        if (v.pen_up && !dot.empty())
+            break;
+        dot.push_back(v);
     }
+    return dot;
+}
+
+// The base letter with two dots centred at dot_y, dot_spread either side of
+// the glyph's middle.
+Glyph with_diaeresis(const std::vector<Glyph>& glyphs, char base, double dot_y, double dot_spread) {
+    Glyph glyph = ascii(glyphs, base);
+    const std::vector<Vertex> dot = dot_of_i(glyphs);
+    const double dot_x = (dot.front().x + dot[2].x) / 2, dot_centre_y = (dot[1].y + dot[3].y) / 2;
+    const double middle = (glyph.left + glyph.right) / 2;
+    for (double side : {-1.0, 1.0})
+        for (const Vertex& v : dot)
+            glyph.vertices.push_back(
+                {v.x - dot_x + middle + side * dot_spread, v.y - dot_centre_y + dot_y, v.pen_up});
+    return glyph;
+}
+
+// B's strokes are its stem, then the upper bowl from the stem's top, then the
+// lower bowl. The stem now bends into the upper bowl instead of meeting it.
+std::optional<Glyph> sharp_s(const std::vector<Glyph>& glyphs) {
+    const Glyph& b = ascii(glyphs, 'B');
+    if (b.vertices.size() < 4 || !b.vertices[2].pen_up)
+        return std::nullopt;
+    const Vertex top = b.vertices[0], foot = b.vertices[1];
+    Glyph glyph{b.left, b.right, {}};
+    glyph.vertices.push_back({foot.x, foot.y, true});
+    glyph.vertices.push_back({top.x, top.y + 3, false});
+    glyph.vertices.push_back({top.x + 1, top.y + 1, false});
+    glyph.vertices.push_back({top.x + 3, top.y, false});
+    for (std::size_t i = 3; i < b.vertices.size(); ++i) glyph.vertices.push_back(b.vertices[i]);
+    return glyph;
+}
+
+bool build_table(const std::vector<Glyph>& glyphs, std::vector<std::optional<Glyph>>& table) {
+    table.assign(table_size, std::nullopt);
+    for (int i = 0; i < ascii_count; ++i) table[first_ascii + i] = glyphs[i];
+    constexpr double lower_dot_y = -12, upper_dot_y = -17;
+    constexpr double lower_spread = 3, upper_spread = 4;
+    const struct {
+        int code;
+        char base;
+        bool capital;
+    } umlauts[] = {{0x84, 'a', false}, {0x94, 'o', false}, {0x81, 'u', false},
+                   {0x8E, 'A', true},  {0x99, 'O', true},  {0x9A, 'U', true}};
+    for (const auto& u : umlauts)
+        table[u.code] = with_diaeresis(glyphs, u.base, u.capital ? upper_dot_y : lower_dot_y,
+                                       u.capital ? upper_spread : lower_spread);
+    table[0xE1] = sharp_s(glyphs);
+    return table[0xE1].has_value() && dot_of_i(glyphs).size() >= 4;
+}
+
+long native_subunits(double value) {
+    return std::lround(value * subunits);
+}
+
+std::string generate(const std::vector<std::optional<Glyph>>& table) {
+    std::ostringstream out, points;
+    out << "// Generated by tools/hershey_table; do not edit.\n"
+           "#include \"platform/graphics/font_tables.h\"\n\nnamespace bgi::fonts {\n\n"
+           "const StrokeGlyph small_glyphs[glyph_count] = {\n";
+    const Glyph& space = *table[' '];
+    int point_index = 0;
+    for (const auto& entry : table) {
+        const Glyph& glyph = entry ? *entry : space;
+        const std::size_t count = entry ? glyph.vertices.size() : 0;
+        const long advance = std::lround((glyph.right - glyph.left) * small_units_per_x);
+        out << "    {" << advance << ", " << point_index << ", " << count << "},\n";
+        for (std::size_t i = 0; i < count; ++i) {
+            const Vertex& v = glyph.vertices[i];
+            points << "    {" << native_subunits((v.x - glyph.left) * small_units_per_x) << ", "
+                   << native_subunits((hershey_baseline - v.y) * small_units_per_y) << ", "
+                   << (v.pen_up ? "true" : "false") << "},\n";
+            ++point_index;
+        }
+    }
+    out << "};\n\nconst StrokePoint small_points[] = {\n"
+        << points.str() << "};\n\n}  // namespace bgi::fonts\n";
+    return out.str();
 }
 
 }  // namespace
@@ -120,38 +181,13 @@ int main(int argc, char** argv) {
         std::cerr << "hershey_table: cannot read 95 glyphs from " << argv[1] << "\n";
         return 1;
     }
-    std::ostringstream out;
-    out << "// Generated by tools/hershey_table; do not edit.\n"
-           "#include \"platform/graphics/font_tables.h\"\n\nnamespace bgi::fonts {\n\n";
-    std::ostringstream points;
-    int point_index = 0;
-    out << "const StrokeGlyph small_glyphs[glyph_count] = {\n";
-    for (const Glyph& glyph : glyphs) {
-        const int advance =
-            static_cast<int>(std::lround((glyph.right - glyph.left) * small_units_per_x));
-        out << "    {" << advance << ", " << point_index << ", " << glyph.vertices.size() << "},\n";
-        for (const Vertex& v : glyph.vertices) {
-            const long x = std::lround((v.x - glyph.left) * small_units_per_x * subunits);
-            const long y = std::lround((hershey_baseline - v.y) * small_units_per_y * subunits);
-            points << "    {" << x << ", " << y << ", " << (v.pen_up ? "true" : "false") << "},\n";
-            ++point_index;
-        }
+    std::vector<std::optional<Glyph>> table;
+    if (!build_table(glyphs, table)) {
+        std::cerr << "hershey_table: the B or i of " << argv[1]
+                  << " has not the expected strokes\n";
+        return 1;
     }
-    out << "};\n\nconst StrokePoint small_points[] = {\n" << points.str() << "};\n\n";
-    out << "const std::uint8_t bitmap_8x8[glyph_count][8] = {\n";
-    for (const Glyph& glyph : glyphs) {
-        std::uint8_t rows[8] = {};
-        rasterise(glyph, rows);
-        out << "    {";
-        for (int r = 0; r < 8; ++r) {
-            char hex[8];
-            std::snprintf(hex, sizeof hex, "0x%02X", rows[r]);
-            out << hex << (r < 7 ? ", " : "");
-        }
-        out << "},\n";
-    }
-    out << "};\n\n}  // namespace bgi::fonts\n";
     std::ofstream file(argv[2], std::ios::binary);
-    file << out.str();
+    file << generate(table);
     return file ? 0 : 1;
 }

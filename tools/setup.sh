@@ -2,7 +2,7 @@
 # Installs the Debian packages the suite needs to build and test, when missing.
 set -eu
 packages="cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libgmock-dev
-libbenchmark-dev libsdl2-dev libpng-dev hershey-fonts-data xvfb xauth groff-base"
+libbenchmark-dev libsdl2-dev libpng-dev zlib1g-dev hershey-fonts-data console-data xvfb xauth groff-base"
 missing=""
 for p in $packages; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

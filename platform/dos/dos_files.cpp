@@ -362,8 +362,18 @@ std::string locale_name() {
     return "";
 }
 
+// The C and POSIX locales (also what an unset locale means) are the US
+// conventions, so a machine without a locale gets the US country rather
+// than none, and an English catalogue beats one that merely shares a code page.
+bool is_posix_locale(const std::string& locale) {
+    return locale.empty() || locale == "C" || locale == "POSIX" || locale.rfind("C.", 0) == 0;
+}
+
 CountryInfo country_from_locale() {
     std::string locale = locale_name();
+    if (is_posix_locale(locale)) {
+        return {1, 437, 0};
+    }
     std::size_t underscore = locale.find('_');
     if (underscore == std::string::npos || locale.size() < underscore + 3) {
         return {};

@@ -1,17 +1,21 @@
-// Glyph tables generated at build time from the simplex Roman stroke font
-// (tools/hershey_table), for the printable characters 32 ... 126.
+// Glyph tables generated at build time, indexed by the character's code page
+// 850 byte: the small stroked font from the simplex Roman stroke font
+// (tools/hershey_table) and the 8x8 font from the code page 850 console font
+// (tools/psf_table).
 #pragma once
 
 #include <cstdint>
 
 namespace bgi::fonts {
 
-constexpr int first_char = 32;
-constexpr int glyph_count = 95;
+constexpr int glyph_count = 256;
+// Control characters below this draw nothing in either font.
+constexpr int first_printable = 32;
 
 // Stroke coordinates are in 1/16 of a native small-font unit: x from the
 // glyph's left edge, y upwards from the baseline. A point with pen_up starts
-// a new stroke.
+// a new stroke. A character the small font lacks has no points and the
+// advance of a space.
 constexpr int stroke_subunits = 16;
 struct StrokePoint {
     std::int16_t x = 0;

@@ -76,10 +76,7 @@ int scaled(int value, Ratio r) {
 int char_width(unsigned char c) {
     if (state.font != SMALL_FONT)
         return 8 * state.bitmap_size;
-    const int index = c >= fonts::first_char && c < fonts::first_char + fonts::glyph_count
-                          ? c - fonts::first_char
-                          : 0;  // no glyph: as wide as a space
-    return scaled(fonts::small_glyphs[index].advance_units, state.factor_x);
+    return scaled(fonts::small_glyphs[c].advance_units, state.factor_x);
 }
 
 int stroke_offset(int subunits, Ratio r) {
@@ -88,9 +85,7 @@ int stroke_offset(int subunits, Ratio r) {
 }
 
 void draw_stroked_char(int x, int baseline, unsigned char c) {
-    if (c < fonts::first_char || c >= fonts::first_char + fonts::glyph_count)
-        return;
-    const fonts::StrokeGlyph& glyph = fonts::small_glyphs[c - fonts::first_char];
+    const fonts::StrokeGlyph& glyph = fonts::small_glyphs[c];
     int px = 0, py = 0;
     for (int i = 0; i < glyph.point_count; ++i) {
         const fonts::StrokePoint& p = fonts::small_points[glyph.first_point + i];
@@ -107,9 +102,9 @@ void draw_stroked_char(int x, int baseline, unsigned char c) {
 }
 
 void draw_bitmap_char(int x, int y, unsigned char c) {
-    if (c < fonts::first_char || c >= fonts::first_char + fonts::glyph_count)
+    if (c < fonts::first_printable)
         return;
-    const std::uint8_t* rows = fonts::bitmap_8x8[c - fonts::first_char];
+    const std::uint8_t* rows = fonts::bitmap_8x8[c];
     const int s = state.bitmap_size;
     for (int row = 0; row < 8; ++row)
         for (int col = 0; col < 8; ++col)

@@ -96,13 +96,19 @@ TEST_F(CataloguePrograms, AppendedBlocksHoldTheEnglishContents) {
         const char* tag;
         const char* language;
         std::vector<std::uint16_t> first_ids;  // range records, end record last
+        std::size_t appended_blocks;           // the English one first
     } headers[] = {
-        {VSLAUNCH_PATH, "VSLA", "ENG", {1, 1001, 1011, 1021, 1031, 1041, 1051, 1061, 1070, 1074}},
-        {VSMENU_PATH, "VSME", "ENU", {1, 1001, 1006, 2001, 5001, 6001, 6003}},
+        {VSLAUNCH_PATH,
+         "VSLA",
+         "ENG",
+         {1, 1001, 1011, 1021, 1031, 1041, 1051, 1061, 1070, 1074},
+         2},
+        {VSMENU_PATH, "VSME", "ENU", {1, 1001, 1006, 2001, 5001, 6001, 6003}, 1},
         {PADCP_PATH,
          "PADC",
          "ENU",
-         {1, 100, 102, 1000, 2001, 2014, 3000, 3009, 4000, 5001, 5010, 5022, 5024}},
+         {1, 100, 102, 1000, 2001, 2014, 3000, 3009, 4000, 5001, 5010, 5022, 5024},
+         1},
     };
     for (const auto& h : headers) {
         SCOPED_TRACE(h.program);
@@ -113,7 +119,7 @@ TEST_F(CataloguePrograms, AppendedBlocksHoldTheEnglishContents) {
             blocks.emplace_back(block.view().begin(), block.view().end());
             return false;
         });
-        ASSERT_EQ(blocks.size(), 1u);
+        ASSERT_EQ(blocks.size(), h.appended_blocks);
         const Bytes& block = blocks[0];
         EXPECT_EQ(std::string(block.begin() + 4, block.begin() + 8), h.tag);
         EXPECT_EQ(block[8] | block[9] << 8, 0x1000);
@@ -186,8 +192,119 @@ TEST_F(CataloguePrograms, AppendedBlocksHoldTheEnglishContents) {
             if (content && m.text) {
                 EXPECT_EQ(std::string(content->begin(), content->end()), *m.text);
             }
+            return true;  // the English block only
+        });
+    }
+}
+
+// The first line each program prints, in English and in German (code page
+// 850: \x81 is u-umlaut).
+struct Banner {
+    const char* program;
+    const char* arguments;
+    std::string english;
+    std::string german;
+    const char* english_code;
+    int status;
+};
+// padcp refuses at once without a driver, in the chosen language.
+const Banner banners[] = {
+    {VSLAUNCH_PATH, "-h", vslaunch_banner,
+     "Startprogramm von Corvana Entertainment, Version 2.3.\n", "ENG", 0},
+    {VSMENU_PATH, "", "Vorlan Striker Menu Program, Version 1.0.\n",
+     "Vorlan Striker Men\x81programm, Version 1.0.\n", "ENU", 0},
+    {PADCP_PATH, "", padcp_no_driver, "PADCP kann nicht laufen : \n", "ENU",
+     padcp_no_driver_status},
+};
+
+// vslaunch carries its German block after the English one; vsmenu and padcp
+// find theirs in the file beside them.
+TEST_F(CataloguePrograms, GermanIsChosenWhenAskedForOrWhenTheLocaleSuitsIt) {
+    const struct Case {
+        const char* settings;  // mousedrv.ini; "English": the English block's code
+        const char* locale;
+        bool german;
+    } cases[] = {
+        {"LanguageID=DEU\n", "LANG=en_US.UTF-8", true},
+        {"", "LANG=de_DE.UTF-8", true},
+        {"", "LC_ALL=de_AT.UTF-8 LANG=en_GB.UTF-8", true},
+        {"", "LANG=en_GB.UTF-8", false},
+        {"", "LANG=en_US.UTF-8", false},
+        {"LanguageID=XYZ\n", "LANG=de_CH.UTF-8", true},
+        {"English", "LANG=de_DE.UTF-8", false},
+    };
+    for (const Banner& b : banners) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(b.program) + " " + c.settings + c.locale);
+            write_text("mousedrv.ini", c.settings == std::string("English")
+                                           ? std::string("LanguageID=") + b.english_code + "\n"
+                                           : c.settings);
+            Outcome result = run(quoted(b.program) + " " + b.arguments,
+                                 "CMOUSE=" + root_.string() + " " + c.locale, root_);
+            EXPECT_EQ(result.status, b.status);
+            const std::string& expected = c.german ? b.german : b.english;
+            EXPECT_EQ(result.output.substr(0, expected.size()), expected);
+        }
+    }
+}
+
+// Every German text keeps the placeholders, line feeds and edge spaces of
+// its English one, and the reserved lists name the German-speaking machines.
+TEST_F(CataloguePrograms, GermanCataloguesMatchTheEnglishOnes) {
+    auto blocks_of = [](const fs::path& file) {
+        Bytes bytes = read_bytes(file);
+        catalogue::MemorySource source(bytes);
+        std::vector<Bytes> blocks;
+        catalogue::read_blocks(source, [&](catalogue::OwnedBlock block) {
+            blocks.emplace_back(block.view().begin(), block.view().end());
             return false;
         });
+        return blocks;
+    };
+    auto shape = [](const std::string& text) {
+        std::string marks;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == '%' && i + 1 < text.size())
+                marks += text.substr(i, 2), ++i;
+            else if (text[i] == '\n')
+                marks += 'n';
+        }
+        const bool lead = !text.empty() && text.front() == ' ';
+        const bool trail = !text.empty() && text.back() == ' ';
+        return marks + (lead ? " lead" : "") + (trail ? " trail" : "");
+    };
+    for (const char* program : {VSLAUNCH_PATH, VSMENU_PATH, PADCP_PATH}) {
+        SCOPED_TRACE(program);
+        const std::vector<Bytes> appended = blocks_of(program);
+        const std::vector<Bytes> beside = blocks_of(std::string(program) + ".DEU");
+        ASSERT_FALSE(appended.empty());
+        ASSERT_EQ(beside.size(), 1u);
+        EXPECT_EQ(catalogue::block_language(beside[0]), "DEU");
+        EXPECT_EQ(Bytes(appended[0].begin() + 4, appended[0].begin() + 8),
+                  Bytes(beside[0].begin() + 4, beside[0].begin() + 8));  // module tag
+        if (program == std::string(VSLAUNCH_PATH)) {
+            ASSERT_EQ(appended.size(), 2u);
+            EXPECT_EQ(appended[1], beside[0]);
+        }
+        const Bytes& english = appended[0];
+        const Bytes& german = beside[0];
+        auto text = [](const Bytes& block, std::uint16_t id) -> std::optional<std::string> {
+            auto content = catalogue::find_message(block, id);
+            if (!content)
+                return std::nullopt;
+            return std::string(content->begin(), content->end());
+        };
+        EXPECT_EQ(text(german, 1), words({49, 43, 41}));
+        EXPECT_EQ(text(german, 2), "GR");
+        EXPECT_EQ(text(german, 3), words({850, 437}));
+        EXPECT_EQ(text(german, 4), "Deutsch");
+        for (std::uint16_t id = 5; id < 0x8000; ++id) {
+            auto en = text(english, id), de = text(german, id);
+            ASSERT_EQ(en.has_value(), de.has_value()) << id;
+            if (en) {
+                EXPECT_EQ(shape(*de), shape(*en)) << id << ": " << *de;
+            }
+        }
     }
 }
 
@@ -295,6 +412,18 @@ TEST_F(CataloguePrograms, InstalledProgramsKeepTheirBlocks) {
         Outcome result = run(c.program, "", root_);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.output.substr(0, c.expected_start.size()), c.expected_start);
+    }
+    // The German files lie beside the installed programs and are found there.
+    write_text("mousedrv.ini", "LanguageID=DEU\n");
+    for (const Banner& b : banners) {
+        const std::string name = fs::path(b.program).filename().string();
+        SCOPED_TRACE(name);
+        EXPECT_EQ(read_bytes(root_ / "prefix/bin" / (name + ".DEU")),
+                  read_bytes(std::string(b.program) + ".DEU"));
+        Outcome result =
+            run("prefix/bin/" + name + " " + b.arguments, "CMOUSE=" + root_.string(), root_);
+        EXPECT_EQ(result.status, b.status);
+        EXPECT_EQ(result.output.substr(0, b.german.size()), b.german);
     }
 }
 

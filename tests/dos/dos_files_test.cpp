@@ -289,8 +289,9 @@ TEST_F(DosFiles, CountryInfoFromLocaleAndOverrides) {
         {nullptr, "en_GB.UTF-8", nullptr, nullptr, nullptr, {44, 850, 0x4B55}},  // "UK"
         {"de_DE@euro", "en_US", nullptr, nullptr, nullptr, {49, 850, 0x5247}},   // LC_ALL first
         {nullptr, "fr_FR", nullptr, nullptr, nullptr, {33, 850, 0x5246}},
-        {nullptr, "C.UTF-8", nullptr, nullptr, nullptr, {0, 0, 0}},
-        {nullptr, nullptr, nullptr, nullptr, nullptr, {0, 0, 0}},
+        {nullptr, "C.UTF-8", nullptr, nullptr, nullptr, {1, 437, 0}},  // the US conventions
+        {nullptr, "POSIX", nullptr, nullptr, nullptr, {1, 437, 0}},
+        {nullptr, nullptr, nullptr, nullptr, nullptr, {1, 437, 0}},
         {nullptr, "xx_ZZ", nullptr, nullptr, nullptr, {0, 0, 0}},
         {nullptr, "en_US", "61", "0x352", "12345", {61, 850, 12345}},
         {nullptr, "en_US", "bogus", "70000", nullptr, {0, 0, 0}},

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/graphics/bgi.h"
@@ -165,6 +167,93 @@ TEST_F(Raster, SmallFontTextHangsFromItsTopLeftWithTheBaselineAtTextheight) {
     EXPECT_EQ(top, 50 + 15 - 10);  // cap height 6 units
     EXPECT_GE(leftmost, 100);
     EXPECT_LT(leftmost, 100 + 10);
+}
+
+struct Pixels {
+    std::vector<std::pair<int, int>> lit;  // (x, y) relative to the drawing point
+    bool has(int x, int y) const {
+        return std::find(lit.begin(), lit.end(), std::make_pair(x, y)) != lit.end();
+    }
+};
+
+// Draws `text` alone at (100, 100) and collects its pixels.
+Pixels drawn(const char* text) {
+    bgi::cleardevice();
+    bgi::outtextxy(100, 100, text);
+    Pixels pixels;
+    for (int y = 60; y < 160; ++y)
+        for (int x = 60; x < 200; ++x)
+            if (bgi::getpixel(x, y) != 0)
+                pixels.lit.emplace_back(x - 100, y - 100);
+    return pixels;
+}
+
+void use_font(bool small) {
+    if (small) {
+        bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, 1);
+        bgi::setusercharsize(5, 3, 5, 3);
+    } else {
+        bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+    }
+}
+
+// An umlaut is its base letter, pixel for pixel, plus dots above the
+// letter's body, apart from it and within the text height; in the small font
+// the dots of the small letters stand in the rows of the dot of "i". The 8x8
+// font squeezes its capitals to make room for the dots, so there only the
+// small letters are compared.
+TEST_F(Raster, UmlautsAreTheirBaseLettersWithTwoDotsAbove) {
+    const struct {
+        const char* umlaut;
+        const char* base;
+    } letters[] = {{"\x84", "a"}, {"\x94", "o"}, {"\x81", "u"},
+                   {"\x8E", "A"}, {"\x99", "O"}, {"\x9A", "U"}};
+    for (bool small : {true, false}) {
+        use_font(small);
+        const Pixels dot_of_i = drawn("i");
+        for (const auto& l : letters) {
+            const bool capital = l.base[0] < 'a';
+            if (capital && !small)
+                continue;
+            SCOPED_TRACE(std::string(small ? "small " : "8x8 ") + l.base);
+            const Pixels umlaut = drawn(l.umlaut), base = drawn(l.base);
+            EXPECT_EQ(bgi::textwidth(l.umlaut), bgi::textwidth(l.base));
+            ASSERT_FALSE(base.lit.empty());
+            int base_top = 1000, middle = 0;
+            for (auto [x, y] : base.lit) base_top = std::min(base_top, y), middle += x;
+            middle /= static_cast<int>(base.lit.size());
+            int left = 0, right = 0;
+            for (auto [x, y] : base.lit) EXPECT_TRUE(umlaut.has(x, y)) << x << "," << y;
+            for (auto [x, y] : umlaut.lit) {
+                if (base.has(x, y))
+                    continue;
+                EXPECT_LT(y, base_top - 1) << x << "," << y;
+                EXPECT_GE(y, 0);
+                ++(x < middle ? left : right);
+                if (small && !capital) {
+                    bool in_dot_row = false;
+                    for (auto [ix, iy] : dot_of_i.lit)
+                        in_dot_row = in_dot_row || (iy == y && iy < base_top - 1);
+                    EXPECT_TRUE(in_dot_row) << x << "," << y;
+                }
+            }
+            EXPECT_GT(left, 0);
+            EXPECT_EQ(left, right);
+        }
+    }
+}
+
+TEST_F(Raster, CharactersWithoutGlyphsDrawNothing) {
+    for (bool small : {true, false}) {
+        use_font(small);
+        SCOPED_TRACE(small ? "small" : "8x8");
+        EXPECT_FALSE(drawn("\xE1").lit.empty());  // sharp s
+        EXPECT_TRUE(drawn("\x01\x0A\x1F").lit.empty());
+        EXPECT_EQ(bgi::textwidth("\x01"), bgi::textwidth(" "));
+    }
+    use_font(true);
+    EXPECT_TRUE(drawn("\x82\xC9\xFF").lit.empty());  // letters the small font lacks
+    EXPECT_EQ(bgi::textwidth("\x82"), bgi::textwidth(" "));
 }
 
 TEST_F(Raster, RegistrationSucceedsUnlessTheTestHookAsksOtherwise) {

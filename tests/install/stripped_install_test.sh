@@ -22,7 +22,7 @@ bin=$prefix/bin
 for f in vslaunch vsmenu padcp vsrun mousedrv vsdos catcomp vsgame-standin; do
     [ -x "$bin/$f" ] || fail "$bin/$f not installed"
 done
-for f in vslaunch.ENG vsmenu.ENU padcp.ENU; do
+for f in vslaunch.ENG vsmenu.ENU padcp.ENU vslaunch.DEU vsmenu.DEU padcp.DEU; do
     [ -f "$bin/$f" ] || fail "language file $f not installed"
 done
 for f in man1/vslaunch.1 man1/vsrun.1 man1/mousedrv.1 man1/vsdos.1 man1/vsgame-standin.1 \
@@ -69,9 +69,9 @@ cd "$work/c/GAMES/DOOM2"
 vsrun --tics 1 --hz 0 >"$work/out" 2>&1 || { cat "$work/out" >&2; fail "vsrun"; }
 expect_in "tic 1 forward" "$work/out"
 
-# The stripped program carries no catalogue of its own: without the file
+# The stripped program carries no catalogue of its own: without the files
 # beside it, it has no texts.
-mv "$bin/vslaunch.ENG" "$work/vslaunch.ENG"
+mv "$bin/vslaunch.ENG" "$bin/vslaunch.DEU" "$work/"
 cd "$work/c/GAMES/DOOM"
 vslaunch doom >"$work/out" 2>&1 || true
 expect_in "ERROR: Language file not found, reinstall the software" "$work/out"
