@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "catalogue/catalogue_block.h"
 #include "platform/dos/dos_files.h"
+#include "platform/program_end.h"
 
 namespace catalogue {
 namespace {
@@ -17,6 +18,8 @@ constexpr std::size_t settings_piece_chars = 79;
 
 // The program's catalogue, from load_catalogue until free_catalogue.
 std::optional<OwnedBlock> loaded;
+// Frees it also when the program ends early.
+platform::ExitStep free_at_end;
 
 using base::equals_ignoring_case;
 
@@ -140,6 +143,8 @@ bool load_catalogue(std::string_view program_path, std::string_view language) {
         }
     }
     loaded = chooser.take();
+    if (loaded)
+        free_at_end = platform::ExitStep(&free_catalogue);
     return loaded.has_value();
 }
 
@@ -165,6 +170,7 @@ const char* message_text(std::uint16_t id) {
 }
 
 void free_catalogue() {
+    free_at_end.release();
     loaded.reset();
 }
 

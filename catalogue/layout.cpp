@@ -2,12 +2,12 @@
 #include "catalogue/layout.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "platform/graphics/bgi.h"
+#include "platform/program_end.h"
 
 #include "catalogue/catalogue.h"
 
@@ -40,16 +40,14 @@ int width_of(const char* text, std::size_t start, std::size_t end) {
     std::printf(
         "error : message too long\nThis messages content a word too long before a \\n \n%s\n",
         std::string(text + start, text + end).c_str());
-    std::fflush(stdout);
-    std::exit(0);
+    platform::end_program(0);
 }
 
 [[noreturn]] void too_many_rows(const std::vector<TextPiece>& pieces) {
     std::printf("error : message too long\nThis messages is compose by the following strings\n\n");
     for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece)
         std::printf("%s\n", piece_text(*piece).c_str());
-    std::fflush(stdout);
-    std::exit(0);
+    platform::end_program(0);
 }
 
 class Layout {

@@ -71,7 +71,7 @@ bool draw_wrapped_message(std::uint16_t message, const LayoutSet& set);
 void fit_label(FitEntry& entry);
 
 // A message too long for its box prints a report on standard output and ends
-// the program with status 0.
+// the program with status 0 through platform::end_program.
 
 // Where the layout takes its texts from; nullptr: the loaded catalogue.
 using MessageTextSource = const char* (*)(std::uint16_t message);
