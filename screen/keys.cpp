@@ -6,11 +6,11 @@
 namespace screen {
 
 bool ConsoleKeys::key_waiting() {
-    return input::kbhit();
+    return platform::input::kbhit();
 }
 
 int ConsoleKeys::read_code() {
-    return input::getch();
+    return platform::input::getch();
 }
 
 Key read_key(KeySource& keys) {

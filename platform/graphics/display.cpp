@@ -1,20 +1,12 @@
-// Opening and closing graphics: the choice of backend, the headless display
-// and the screenshot at closegraph.
+// The choice of display backend (VSDOS_VIDEO) and the headless display.
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "platform/graphics/display.h"
-#include "platform/graphics/input_internal.h"
 
-namespace bgi {
-namespace detail {
-void reset_drawing_state();
-
+namespace bgi::detail {
 namespace {
-
-std::unique_ptr<Display> open_display;
 
 class HeadlessDisplay final : public Display {
   public:
@@ -29,6 +21,8 @@ bool display_available() {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
 }
+
+}  // namespace
 
 std::unique_ptr<Display> choose_display() {
     const char* video = std::getenv("VSDOS_VIDEO");
@@ -53,41 +47,8 @@ std::unique_ptr<Display> choose_display() {
     return make_headless_display();
 }
 
-}  // namespace
-
 std::unique_ptr<Display> make_headless_display() {
     return std::make_unique<HeadlessDisplay>();
 }
 
-Display* display() {
-    return open_display.get();
-}
-
-void write_requested_screenshot() {
-    const char* path = std::getenv("VSDOS_SCREENSHOT");
-    if (path == nullptr || *path == '\0')
-        return;
-    if (!write_screenshot(path))
-        std::fprintf(stderr, "vsdos: cannot write the screenshot %s\n", path);
-}
-
-}  // namespace detail
-
-void initgraph(int* driver, int* mode, const char*) {
-    if (driver != nullptr && *driver == DETECT)
-        detectgraph(driver, mode);
-    detail::reset_drawing_state();
-    if (!detail::open_display)
-        detail::open_display = detail::choose_display();
-    detail::open_display->present(true);
-    input::detail::graphics_opened();
-}
-
-void closegraph() {
-    if (!detail::open_display)
-        return;
-    detail::write_requested_screenshot();
-    detail::open_display.reset();
-}
-
-}  // namespace bgi
+}  // namespace bgi::detail

@@ -1,5 +1,6 @@
 // Inside the graphics layer: the framebuffer, and the display backends that
-// show it and bring in the window's keys and mouse.
+// show it and bring in the window's keys and mouse. The graphics session
+// (session.cpp) owns the open display.
 #pragma once
 
 #include <cstdint>
@@ -44,9 +45,9 @@ class Display {
 std::unique_ptr<Display> make_headless_display();
 // nullptr when no window can be opened.
 std::unique_ptr<Display> make_window_display();
-
-// The open display, nullptr outside initgraph ... closegraph.
-Display* display();
+// The display VSDOS_VIDEO asks for: a window (the default when there is a
+// display server), or headless, falling back to headless with a message.
+std::unique_ptr<Display> choose_display();
 
 // Writes 640x480 pixels of 0xRRGGBB, or the framebuffer with its palette.
 bool write_rgb_png(const char* path, const std::vector<std::uint32_t>& rgb);

@@ -1,13 +1,13 @@
 // Where the graphics layer meets the resident driver stand-in: the device
 // reading of the `device` script step, the mouse source of function 3 and
 // the events of function 12. Tests put a link of their own in its place.
-#include "platform/graphics/input.h"
+#include "platform/graphics/input_wiring.h"
 #include "platform/machine/driver_host.h"
 
-namespace input {
+namespace platform::input::wiring {
 
 DriverLink default_driver_link() {
     return {&driver::set_reading_field, &driver::set_mouse_source, &driver::deliver_mouse_event};
 }
 
-}  // namespace input
+}  // namespace platform::input::wiring

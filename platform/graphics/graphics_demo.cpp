@@ -58,16 +58,16 @@ int main() {
     const std::clock_t cpu_start = std::clock();
     const auto wall_start = std::chrono::steady_clock::now();
     for (bool done = false; !done;) {
-        if (input::kbhit()) {
-            const int code = input::getch();
+        if (platform::input::kbhit()) {
+            const int code = platform::input::getch();
             if (code == 0 || code == 224) {
-                std::printf("key %d %d\n", code, input::getch());
+                std::printf("key %d %d\n", code, platform::input::getch());
             } else {
                 std::printf("key %d\n", code);
                 done = code == 27 || code == 'q';
             }
         }
-        const driver::MouseState mouse = input::mouse_state();
+        const driver::MouseState mouse = platform::input::mouse_state();
         if ((mouse.buttons & 1) != 0 && (last_buttons & 1) == 0) {
             std::printf("press %d %d\n", mouse.x, mouse.y);
             bgi::setfillstyle(bgi::SOLID_FILL, bgi::WHITE);

@@ -6,16 +6,16 @@
 // window, hands at most one mouse event to the driver's function-12 handler,
 // and yields about a millisecond when nothing happened. In the headless
 // mode the script is the only input; when it has run out the program is
-// ended with a message on standard error and exit status
-// `script_ended_status`.
+// ended (platform::end_program) with a message on standard error and exit
+// status `script_ended_status`; a bad script ends it with
+// `script_error_status`.
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "platform/machine/driver_host.h"
 
-namespace input {
+namespace platform::input {
 
 constexpr int script_ended_status = 3;
 constexpr int script_error_status = 4;
@@ -37,17 +37,4 @@ constexpr std::uint16_t event_left_released = 0x04;
 constexpr std::uint16_t event_right_pressed = 0x08;
 constexpr std::uint16_t event_right_released = 0x10;
 
-// The driver calls this layer makes. driver_link.cpp gives the default one.
-struct DriverLink {
-    bool (*set_reading_field)(std::string_view field, std::int32_t value) = nullptr;
-    void (*set_mouse_source)(driver::MouseSource source) = nullptr;
-    void (*deliver_mouse_event)(std::uint16_t events, std::uint16_t buttons, std::int16_t x,
-                                std::int16_t y) = nullptr;
-};
-DriverLink default_driver_link();
-void set_driver_link(const DriverLink& link);
-
-// Forgets all input state and reads VSDOS_INPUT again at the next poll.
-void reset();
-
-}  // namespace input
+}  // namespace platform::input

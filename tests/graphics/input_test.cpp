@@ -10,11 +10,14 @@
 
 #include "platform/graphics/bgi.h"
 #include "platform/graphics/input.h"
+#include "platform/graphics/input_wiring.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/resident_driver.h"
 #include "tests/graphics/png_read.h"
 
 namespace {
+
+namespace input = platform::input;
 
 struct Event {
     std::uint16_t events, buttons;
@@ -45,18 +48,18 @@ class Input : public ::testing::Test {
         unsetenv("VSDOS_INPUT");
         delivered.clear();
         fields_set.clear();
-        input::DriverLink link;
+        input::wiring::DriverLink link;
         link.deliver_mouse_event = &record_event;
         link.set_reading_field = &record_field;
-        input::set_driver_link(link);
-        input::reset();
+        input::wiring::set_driver_link(link);
+        input::wiring::reset();
     }
 
     void script(const std::string& text) {
         const std::string path = dir_ + "/script.txt";
         std::ofstream(path) << text;
         setenv("VSDOS_INPUT", path.c_str(), 1);
-        input::reset();
+        input::wiring::reset();
     }
 
     std::string dir_;
@@ -148,7 +151,7 @@ TEST_F(Input, HeadlessProgramEndsWhenTheScriptRunsOut) {
         ::testing::ExitedWithCode(input::script_ended_status), "input script .* has run out");
     // Without any script the first poll ends it; a blocking read too.
     unsetenv("VSDOS_INPUT");
-    input::reset();
+    input::wiring::reset();
     EXPECT_EXIT(input::getch(), ::testing::ExitedWithCode(input::script_ended_status),
                 "VSDOS_INPUT is not set");
     // Waiting on the mouse alone (as a release loop does) ends as well.
@@ -217,7 +220,7 @@ TEST_F(Input, MouseThroughTheLoadedDriverOnInterrupt33) {
     machine::Machine* m = machine::Machine::open(error);
     ASSERT_NE(m, nullptr) << error;
     driver::load(*m, 76);
-    input::set_driver_link(input::default_driver_link());
+    input::wiring::set_driver_link(input::wiring::default_driver_link());
     script("mouse 10 20\npress\nrelease\nrpress\nmouse 30 40\nrrelease\nkey q\n");
     int graph_driver = bgi::DETECT, mode = 0;
     bgi::initgraph(&graph_driver, &mode, "");

@@ -1,0 +1,26 @@
+// How the host and the tests wire the input layer: the driver calls it
+// makes, and forgetting its state. Programs use input.h alone.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "platform/machine/driver_host.h"
+
+namespace platform::input::wiring {
+
+// The driver calls the input layer makes. driver_link.cpp gives the default
+// one, the resident driver stand-in.
+struct DriverLink {
+    bool (*set_reading_field)(std::string_view field, std::int32_t value) = nullptr;
+    void (*set_mouse_source)(driver::MouseSource source) = nullptr;
+    void (*deliver_mouse_event)(std::uint16_t events, std::uint16_t buttons, std::int16_t x,
+                                std::int16_t y) = nullptr;
+};
+DriverLink default_driver_link();
+void set_driver_link(const DriverLink& link);
+
+// Forgets all input state and reads VSDOS_INPUT again at the next poll.
+void reset();
+
+}  // namespace platform::input::wiring
