@@ -13,6 +13,7 @@
 #include "platform/graphics/input_wiring.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/resident_driver.h"
+#include "tests/common/temp_dir.h"
 #include "tests/graphics/png_read.h"
 
 namespace {
@@ -35,14 +36,19 @@ bool record_field(std::string_view field, std::int32_t value) {
     return field != "nonsense";
 }
 
+// One directory for this process. A death test's child runs the test again
+// in a process of its own and ends through std::exit, which destroys this
+// static too, so the child's directory goes as well.
+const std::filesystem::path& process_temp_dir() {
+    static TempDir dir;
+    return dir.path();
+}
+
 class Input : public ::testing::Test {
   protected:
     void SetUp() override {
         ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
-        dir_ = ::testing::TempDir() + "input_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-               std::to_string(::getpid());
-        ASSERT_EQ(std::system(("mkdir -p '" + dir_ + "'").c_str()), 0);
+        dir_ = process_temp_dir().string();
         setenv("VSDOS_VIDEO", "headless", 1);
         unsetenv("VSDOS_SCREENSHOT");
         unsetenv("VSDOS_INPUT");
@@ -211,10 +217,8 @@ void driver_event_handler(machine::Registers& regs, void*) {
 // interrupt 0x33: function 3 reads it, function 12 hands its events to the
 // program's entry as far as the mask asks, and mask 0 stops them.
 TEST_F(Input, MouseThroughTheLoadedDriverOnInterrupt33) {
-    char pattern[] = "/tmp/vsgi-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string root = pattern;
-    setenv("VSDOS_MACHINE", (root + "/m").c_str(), 1);
+    const TempDir root;
+    setenv("VSDOS_MACHINE", (root.path() / "m").c_str(), 1);
     unsetenv("CMOUSE");
     std::string error;
     machine::Machine* m = machine::Machine::open(error);
@@ -267,8 +271,6 @@ TEST_F(Input, MouseThroughTheLoadedDriverOnInterrupt33) {
     EXPECT_EQ(handler_saw.size(), expected_events.size());
     bgi::closegraph();
     m->remove_entry(*entry);
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
 }
 
 }  // namespace

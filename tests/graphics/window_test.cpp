@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/temp_dir.h"
 #include "tests/graphics/png_read.h"
 
 namespace {
@@ -26,12 +27,7 @@ std::string read_file(const std::string& path) {
 
 class Demo : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir_ = ::testing::TempDir() + "demo_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-               std::to_string(::getpid());
-        ASSERT_EQ(std::system(("mkdir -p '" + dir_ + "'").c_str()), 0);
-    }
+    void SetUp() override { dir_ = temp_.path().string(); }
 
     void TearDown() override {
         if (xvfb_pid_ > 0) {
@@ -79,8 +75,8 @@ class Demo : public ::testing::Test {
                               " VSDOS_MACHINE='" + dir_ + "/machine' VSDOS_VIDEO=" + video +
                               " VSDOS_SCALE=2 VSDOS_INPUT='" + script_path +
                               "' VSDOS_SCREENSHOT='" + dir_ + "/" + name + "_end.png' " + more_env;
-        command += " '" GRAPHICS_DEMO "' >'" + dir_ + "/" + name + ".out' 2>'" + dir_ + "/" + name +
-                   ".err'";
+        command += " '" GRAPHICS_DEMO_PATH "' >'" + dir_ + "/" + name + ".out' 2>'" + dir_ + "/" +
+                   name + ".err'";
         const int status = std::system(command.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -88,6 +84,7 @@ class Demo : public ::testing::Test {
     std::string output(const std::string& name) { return read_file(dir_ + "/" + name + ".out"); }
     std::string errors(const std::string& name) { return read_file(dir_ + "/" + name + ".err"); }
 
+    TempDir temp_;
     std::string dir_;
     std::string display_;
     pid_t xvfb_pid_ = -1;

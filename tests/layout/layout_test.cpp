@@ -77,10 +77,14 @@ class Layout : public ::testing::Test {
         return ::testing::TempDir() + "layout_report_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name();
     }
+    // Reads and removes it.
     std::string report() const {
-        std::ifstream in(report_path());
         std::stringstream text;
-        text << in.rdbuf();
+        {
+            std::ifstream in(report_path());
+            text << in.rdbuf();
+        }
+        std::remove(report_path().c_str());
         return text.str();
     }
 };
