@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <sstream>
 
+#include "platform/machine/reading_setting.h"
+
 namespace platform::input {
 namespace {
 
@@ -122,12 +124,20 @@ std::optional<std::string> parse_step(const std::string& line, ScriptStep& step)
             return "'device' needs field=value pairs";
         step.kind = ScriptStep::Kind::device;
         for (const std::string& pair : args) {
-            const std::size_t equals = pair.find('=');
-            long value = 0;
-            if (equals == std::string::npos ||
-                !parse_long(pair.substr(equals + 1), -2147483647L - 1, 2147483647L, value))
-                return "'" + pair + "' is not field=value";
-            step.fields.emplace_back(pair.substr(0, equals), static_cast<std::int32_t>(value));
+            // The same settings as `mousedrv set`.
+            const mousedrv::ReadingSetting setting = mousedrv::parse_reading_setting(pair);
+            switch (setting.outcome) {
+                case mousedrv::ReadingSetting::Outcome::ok:
+                    break;
+                case mousedrv::ReadingSetting::Outcome::not_a_setting:
+                    return "'" + pair + "' is not field=value";
+                case mousedrv::ReadingSetting::Outcome::unknown_field:
+                    return "'" + setting.field +
+                           "' is not a device field (x y z pitch roll yaw buttons)";
+                case mousedrv::ReadingSetting::Outcome::bad_number:
+                    return "bad number in '" + pair + "' (16 bits)";
+            }
+            step.fields.emplace_back(setting.field, setting.value);
         }
     } else {
         return "unknown step '" + verb + "'";

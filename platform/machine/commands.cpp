@@ -12,6 +12,7 @@
 #include "platform/machine/driver_host.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/machine_internal.h"
+#include "platform/machine/reading_setting.h"
 #include "platform/machine/resident_driver.h"
 
 namespace platform::machine {
@@ -399,20 +400,15 @@ int mousedrv_set(Machine& m, const std::vector<std::string>& args) {
         return mousedrv_usage_error("set needs FIELD=N");
     if (!mousedrv::status(m).loaded)
         return fail("mousedrv", "the driver is not loaded");
-    static constexpr std::string_view fields[] = {"x", "y", "z", "pitch", "roll", "yaw", "buttons"};
     std::vector<std::pair<std::string, std::int32_t>> changes;
     for (std::size_t i = 2; i < args.size(); ++i) {  // all checked before any is set
-        const auto equals = args[i].find('=');
-        const std::string field = args[i].substr(0, equals);
-        bool known = false;
-        for (auto f : fields) known = known || field == f;
-        if (equals == std::string::npos || !known) {
+        const mousedrv::ReadingSetting setting = mousedrv::parse_reading_setting(args[i]);
+        using Outcome = mousedrv::ReadingSetting::Outcome;
+        if (setting.outcome == Outcome::not_a_setting || setting.outcome == Outcome::unknown_field)
             return mousedrv_usage_error("bad setting '" + args[i] + "'");
-        }
-        auto value = number_in(std::string_view(args[i]).substr(equals + 1), -32768, 0xFFFF);
-        if (!value)
+        if (setting.outcome == Outcome::bad_number)
             return mousedrv_usage_error("bad number in '" + args[i] + "' (16 bits)");
-        changes.emplace_back(field, static_cast<std::int32_t>(*value));
+        changes.emplace_back(setting.field, setting.value);
     }
     for (const auto& [field, value] : changes) mousedrv::set_reading_field(field, value);
     return 0;

@@ -60,6 +60,7 @@ TEST(InputScript, EveryStepKindInAnyCaseWithCommentsBlankLinesAndCrLf) {
         "wait 0\nwait 100000000\n"
         "shot a.png\nwindowshot b.png\n"
         "device pitch=-5 buttons=3\n"
+        "device buttons=0x04 yaw=0xFFFF x=-0x8000\n"
         "key Space");
     ASSERT_FALSE(script.error) << script.error->message;
     const std::vector<ScriptStep> expected = {
@@ -75,6 +76,7 @@ TEST(InputScript, EveryStepKindInAnyCaseWithCommentsBlankLinesAndCrLf) {
         shot(Kind::shot, "a.png"),
         shot(Kind::window_shot, "b.png"),
         device({{"pitch", -5}, {"buttons", 3}}),
+        device({{"buttons", 4}, {"yaw", 0xFFFF}, {"x", -32768}}),
         keys({32}),
     };
     EXPECT_EQ(script.steps, expected);
@@ -103,7 +105,13 @@ TEST(InputScript, TheFirstBadLineIsReportedWithItsNumberAndTheStepsBeforeIt) {
         {"shot\n", 1, "'shot' takes 1 argument(s)"},
         {"device\n", 1, "'device' needs field=value pairs"},
         {"device pitch\n", 1, "'pitch' is not field=value"},
-        {"device pitch=\n", 1, "'pitch=' is not field=value"},
+        {"device pitch=\n", 1, "bad number in 'pitch=' (16 bits)"},
+        {"device x=1 nonsense=1\n", 1,
+         "'nonsense' is not a device field (x y z pitch roll yaw buttons)"},
+        {"device roll=70000\n", 1, "bad number in 'roll=70000' (16 bits)"},
+        {"device roll=0x10000\n", 1, "bad number in 'roll=0x10000' (16 bits)"},
+        {"device roll=-32769\n", 1, "bad number in 'roll=-32769' (16 bits)"},
+        {"device roll=0x\n", 1, "bad number in 'roll=0x' (16 bits)"},
     };
     for (const auto& c : cases) {
         const auto script = parse_script(c.text);

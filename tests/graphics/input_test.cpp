@@ -33,7 +33,7 @@ void record_event(std::uint16_t events, std::uint16_t buttons, std::int16_t x, s
 }
 bool record_field(std::string_view field, std::int32_t value) {
     fields_set.emplace_back(std::string(field), value);
-    return field != "nonsense";
+    return field != "z";
 }
 
 // One directory for this process. A death test's child runs the test again
@@ -138,11 +138,13 @@ TEST_F(Input, WaitHoldsTheNextStepForThatManyPolls) {
 }
 
 TEST_F(Input, DeviceStepSetsTheReadingThroughTheDriver) {
-    script("device pitch=-5 buttons=3\ndevice nonsense=1\nkey 1\n");
+    // The driver refuses z here (as it refuses every field when not loaded);
+    // the step goes on with the next field.
+    script("device pitch=-5 buttons=0x04\ndevice z=1 yaw=0xFFFF\nkey 1\n");
     while (!input::kbhit()) {
     }
     const std::vector<std::pair<std::string, std::int32_t>> expected = {
-        {"pitch", -5}, {"buttons", 3}, {"nonsense", 1}};
+        {"pitch", -5}, {"buttons", 4}, {"z", 1}, {"yaw", 0xFFFF}};
     EXPECT_EQ(fields_set, expected);
 }
 
