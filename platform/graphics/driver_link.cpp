@@ -7,7 +7,8 @@
 namespace platform::input::wiring {
 
 DriverLink default_driver_link() {
-    return {&driver::set_reading_field, &driver::set_mouse_source, &driver::deliver_mouse_event};
+    return {&mousedrv::set_reading_field, &mousedrv::set_mouse_source,
+            &mousedrv::deliver_mouse_event};
 }
 
 }  // namespace platform::input::wiring

@@ -67,7 +67,7 @@ int main() {
                 done = code == 27 || code == 'q';
             }
         }
-        const driver::MouseState mouse = platform::input::mouse_state();
+        const platform::mousedrv::MouseState mouse = platform::input::mouse_state();
         if ((mouse.buttons & 1) != 0 && (last_buttons & 1) == 0) {
             std::printf("press %d %d\n", mouse.x, mouse.y);
             bgi::setfillstyle(bgi::SOLID_FILL, bgi::WHITE);

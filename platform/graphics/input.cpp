@@ -221,7 +221,7 @@ int getch() {
     return code;
 }
 
-driver::MouseState mouse_state() {
+mousedrv::MouseState mouse_state() {
     poll(PollKind::mouse);
     state.mouse_unseen = false;
     return {state.buttons, state.x, state.y};

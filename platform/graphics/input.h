@@ -28,7 +28,7 @@ int getch();
 
 // Mouse function 3: position in screen pixels and buttons (0x01 left,
 // 0x02 right). Registered as the driver's mouse source.
-driver::MouseState mouse_state();
+mousedrv::MouseState mouse_state();
 
 // Event bits of mouse function 12.
 constexpr std::uint16_t event_moved = 0x01;

@@ -13,7 +13,7 @@ namespace platform::input::wiring {
 // one, the resident driver stand-in.
 struct DriverLink {
     bool (*set_reading_field)(std::string_view field, std::int32_t value) = nullptr;
-    void (*set_mouse_source)(driver::MouseSource source) = nullptr;
+    void (*set_mouse_source)(mousedrv::MouseSource source) = nullptr;
     void (*deliver_mouse_event)(std::uint16_t events, std::uint16_t buttons, std::int16_t x,
                                 std::int16_t y) = nullptr;
 };

@@ -39,7 +39,3 @@ void deliver_mouse_event(std::uint16_t events, std::uint16_t buttons, std::int16
                          std::int16_t y);
 
 }  // namespace platform::mousedrv
-
-// The name the graphics layer still uses for the stand-in; goes once it says
-// platform::mousedrv.
-namespace driver = platform::mousedrv;

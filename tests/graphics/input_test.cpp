@@ -19,6 +19,7 @@
 namespace {
 
 namespace input = platform::input;
+namespace mousedrv = platform::mousedrv;
 
 struct Event {
     std::uint16_t events, buttons;
@@ -107,10 +108,10 @@ TEST_F(Input, MouseStepsReachTheEventHandlerOneEventPerLoopPass) {
 TEST_F(Input, FunctionThreeSeesEveryPressOfAMenuLoop) {
     script("mouse 10 20\npress\nrelease\nmouse 30 40\npress\nrelease\nkey Esc\n");
     // A menu loop: keyboard test, then mouse function 3, every pass.
-    std::vector<driver::MouseState> seen;
+    std::vector<mousedrv::MouseState> seen;
     std::uint16_t last = 0;
     while (!input::kbhit()) {
-        const driver::MouseState mouse = input::mouse_state();
+        const mousedrv::MouseState mouse = input::mouse_state();
         if (mouse.buttons != last)
             seen.push_back(mouse);
         last = mouse.buttons;
@@ -225,7 +226,7 @@ TEST_F(Input, MouseThroughTheLoadedDriverOnInterrupt33) {
     std::string error;
     machine::Machine* m = machine::Machine::open(error);
     ASSERT_NE(m, nullptr) << error;
-    driver::load(*m, 76);
+    mousedrv::load(*m, 76);
     input::wiring::set_driver_link(input::wiring::default_driver_link());
     script("mouse 10 20\npress\nrelease\nrpress\nmouse 30 40\nrrelease\nkey q\n");
     int graph_driver = bgi::DETECT, mode = 0;
@@ -240,14 +241,14 @@ TEST_F(Input, MouseThroughTheLoadedDriverOnInterrupt33) {
     regs.dx = entry->offset;
     ASSERT_EQ(m->raise(0x33, regs), machine::CallStatus::ok);
 
-    std::vector<driver::MouseState> changes;
-    driver::MouseState last;
+    std::vector<mousedrv::MouseState> changes;
+    mousedrv::MouseState last;
     while (!input::kbhit()) {
         machine::Registers call;
         call.ax = 0x0003;
         ASSERT_EQ(m->raise(0x33, call), machine::CallStatus::ok);
-        const driver::MouseState now{call.bx, static_cast<std::int16_t>(call.cx),
-                                     static_cast<std::int16_t>(call.dx)};
+        const mousedrv::MouseState now{call.bx, static_cast<std::int16_t>(call.cx),
+                                       static_cast<std::int16_t>(call.dx)};
         if (now.buttons != last.buttons || now.x != last.x || now.y != last.y)
             changes.push_back(now);
         last = now;

@@ -317,7 +317,7 @@ TEST_F(MachineTest, EventHandlerAndPointerFunction) {
     EXPECT_EQ(mouse.buttons, 1);
     EXPECT_EQ(mouse.x, 320);
     EXPECT_EQ(mouse.y, 240);
-    driver::set_mouse_source(nullptr);
+    platform::mousedrv::set_mouse_source(nullptr);
 }
 
 // A program that ended with its event handler set leaves none behind once
