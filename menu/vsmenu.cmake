@@ -1,5 +1,5 @@
 add_executable(vsmenu vsmenu_main.cpp)
-target_link_libraries(vsmenu PRIVATE catalogue platform_dos)
+target_link_libraries(vsmenu PRIVATE menu_screens)
 vs_attach_catalogue(vsmenu vsmenu.enu.txt)
 install(TARGETS vsmenu RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 vs_catalogue_files(vsmenu vsmenu.enu.txt vsmenu.deu.txt)

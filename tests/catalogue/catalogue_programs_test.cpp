@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
 
 #include "catalogue/catalogue_block.h"
 #include "test_support.h"
@@ -17,11 +18,14 @@ struct Outcome {
 };
 
 // Runs `command` in a clean environment plus `env` (NAME=value words), on a
-// machine of its own in `cwd` (without a driver).
+// machine of its own in `cwd` (without a driver). The menu runs headless and
+// is left with Esc at once.
 Outcome run(const std::string& command, const std::string& env = "", const fs::path& cwd = ".") {
+    std::ofstream(cwd / "leave-menu.txt") << "key Esc\n";
     std::string line = "cd '" + cwd.string() +
-                       "' && env -i PATH=/usr/bin:/bin VSDOS_MACHINE=\"$PWD/machine\" " + env +
-                       " " + command + " 2>&1";
+                       "' && env -i PATH=/usr/bin:/bin VSDOS_MACHINE=\"$PWD/machine\" "
+                       "VSDOS_VIDEO=headless VSDOS_INPUT=\"$PWD/leave-menu.txt\" " +
+                       env + " " + command + " 2>&1";
     Outcome result;
     std::FILE* pipe = ::popen(line.c_str(), "r");
     if (pipe == nullptr) {

@@ -1,0 +1,31 @@
+// The Heretic/Hexen screen: the common setup screen with its speed sliders;
+// Enter or Space that leaves it open draws it again.
+#include "menu/heretic_hexen_screen.h"
+#include "menu/setup_screens.h"
+#include "menu/speed_sliders.h"
+
+namespace menu {
+namespace {
+
+constexpr auto heretic_hexen_sliders =
+    speed_sliders(HereticHexenItem::forward_slider, HereticHexenItem::forward_left,
+                  HereticHexenItem::forward_label_box);
+
+constexpr SetupDescription heretic_hexen_description = {
+    9,
+    item_index(HereticHexenItem::forward_slider),
+    item_index(HereticHexenLabel::speed_settings),
+    heretic_hexen_sliders,
+    true,
+    false,
+};
+
+}  // namespace
+
+SetupExit run_heretic_hexen_screen(MenuSession& session, Game game) {
+    SetupExtension nothing_more;
+    return run_setup_screen(session, session.tables.heretic_hexen.screen(), game,
+                            heretic_hexen_description, nothing_more);
+}
+
+}  // namespace menu
