@@ -2,7 +2,11 @@
 # Installs what is missing, builds, and launches DOOM through vslaunch on a
 # machine of its own: the driver stand-in with a simulated Vorlan Striker, a
 # driver directory with doom.ini, and the game stand-in as DOOM.EXE, fed a
-# short readings script. No display needed; takes a few seconds.
+# short readings script. Then the menu: a script moves its focus and leaves
+# it with Esc, and the six settings files it wrote are shown; last, the
+# Forward speed is raised on the DOOM screen and Launch Game starts the game
+# with it. With a display the menu opens its window, else it runs headless.
+# Takes a few seconds.
 set -eu
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -12,7 +16,7 @@ if [ -f build/CMakeCache.txt ]; then
 else
     cmake -S . -B build -G Ninja >/dev/null
 fi
-cmake --build build --target vslaunch gameprobe mousedrv vsdos >/dev/null
+cmake --build build --target vslaunch vsmenu gameprobe mousedrv vsdos >/dev/null
 bin=$(pwd)/build
 
 demo=$(mktemp -d "${TMPDIR:-/tmp}/vslaunch-demo.XXXXXX")
@@ -75,3 +79,45 @@ cd "$demo"
 "$bin/launcher/vslaunch" doom -warp 1 1 --tics 15 --hz 35 --readings "$demo/readings"
 echo
 echo "vector 0x60 afterwards: $("$bin/tools/vsdos" vector 0x60)"
+
+# Second act: the menu. The script's waits let a window show each step.
+cat >"$demo/menu-steps" <<'TXT'
+wait 400
+key Down
+wait 400
+key Down
+wait 400
+key Up
+wait 400
+key Up
+wait 400
+key Up
+wait 400
+key Esc
+TXT
+echo
+echo "C:\\> vsmenu    (focus moved by a script, left with Esc)"
+VSDOS_INPUT="$demo/menu-steps" "$bin/menu/vsmenu"
+for game in doom doom2 heretic hexen dark duke3d; do
+    echo
+    echo "--- C:\\CMOUSE\\$game.ini"
+    cat "$demo/CMOUSE/$game.ini"
+done
+
+# Third act: Forward raised from 25 to 30 on the DOOM screen, then Launch
+# Game; the menu replaces itself with vslaunch, which starts the game.
+cat >"$demo/launch-steps" <<'TXT'
+wait 400
+key Enter
+wait 400
+key Right
+wait 400
+key ShiftTab ShiftTab ShiftTab ShiftTab
+wait 400
+key Enter
+TXT
+printf '0 0 0 -4160 0 0 0\n' >"$demo/forward"
+echo
+echo "C:\\> vsmenu --tics 1    (DOOM: Forward 25 -> 30, Launch Game; stick full forward)"
+PATH="$bin/launcher:$PATH" VSDOS_INPUT="$demo/launch-steps" \
+    "$bin/menu/vsmenu" --tics 1 --hz 0 --readings "$demo/forward" | grep -E '^(Selected|tic)'
