@@ -1,5 +1,5 @@
 add_executable(padcp padcp_main.cpp)
-target_link_libraries(padcp PRIVATE panel_core)
+target_link_libraries(padcp PRIVATE panel_screens)
 vs_attach_catalogue(padcp padcp.enu.txt)
 install(TARGETS padcp RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 vs_catalogue_files(padcp padcp.enu.txt padcp.deu.txt)

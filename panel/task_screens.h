@@ -1,0 +1,15 @@
+// The three task screens the main screen opens. Each runs until its OK or
+// Cancel and returns; the main screen is drawn again afterwards. The driver's
+// settings change while a screen runs; `settings` holds the working values.
+#pragma once
+
+#include "panel/panel_draw.h"
+#include "panel/panel_records.h"
+
+namespace panel {
+
+void run_calibrate_screen(PanelContext& context, PanelSettings& settings);
+void run_sensitivity_screen(PanelContext& context, PanelSettings& settings);
+void run_mapping_screen(PanelContext& context, PanelSettings& settings);
+
+}  // namespace panel
