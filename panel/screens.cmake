@@ -1,5 +1,8 @@
 # The control panel's drawing and input layer and its screens.
 vs_system_library(panel_screens
   ${CMAKE_CURRENT_LIST_DIR}/panel_draw.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/main_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/credits_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/control_panel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/task_screens_stub.cpp)
 target_link_libraries(panel_screens PUBLIC panel_core screen_toolkit)

@@ -1,0 +1,142 @@
+// The main screen's loop.
+#include "panel/main_screen.h"
+
+#include <optional>
+#include <span>
+
+#include "panel/credits_screen.h"
+#include "panel/main_table.h"
+#include "panel/panel_text.h"
+#include "panel/task_screens.h"
+#include "screen/hit_test.h"
+
+namespace panel {
+namespace {
+
+// Key codes as typed: the second codes of Down and Up (80, 72) equal 'P'
+// and 'H', and the first code 0 of an extended key matches nothing.
+constexpr int code_tab = 9;
+constexpr int code_enter = 13;
+constexpr int code_esc = 27;
+constexpr int code_space = 32;
+constexpr int code_shift_tab = 15;
+constexpr int code_up = 72;
+constexpr int code_down = 80;
+
+class MainScreen {
+  public:
+    MainScreen(PanelContext& context, PanelSettings& settings, device::DeviceReader& device)
+        : context_(context), settings_(settings), device_(device) {}
+
+    MainResult run() {
+        for (;;) {
+            if (context_.keys.key_waiting())
+                if (const std::optional<MainResult> result = on_code(context_.keys.read_code()))
+                    return *result;
+            if (const std::optional<DriverEvent> event = context_.pointer.next())
+                if (const std::optional<MainResult> result = on_event(*event))
+                    return *result;
+        }
+    }
+
+  private:
+    std::optional<MainResult> on_code(int code) {
+        PanelFocus& focus = context_.focus;
+        switch (code) {
+            case code_enter:
+            case code_space:
+                return activate(focus.item);
+            case code_tab:
+            case code_down:
+                set_focus(focus, static_cast<std::int16_t>((focus.item + 1) % main_item_count));
+                refresh_focus(context_);
+                return std::nullopt;
+            case code_shift_tab:
+            case code_up:
+                set_focus(focus, static_cast<std::int16_t>(focus.item > 0 ? focus.item - 1
+                                                                          : main_item_count - 1));
+                refresh_focus(context_);
+                return std::nullopt;
+            case code_esc:
+                return MainResult::cancel;
+            default:
+                break;
+        }
+        if (sequence_.typed(code)) {
+            credits_screen(context_, device_);
+            draw_main_screen(context_);
+        }
+        return std::nullopt;
+    }
+
+    std::optional<MainResult> on_event(const DriverEvent& event) {
+        context_.mouse.x = event.x;
+        context_.mouse.y = event.y;
+        std::optional<MainResult> result;
+        if (event.left_pressed()) {
+            const std::span<const PanelItem> items(main_panel.items, main_panel.item_count);
+            result = activate(screen::hit_test(items, event.x, event.y));
+        }
+        context_.cursor.move(event.x, event.y);
+        return result;
+    }
+
+    std::optional<MainResult> activate(std::int16_t item) {
+        if (item < 0)
+            return std::nullopt;
+        refresh_focus(context_);
+        switch (static_cast<MainItem>(item)) {
+            case MainItem::calibrate:
+                run_calibrate_screen(context_, settings_);
+                break;
+            case MainItem::sensitivity:
+                run_sensitivity_screen(context_, settings_);
+                break;
+            case MainItem::mapping:
+                run_mapping_screen(context_, settings_);
+                break;
+            case MainItem::ok:
+                return MainResult::ok;
+            case MainItem::cancel:
+                return MainResult::cancel;
+        }
+        draw_main_screen(context_);
+        return std::nullopt;
+    }
+
+    PanelContext& context_;
+    PanelSettings& settings_;
+    device::DeviceReader& device_;
+    HiddenSequence sequence_;
+};
+
+}  // namespace
+
+bool HiddenSequence::typed(int code) {
+    if (code < 'a' || code > 'z')
+        return false;
+    if (code != letters[index_]) {
+        index_ = 0;
+        return false;
+    }
+    if (letters[++index_] != '\0')
+        return false;
+    index_ = 0;
+    return true;
+}
+
+void draw_main_screen(PanelContext& context) {
+    set_normal_text_size();
+    draw_panel_screen(context, main_panel);
+    item_focused(context.cursor, main_panel.items[index_of(MainItem::calibrate)]);
+    context.focus.previous = -1;
+    context.focus.item = 0;
+    context.pointer.enter_screen();
+}
+
+MainResult run_main_screen(PanelContext& context, PanelSettings& settings,
+                           device::DeviceReader& device) {
+    return MainScreen(context, settings, device).run();
+}
+
+}  // namespace panel
