@@ -52,6 +52,7 @@ bool EventHandler::install(std::uint16_t mask, EventCallback callback) {
     entry_segment_ = far->segment;
     entry_offset_ = far->offset;
     installed_ = true;
+    remove_at_end_ = platform::ExitStep([this] { remove(); });
     set_event_handler(mask, entry_segment_, entry_offset_);
     return true;
 }
@@ -60,6 +61,7 @@ void EventHandler::remove() {
     if (!installed_)
         return;
     installed_ = false;
+    remove_at_end_.release();
     set_event_handler(0, 0, 0);
     if (platform::machine::Machine* m = the_machine())
         m->remove_entry({entry_segment_, entry_offset_});

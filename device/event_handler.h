@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/program_end.h"
+
 namespace platform::machine {
 struct Registers;
 }
@@ -27,6 +29,7 @@ using EventCallback = void (*)(std::uint16_t events, std::uint16_t buttons, std:
 
 // Holds the entry; removing (or destroying) it takes the handler out of the
 // driver first. The driver keeps this object's address, so it never moves.
+// While installed, an early end of the program removes it too.
 class EventHandler {
   public:
     EventHandler() = default;
@@ -45,6 +48,7 @@ class EventHandler {
     std::uint16_t entry_segment_ = 0;
     std::uint16_t entry_offset_ = 0;
     bool installed_ = false;
+    platform::ExitStep remove_at_end_;
 };
 
 }  // namespace device

@@ -311,6 +311,17 @@ TEST_F(Padcp, CancelAndEscWriteNothingAndLeaveTheDriverAsItStarted) {
     }
 }
 
+// An early end (here the script running out) takes the event handler out
+// of the driver and writes the requested screenshot, as a normal end does.
+TEST_F(Padcp, EarlyEndRemovesTheEventHandler) {
+    load_driver();
+    ::setenv("VSDOS_SCREENSHOT", (root() / "end.png").c_str(), 1);
+    const vstest::RunResult r = run_padcp("key Tab\n");
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(mousedrv({"status"}).out.find("event handler: mask 0x0000"), std::string::npos);
+    EXPECT_EQ(shot("end.png").ringed_item(), 1);
+}
+
 // The stick reading that puts the credits cursor at (x, y).
 std::string stick_at(int x, int y) {
     const int roll = 6000 - (x * 12001 + 638) / 639;
