@@ -1,0 +1,83 @@
+// The hat switch grid and the Set Directories screen in the real vsmenu:
+// what is set there reaches the settings files when the menu is left.
+#include "menu/game_settings.h"
+#include "menu/settings_file.h"
+#include "tests/menu/menu_rig.h"
+
+namespace menu_test {
+namespace {
+
+using GridAndDirectories = MenuRig;
+
+constexpr std::uint32_t magenta = 0xAA00AA;
+
+// From the main menu's DOOM item: Up to Exit, Up again to Set Directories.
+const std::string open_doom = "key Enter\n";
+const std::string open_directories = "key Up Up Enter\n";
+
+menu::GameSettings doom_defaults() {
+    return menu::default_game_settings[menu::game_index(menu::Game::doom)];
+}
+
+TEST_F(GridAndDirectories, ANorthWeaponSetOnTheDoomScreenReachesTheFile) {
+    load_driver("striker");
+    menu::GameSettings doom = doom_defaults();  // North: Rocket Launcher
+    write_file(settings_path("doom"), menu::new_settings_text(doom));
+    const std::string script = open_doom + click(250, 200) +  // North, Fist/Chainsaw row
+                               shot("pressed") + "key Down\n" + shot("down") +
+                               click(265, 450) +  // OK
+                               "key Esc\n";
+    const RunResult r = menu(script);
+    ASSERT_EQ(r.status, 0) << r.err;
+
+    const Picture pressed = picture("pressed");
+    ASSERT_TRUE(pressed.loaded());
+    EXPECT_TRUE(pressed.outlined(220, 190, 300, 370, rgb::white));  // the column highlight
+    EXPECT_TRUE(pressed.all_of(221, 191, 240, 214, magenta));       // Fist/Chainsaw marked
+    EXPECT_TRUE(pressed.all_of(221, 293, 299, 317, rgb::blue));     // Rocket Launcher erased
+    EXPECT_TRUE(pressed.all_of(301, 319, 389, 343, magenta));       // East keeps Plasma
+    const Picture down = picture("down");
+    EXPECT_TRUE(down.all_of(221, 191, 240, 214, rgb::blue));  // left of the cursor square
+    EXPECT_TRUE(down.all_of(221, 216, 299, 240, magenta));  // Pistol
+
+    doom.hat_n = 1;  // Pistol, "HatN = 2" in the file
+    EXPECT_EQ(settings("doom"), menu::new_settings_text(doom));
+}
+
+TEST_F(GridAndDirectories, ADirectorySetAndConfirmedReachesTheFileOnlyWhenTheMenuIsLeft) {
+    load_driver("striker");
+    menu::GameSettings doom = doom_defaults();
+    menu::set_field_text(doom.directory, "C:\\GAME");
+    const std::string before = menu::new_settings_text(doom);
+    write_file(settings_path("doom"), before);
+    // The DOOM field's text ends in its line end; typing goes before it.
+    const std::string set_directory = open_directories + "key Tab Tab\ntype 2\n" + shot("editing") +
+                                      click(200, 405);  // OK, ending the edit
+
+    // Ended by its script right after OK: nothing has been written.
+    const RunResult stopped = menu(set_directory);
+    EXPECT_EQ(stopped.status, 3) << stopped.err;
+    EXPECT_EQ(settings("doom"), before);
+    const Picture editing = picture("editing");
+    ASSERT_TRUE(editing.loaded());
+    EXPECT_TRUE(editing.outlined(20, 100, 610, 118, rgb::white));  // the DOOM field
+    EXPECT_EQ(editing.at(86, 109), magenta);  // the cursor cell after "C:\GAME2"
+
+    const RunResult left = menu(set_directory + "key Esc\n");
+    ASSERT_EQ(left.status, 0) << left.err;
+    menu::set_field_text(doom.directory, "C:\\GAME2");
+    EXPECT_EQ(settings("doom"), menu::new_settings_text(doom));
+}
+
+TEST_F(GridAndDirectories, CancelOnSetDirectoriesKeepsTheFilesDirectory) {
+    menu::GameSettings doom = doom_defaults();
+    menu::set_field_text(doom.directory, "C:\\GAME");
+    write_file(settings_path("doom"), menu::new_settings_text(doom));
+    const RunResult r = menu(open_directories + "key Tab Tab\ntype 9\nkey Esc Esc\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(settings("doom").find("directory = C:\\GAME\n"), std::string::npos)
+        << settings("doom");
+}
+
+}  // namespace
+}  // namespace menu_test
