@@ -43,9 +43,9 @@ TEST_F(MenuToGame, NorthWeaponSetInTheGridReachesTheGame) {
     write_file(root() / "readings", "0 0 0 0 0 0 0x80\n");  // hat north
     // DOOM, a press on the North column's Fist/Chainsaw row, Down to the
     // Pistol, then a press on Launch Game.
-    const RunResult r = menu("key Enter\n" + click(250, 200) + "key Down\n" + click(100, 450),
-                             {"--tics", "1", "--hz", "0", "--readings",
-                              (root() / "readings").string()});
+    const RunResult r =
+        menu("key Enter\n" + click(250, 200) + "key Down\n" + click(100, 450),
+             {"--tics", "1", "--hz", "0", "--readings", (root() / "readings").string()});
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     EXPECT_NE(settings("doom").find("HatN = 2\n"), std::string::npos) << settings("doom");
     // The weapon change of the Pistol (weapon 1) instead of the Rocket
