@@ -385,6 +385,7 @@ int mousedrv_status(Machine& m) {
                 static_cast<unsigned>(static_cast<std::uint16_t>(s.reading[6])));
     std::printf("event handler: mask 0x%04X at %04X:%04X\n", s.event_mask, s.event_entry.segment,
                 s.event_entry.offset);
+    std::printf("settings sent: sensitivity %u, buttons %u\n", s.sensitivity_sets, s.button_sets);
     if (s.source_running) {
         if (s.source_name.empty()) {
             std::printf("source: joystick (pid %u), no controller connected\n", s.source_pid);

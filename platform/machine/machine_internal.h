@@ -60,6 +60,10 @@ struct DriverState {
     // reading is the simulated device's, set by `mousedrv set`.
     Owner source;
     char source_name[64] = {};  // the controller it follows, "" while none is connected
+    // Calls of functions 0x5371 and 0x5374 since the driver was loaded, so
+    // that a test can tell a setting sent again from one not sent.
+    std::uint16_t sensitivity_sets = 0;
+    std::uint16_t button_sets = 0;
 };
 
 constexpr char header_magic[8] = {'V', 'S', 'D', 'O', 'S', 'M', 'E', 'M'};

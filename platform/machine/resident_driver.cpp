@@ -317,6 +317,8 @@ void load(machine::Machine& m, std::uint16_t device_code, std::vector<std::strin
     s.device_code = device_code;
     s.sensitivity = settings.sensitivity;
     std::memcpy(s.button_bits, settings.button_bits, sizeof s.button_bits);
+    s.sensitivity_sets = 0;
+    s.button_sets = 0;
     s.loaded = 1;
     m.write8(machine::detail::driver_entry.linear(), machine::detail::driver_marker);
     m.set_vector(driver_vector, machine::detail::driver_entry);
@@ -346,6 +348,8 @@ DriverStatus status(machine::Machine& m) {
     std::memcpy(out.reading, s.reading, sizeof out.reading);
     out.event_mask = s.event_mask;
     out.event_entry = s.event_entry;
+    out.sensitivity_sets = s.sensitivity_sets;
+    out.button_sets = s.button_sets;
     out.source_running = s.source.pid != 0 && machine::detail::owner_alive(s.source);
     if (out.source_running) {
         out.source_pid = s.source.pid;
@@ -498,6 +502,7 @@ void driver_interrupt(Machine& m, Registers& regs) {
             mousedrv::write_reading(m, es_dx, s);
             break;
         case 0x5371:  // set the spinner sensitivity: BX = 0..400, CX = 5
+            ++s.sensitivity_sets;
             if (regs.cx == mousedrv::sensitivity_axis && regs.bx <= mousedrv::max_sensitivity) {
                 s.sensitivity = regs.bx;
             }
@@ -507,6 +512,7 @@ void driver_interrupt(Machine& m, Registers& regs) {
                 regs.bx = s.sensitivity;
             break;
         case 0x5374:  // set the bit of button CX (0..3) to BX
+            ++s.button_sets;
             if (regs.cx < 4 && mousedrv::is_single_bit(regs.bx))
                 s.button_bits[regs.cx] = regs.bx;
             break;

@@ -24,7 +24,9 @@ struct DriverStatus {
     machine::FarPtr event_entry;
     bool source_running = false;  // a host controller source writes the reading
     std::uint32_t source_pid = 0;
-    std::string source_name;  // its controller, "" while none is connected
+    std::string source_name;             // its controller, "" while none is connected
+    std::uint16_t sensitivity_sets = 0;  // calls of 0x5371 since loading
+    std::uint16_t button_sets = 0;       // calls of 0x5374 since loading
 };
 
 // Sensitivity and button masks from the [VorlanStriker] section of

@@ -117,6 +117,14 @@ TEST_F(MachineTest, ReadingAppliesSensitivityAndButtonMap) {
     EXPECT_EQ(run({vsdos, "peek", "0x30010", "14"}).out,
               "01 00 02 00 FD FF 04 00 05 00 6C FF 03 01\n");
 
+    // Every setting call counts, also one that changes nothing; a load starts again.
+    ASSERT_EQ(run({vsdos, "int", "0x33", "AX=0x5371", "BX=150", "CX=5"}).status, 0);
+    const std::string sent = "settings sent: sensitivity 2, buttons 2\n";
+    EXPECT_NE(run({mousedrv, "status"}).out.find(sent), std::string::npos);
+    ASSERT_EQ(run({mousedrv, "load"}).status, 0);
+    const std::string none = "settings sent: sensitivity 0, buttons 0\n";
+    EXPECT_NE(run({mousedrv, "status"}).out.find(none), std::string::npos);
+
     EXPECT_EQ(platform::mousedrv::scaled_yaw(32767, 400), 32767);  // held to 16 bits
     EXPECT_EQ(platform::mousedrv::scaled_yaw(-32768, 400), -32768);
     EXPECT_EQ(platform::mousedrv::scaled_yaw(99, 0), 0);
