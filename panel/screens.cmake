@@ -4,5 +4,9 @@ vs_system_library(panel_screens
   ${CMAKE_CURRENT_LIST_DIR}/main_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/credits_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/control_panel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/task_screens_stub.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/task_drawing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/spinner_gauge.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/calibrate_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sensitivity_screen.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/mapping_screen.cpp)
 target_link_libraries(panel_screens PUBLIC panel_core screen_toolkit)

@@ -1,0 +1,286 @@
+// The calibrate and test screen: every control of the device shown live.
+// Only what changed since the last reading is drawn again.
+#include <optional>
+
+#include "device/driver.h"
+#include "panel/calibrate_table.h"
+#include "panel/readouts.h"
+#include "panel/spinner_gauge.h"
+#include "panel/task_drawing.h"
+#include "panel/task_screens.h"
+#include "platform/graphics/bgi.h"
+
+namespace panel {
+namespace {
+
+using screen::ArrowDirection;
+
+const PanelItem& item(CalibrateItem which) {
+    return calibrate_panel.items[index_of(which)];
+}
+const catalogue::TextBox& label(CalibrateBox which) {
+    return calibrate_panel.text_boxes[index_of(which)];
+}
+
+struct HatArrow {
+    CalibrateItem item;
+    ArrowDirection direction;
+    std::uint16_t bit;
+};
+constexpr HatArrow hat_arrows[] = {
+    {CalibrateItem::hat_up, ArrowDirection::up, 0x80},
+    {CalibrateItem::hat_left, ArrowDirection::left, 0x20},
+    {CalibrateItem::hat_right, ArrowDirection::right, 0x40},
+    {CalibrateItem::hat_down, ArrowDirection::down, 0x100},
+};
+
+struct ButtonLight {
+    CalibrateItem item;
+    std::uint16_t bit;
+};
+// Indicator 1 is the Trigger; bit 0x08 has none.
+constexpr ButtonLight button_lights[] = {
+    {CalibrateItem::button_1, 0x04},
+    {CalibrateItem::button_2, 0x01},
+    {CalibrateItem::button_3, 0x02},
+    {CalibrateItem::button_4, 0x10},
+};
+
+bool changed(std::uint16_t a, std::uint16_t b, std::uint16_t bit) {
+    return ((a ^ b) & bit) != 0;
+}
+
+class CalibrateScreen {
+  public:
+    explicit CalibrateScreen(PanelContext& context) : c_(context) {}
+
+    void enter();
+    // One pass of the loop; false when the screen is left.
+    bool step();
+
+  private:
+    bool on_code(int code);
+    void show_reading(const device::DeviceReading& reading);
+    bool on_event();
+
+    void update_stick(std::int16_t pitch, std::int16_t roll);
+    void draw_cross_hair(Point at, int colour);
+    void update_centre_block(Point new_position);
+    void update_throttle(std::int16_t z);
+    void update_hat(std::uint16_t buttons);
+    void update_buttons(std::uint16_t buttons);
+    void focus_ok();
+
+    PanelContext& c_;
+    Point centre_;
+    std::optional<StickInputs> stick_;
+    std::optional<Point> cross_hair_;
+    std::optional<std::int16_t> throttle_;
+    std::int16_t level_ = 0;
+    SpinnerGauge spinner_;
+    std::uint16_t hat_ = 0;
+    std::uint16_t buttons_ = 0;
+    std::optional<device::DeviceReading> previous_;
+};
+
+void CalibrateScreen::enter() {
+    c_.focus.item = index_of(CalibrateItem::ok);
+    c_.focus.previous = -1;
+    draw_panel_screen(c_, calibrate_panel);
+    screen::CursorHidden hidden(c_.cursor);
+    for (const HatArrow& arrow : hat_arrows)
+        draw_arrow(c_.cursor, item(arrow.item), arrow.direction, bgi::BLACK, bgi::BLACK);
+    for (CalibrateItem gauge :
+         {CalibrateItem::stick_field, CalibrateItem::spinner_gauge, CalibrateItem::throttle_gauge})
+        fill_item(c_.cursor, item(gauge), 1, bgi::BLACK, bgi::BLACK);
+    spinner_ = {};
+    draw_spinner_gauge(c_, item(CalibrateItem::spinner_gauge), 0, spinner_);
+
+    centre_ = centre_point(item(CalibrateItem::stick_field));
+    bgi::putpixel(centre_.x, centre_.y, bgi::RED);
+    item_at_rest(c_.cursor, centre_block(centre_));
+
+    // What the screen was drawn showing; the first reading is drawn whole.
+    const device::DeviceReading reading = device::read_device(false);
+    throttle_.reset();
+    level_ = 0;
+    update_throttle(reading.z);
+    cross_hair_.reset();
+    stick_.reset();
+    update_stick(reading.pitch, reading.roll);
+    hat_ = 0;
+    buttons_ = 0;
+    previous_.reset();
+
+    focus_ok();
+    c_.pointer.enter_screen();
+}
+
+bool CalibrateScreen::step() {
+    if (const int code = poll_code(c_.keys); code != no_code && !on_code(code))
+        return false;
+    show_reading(device::read_device(false));
+    return on_event();
+}
+
+bool CalibrateScreen::on_code(int code) {
+    switch (code) {
+        case code::enter:
+        case code::space:
+            if (c_.focus.item == index_of(CalibrateItem::ok))
+                return false;
+            focus_ok();
+            return true;
+        case code::tab:
+            focus_ok();
+            return true;
+        case code::esc:
+            return false;
+        default:
+            return true;
+    }
+}
+
+void CalibrateScreen::focus_ok() {
+    item_focused(c_.cursor, item(CalibrateItem::ok));
+    c_.focus.item = index_of(CalibrateItem::ok);
+}
+
+void CalibrateScreen::show_reading(const device::DeviceReading& r) {
+    const auto differs = [&](auto field) { return !previous_ || (*previous_).*field != r.*field; };
+    using R = device::DeviceReading;
+    if (differs(&R::roll) || differs(&R::pitch))
+        update_stick(r.pitch, r.roll);
+    if (differs(&R::z))
+        update_throttle(r.z);
+    if (differs(&R::yaw))
+        draw_spinner_gauge(c_, item(CalibrateItem::spinner_gauge), r.yaw, spinner_);
+    if (differs(&R::buttons)) {
+        const auto buttons = static_cast<std::uint16_t>(r.buttons);
+        update_hat(buttons);
+        update_buttons(buttons);
+    }
+    previous_ = r;
+}
+
+bool CalibrateScreen::on_event() {
+    const std::optional<DriverEvent> event = c_.pointer.next();
+    if (!event)
+        return true;
+    if (event->left_pressed()) {
+        if (item_at(c_, event->x, event->y) == index_of(CalibrateItem::ok))
+            return false;
+        item_unfocused(c_.cursor, item(CalibrateItem::ok));
+        c_.focus.item = -1;
+    }
+    follow_event(c_, *event);
+    return (event->events & event_right_released) == 0;
+}
+
+void CalibrateScreen::update_stick(std::int16_t pitch, std::int16_t roll) {
+    const StickInputs inputs = stick_inputs(pitch, roll);
+    if (stick_ == inputs)
+        return;
+    stick_ = inputs;
+    const Point position = cross_hair_position(item(CalibrateItem::stick_field), inputs);
+    if (cross_hair_ == position)
+        return;
+    screen::CursorHidden hidden(c_.cursor);
+    if (cross_hair_)
+        draw_cross_hair(*cross_hair_, bgi::BLACK);
+    update_centre_block(position);
+    draw_cross_hair(position, bgi::GREEN);
+    cross_hair_ = position;
+}
+
+void CalibrateScreen::update_centre_block(Point new_position) {
+    const BlockRedraw redraw = centre_block_redraw(centre_, cross_hair_, new_position);
+    if (redraw.outline == BlockOutline::lit)
+        item_lit(c_.cursor, centre_block(centre_));
+    else if (redraw.outline == BlockOutline::at_rest)
+        item_at_rest(c_.cursor, centre_block(centre_));
+    if (redraw.centre_pixel)
+        bgi::putpixel(centre_.x, centre_.y, bgi::RED);
+}
+
+void CalibrateScreen::draw_cross_hair(Point at, int colour) {
+    const CrossHairLines lines = cross_hair_lines(item(CalibrateItem::stick_field), at);
+    bgi::setcolor(colour);
+    bgi::line(lines.left, at.y, lines.right, at.y);
+    bgi::line(at.x, lines.top, at.x, lines.bottom);
+    bgi::putpixel(at.x, at.y, at == centre_ ? bgi::RED : bgi::BLACK);
+}
+
+void CalibrateScreen::update_throttle(std::int16_t z) {
+    if (throttle_ == z)
+        return;
+    const PanelItem& gauge = item(CalibrateItem::throttle_gauge);
+    const std::int16_t full = throttle_full_level(gauge);
+    const std::int16_t level = throttle_level(gauge, z);
+    screen::CursorHidden hidden(c_.cursor);
+    if (level == full) {
+        draw_text_box(c_, label(CalibrateBox::throttle_label), true);
+        fill_item(c_.cursor, gauge, 0, bgi::BLACK, bgi::WHITE);
+    } else if (level_ == full) {
+        draw_text_box(c_, label(CalibrateBox::throttle_label), false);
+        fill_item(c_.cursor, gauge, 0, bgi::BLACK, bgi::LIGHTGRAY);
+    }
+    if (level != 0)
+        fill_area(c_.cursor, gauge.x1 + 5, gauge.y2 - level, gauge.x2 - 5, gauge.y2 - 1, bgi::RED);
+    if (gauge.y1 + 1 < gauge.y2 - level - 1)
+        fill_area(c_.cursor, gauge.x1 + 5, gauge.y1 + 1, gauge.x2 - 5, gauge.y2 - level - 1,
+                  bgi::BLACK);
+    throttle_ = z;
+    level_ = level;
+}
+
+void CalibrateScreen::update_hat(std::uint16_t buttons) {
+    screen::CursorHidden hidden(c_.cursor);
+    bool any = false;
+    for (const HatArrow& arrow : hat_arrows) {
+        const bool pressed = (buttons & arrow.bit) != 0;
+        any = any || pressed;
+        if (!changed(buttons, hat_, arrow.bit))
+            continue;
+        const PanelItem& box = item(arrow.item);
+        if (pressed) {
+            fill_item(c_.cursor, box, 0, bgi::RED, bgi::WHITE);
+            fill_item(c_.cursor, box, 1, bgi::RED, bgi::RED);
+            draw_arrow(c_.cursor, box, arrow.direction, bgi::WHITE, bgi::WHITE);
+        } else {
+            fill_item(c_.cursor, box, 0, bgi::RED, bgi::LIGHTGRAY);
+            fill_item(c_.cursor, box, 1, bgi::BLUE, bgi::BLUE);
+            draw_arrow(c_.cursor, box, arrow.direction, bgi::BLACK, bgi::BLACK);
+        }
+    }
+    draw_text_box(c_, label(CalibrateBox::hat_label), any);
+    hat_ = buttons;
+}
+
+void CalibrateScreen::update_buttons(std::uint16_t buttons) {
+    screen::CursorHidden hidden(c_.cursor);
+    bool any = false;
+    for (const ButtonLight& light : button_lights) {
+        const bool pressed = (buttons & light.bit) != 0;
+        any = any || pressed;
+        if (!changed(buttons, buttons_, light.bit))
+            continue;
+        if (pressed)
+            fill_item(c_.cursor, item(light.item), 0, bgi::MAGENTA, bgi::WHITE);
+        else
+            fill_item(c_.cursor, item(light.item), 0, bgi::BLUE, bgi::LIGHTGRAY);
+    }
+    draw_text_box(c_, label(CalibrateBox::buttons_label), any);
+    buttons_ = buttons;
+}
+
+}  // namespace
+
+void run_calibrate_screen(PanelContext& context, PanelSettings&) {
+    CalibrateScreen screen(context);
+    screen.enter();
+    while (screen.step()) {
+    }
+}
+
+}  // namespace panel
