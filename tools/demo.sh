@@ -6,7 +6,8 @@
 # it with Esc, and the six settings files it wrote are shown; last, the
 # Forward speed is raised on the DOOM screen and Launch Game starts the game
 # with it. With a display the menu opens its window, else it runs headless.
-# Takes a few seconds.
+# Then the control panel, headless, through its three task screens with a
+# scripted device, leaving a screenshot of each. Takes a few seconds.
 set -eu
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -16,7 +17,7 @@ if [ -f build/CMakeCache.txt ]; then
 else
     cmake -S . -B build -G Ninja >/dev/null
 fi
-cmake --build build --target vslaunch vsmenu gameprobe mousedrv vsdos >/dev/null
+cmake --build build --target vslaunch vsmenu padcp gameprobe mousedrv vsdos >/dev/null
 bin=$(pwd)/build
 
 demo=$(mktemp -d "${TMPDIR:-/tmp}/vslaunch-demo.XXXXXX")
@@ -121,3 +122,28 @@ echo
 echo "C:\\> vsmenu --tics 1    (DOOM: Forward 25 -> 30, Launch Game; stick full forward)"
 PATH="$bin/launcher:$PATH" VSDOS_INPUT="$demo/launch-steps" \
     "$bin/menu/vsmenu" --tics 1 --hz 0 --readings "$demo/forward" | grep -E '^(Selected|tic)'
+
+# Fourth act: the control panel, headless, each task screen with the device
+# scripted; the screenshots are kept after the demo ends.
+shots=$(mktemp -d "${TMPDIR:-/tmp}/padcp-demo.XXXXXX")
+cat >"$demo/panel-steps" <<STEPS
+key Enter
+device pitch=2500 roll=-1800 z=4000 yaw=-40 buttons=5
+wait 3
+shot $shots/calibrate.png
+key Esc
+key Tab Enter Right Right
+device yaw=30
+wait 3
+shot $shots/sensitivity.png
+key Enter
+key Tab Tab Enter Right Down Left
+shot $shots/mapping.png
+key Up Up Up Up Enter
+key Tab Tab Tab Tab Enter
+STEPS
+echo
+echo "C:\\> padcp"
+VSDOS_VIDEO=headless VSDOS_INPUT="$demo/panel-steps" "$bin/panel/padcp"
+echo
+echo "the task screens: $shots/calibrate.png, $shots/sensitivity.png, $shots/mapping.png"
