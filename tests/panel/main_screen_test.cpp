@@ -71,6 +71,7 @@ TEST_F(MainScreen, DropsTheFirstEventAndExtendedOnes) {
 
 TEST_F(MainScreen, TaskItemsComeBackToAFreshMainScreen) {
     script.keys({9, 9, 13});  // Change Button Mapping
+    script.keys({27});        // left at once
     script.then([&] {
         EXPECT_EQ(focus.screen, &panel::main_panel);
         EXPECT_EQ(focus.item, 0);
@@ -80,7 +81,7 @@ TEST_F(MainScreen, TaskItemsComeBackToAFreshMainScreen) {
     });
     // Entering the screen again drops the next event.
     press_on(panel::MainItem::ok);
-    script.keys({32});      // Space on the focused Calibrate and Test
+    script.keys({32, 27});  // Space on the focused Calibrate and Test, left at once
     script.keys({15, 13});  // Shift+Tab to Cancel
     EXPECT_EQ(run(), MainResult::cancel);
     EXPECT_FALSE(script.ran_out);
