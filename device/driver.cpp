@@ -9,13 +9,16 @@
 namespace device {
 namespace {
 
-constexpr int driver_interrupt = 0x33;
+constexpr int driver_interrupt = driver_vector;
 constexpr std::uint32_t reading_bytes = 14;
 constexpr std::uint32_t static_data_bytes = 10;
 
 bool present = false;
 bool machine_failure_reported = false;
-std::uint16_t buffer_segment = 0;  // the reading, then the static-data buffer
+// The reading, then the static-data buffer: allocated once in each machine
+// session of this process (a forked child or a reset machine allocates anew).
+std::uint16_t buffer_segment = 0;
+std::uint64_t buffer_session = 0;
 
 platform::machine::Machine* the_machine() {
     std::string error;
@@ -30,29 +33,28 @@ platform::machine::Machine* the_machine_reporting() {
     if (m == nullptr && !machine_failure_reported) {
         machine_failure_reported = true;
         std::fflush(stdout);
-        std::fprintf(stderr, "vsdos: %s\n", error.c_str());
+        std::fprintf(stderr, "%s: %s\n", platform::machine::program_name(), error.c_str());
     }
     return m;
 }
 
 // Raises 0x33; false (registers as they were) when there is nothing to call.
+bool call_driver(platform::machine::Machine& m, platform::machine::Registers& regs) {
+    return m.raise(driver_interrupt, regs) == platform::machine::CallStatus::ok;
+}
 bool call_driver(platform::machine::Registers& regs) {
     platform::machine::Machine* m = the_machine();
-    if (m == nullptr)
-        return false;
-    return m->raise(driver_interrupt, regs) == platform::machine::CallStatus::ok;
+    return m != nullptr && call_driver(*m, regs);
 }
 
-// The driver's records live in machine memory, allocated once per run.
-std::uint32_t buffer_linear() {
-    platform::machine::Machine* m = the_machine();
-    if (m == nullptr)
-        return 0;
-    if (buffer_segment == 0) {
+// The driver's records in machine memory; 0 when there is no room.
+std::uint32_t buffer_linear(platform::machine::Machine& m) {
+    if (buffer_segment == 0 || buffer_session != m.session()) {
         constexpr auto paragraphs =
             static_cast<std::uint16_t>((reading_bytes + static_data_bytes + 15) / 16);
-        if (auto segment = m->allocate(paragraphs))
-            buffer_segment = *segment;
+        const auto segment = m.allocate(paragraphs);
+        buffer_segment = segment.value_or(0);
+        buffer_session = m.session();
     }
     return std::uint32_t{buffer_segment} << 4;
 }
@@ -69,21 +71,26 @@ bool device_present() {
     if (present)
         return true;
     platform::machine::Machine* m = the_machine_reporting();
-    if (m == nullptr || m->vector(driver_interrupt).is_null())
+    if (m == nullptr)
+        return false;
+    // A program that died while it held vector 0x33 must not hide the driver.
+    m->reclaim_dead_owners();
+    if (m->vector(driver_interrupt).is_null())
         return false;
     platform::machine::Registers regs;
     regs.ax = 0x0000;
-    if (!call_driver(regs) || regs.ax == 0)
+    if (!call_driver(*m, regs) || regs.ax == 0)
         return false;
-    const std::uint32_t buffer = buffer_linear() + reading_bytes;
-    if (buffer == reading_bytes)
+    const std::uint32_t record = buffer_linear(*m);
+    if (record == 0)
         return false;
+    const std::uint32_t buffer = record + reading_bytes;
     m->write8(buffer, 0);
     regs = {};
     regs.ax = 0x53C1;
     regs.es = static_cast<std::uint16_t>(buffer >> 4);
     regs.dx = static_cast<std::uint16_t>(buffer & 0xF);
-    if (!call_driver(regs) || regs.ax != 1 || m->read8(buffer) == 0)
+    if (!call_driver(*m, regs) || regs.ax != 1 || m->read8(buffer) == 0)
         return false;
     present = true;
     return true;
@@ -114,8 +121,10 @@ std::uint16_t reported_device_code() {
 DeviceReading read_device(bool with_bx0) {
     DeviceReading reading;
     platform::machine::Machine* m = the_machine();
-    const std::uint32_t record = buffer_linear();
-    if (m == nullptr || record == 0)
+    if (m == nullptr)
+        return reading;
+    const std::uint32_t record = buffer_linear(*m);
+    if (record == 0)
         return reading;
     platform::machine::Registers regs;
     regs.ax = 0x5301;
@@ -123,7 +132,7 @@ DeviceReading read_device(bool with_bx0) {
         regs.bx = 0;
     regs.es = buffer_segment;
     regs.dx = 0;
-    if (!call_driver(regs))
+    if (!call_driver(*m, regs))
         return reading;
     auto word = [&](std::uint32_t index) {
         return static_cast<std::int16_t>(m->read16(record + 2 * index));

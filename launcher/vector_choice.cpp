@@ -1,6 +1,7 @@
 #include "launcher/vector_choice.h"
 
 #include "base/text.h"
+#include "device/driver.h"
 
 namespace launcher {
 
@@ -10,8 +11,9 @@ int vector_option(std::span<const std::string> args) {
             continue;
         }
         const int number = i + 1 < args.size() ? base::parse_decimal16(args[i + 1]) : 0;
-        // The vector table has 256 entries and 0 means "none".
-        return (number >= 1 && number <= 255) ? number : 0;
+        // The vector table has 256 entries and 0 means "none"; the driver's
+        // own interrupt is no vector to hook.
+        return (number >= 1 && number <= 255 && number != device::driver_vector) ? number : 0;
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/text.h"
+#include "device/driver.h"
 #include "vsrun/run_settings.h"
 
 namespace vsrun {
@@ -40,8 +41,11 @@ const char* run_game_name(int game) {
 
 int run_vector_option(std::span<const std::string> args) {
     for (std::size_t i = 1; i < args.size(); ++i) {
-        if (base::equals_ignoring_case(args[i], "-vector"))
-            return i + 1 < args.size() ? parse_vector(args[i + 1]) : 0;
+        if (!base::equals_ignoring_case(args[i], "-vector"))
+            continue;
+        // The driver's own interrupt is no vector to hook: the scan runs.
+        const int given = i + 1 < args.size() ? parse_vector(args[i + 1]) : 0;
+        return given == device::driver_vector ? 0 : given;
     }
     return 0;
 }

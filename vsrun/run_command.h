@@ -18,7 +18,8 @@ const char* run_game_name(int game);
 
 // The vector after the first "-vector" (any case) among args[1..]: its value
 // must be 0x and hexadecimal digits and lie from 1 to 255. 0 when there is
-// no such option or its value is not of that form.
+// no such option, its value is not of that form, or it is the driver's
+// interrupt 0x33.
 int run_vector_option(std::span<const std::string> args);
 
 // The "-vector" number if given, else the first of 0x60 to 0x66 for which

@@ -564,6 +564,31 @@ File::~File() {
     close();
 }
 
+namespace {
+
+// A file to read opened without waiting (a FIFO would block the open) and
+// taken only when it is a regular file: a FIFO or a device such as /dev/zero
+// is a file that cannot be opened.
+std::FILE* open_regular(const std::string& host, int access, const char* flags) {
+    const int fd = ::open(host.c_str(), access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return nullptr;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* stream = ::fdopen(fd, flags);
+    if (stream == nullptr) {
+        ::close(fd);
+    }
+    return stream;
+}
+
+}  // namespace
+
 std::optional<File> File::open(std::string_view dos_path, Mode mode) {
     bool creates = mode == Mode::write || mode == Mode::append;
     auto host = creates ? resolve_for_create(dos_path) : resolve(dos_path);
@@ -585,7 +610,12 @@ std::optional<File> File::open(std::string_view dos_path, Mode mode) {
             flags = "r+b";
             break;
     }
-    std::FILE* stream = std::fopen(host->c_str(), flags);
+    std::FILE* stream = nullptr;
+    if (mode == Mode::read || mode == Mode::read_write) {
+        stream = open_regular(*host, mode == Mode::read ? O_RDONLY : O_RDWR, flags);
+    } else {
+        stream = std::fopen(host->c_str(), flags);
+    }
     if (stream == nullptr) {
         return std::nullopt;
     }

@@ -54,7 +54,8 @@ void reset_state();
 std::optional<std::string> get_env(std::string_view name);
 
 // A file opened by DOS path, closed by its destructor. Text and binary mode
-// behave alike on this host (no CR/LF translation).
+// behave alike on this host (no CR/LF translation). Opened to read (read,
+// read_write), only a regular file opens: a FIFO or a device does not.
 class File {
   public:
     enum class Mode { read, write, append, read_write };

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -56,8 +57,12 @@ void load_script() {
     if (name == nullptr || *name == '\0')
         return;
     state.script_name = name;
-    std::ifstream file(name, std::ios::binary);
-    if (!file) {
+    // Only a regular file: a FIFO or a device would never end.
+    std::error_code not_regular;
+    std::ifstream file;
+    if (std::filesystem::is_regular_file(name, not_regular))
+        file.open(name, std::ios::binary);
+    if (!file.is_open()) {
         std::fprintf(stderr, "vsdos: cannot read the input script %s\n", name);
         end_program(script_error_status);
     }

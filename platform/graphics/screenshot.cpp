@@ -1,7 +1,9 @@
 // PNG screenshots through libpng's simplified interface.
 #include <png.h>
 
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/graphics/display.h"
 
@@ -18,6 +20,24 @@ png_image image_header(png_uint_32 format) {
     return image;
 }
 
+// Writes through png_image_write_to_stdio and checks the flush and close
+// itself, so that a write that fails only there (a full disk) is a failure
+// too. A failed write removes only a file it created: never one that was
+// there before, nor a device.
+bool write_png_file(png_image& image, const char* path, const void* pixels, const void* colormap) {
+    std::error_code ignored;
+    const bool existed = std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+    std::FILE* file = std::fopen(path, "wb");
+    if (file == nullptr)
+        return false;
+    bool ok = png_image_write_to_stdio(&image, file, 0, pixels, 0, colormap) != 0;
+    ok = std::fflush(file) == 0 && std::ferror(file) == 0 && ok;
+    ok = std::fclose(file) == 0 && ok;
+    if (!ok && !existed)
+        std::filesystem::remove(path, ignored);
+    return ok;
+}
+
 }  // namespace
 
 // An indexed PNG whose palette is the one shown.
@@ -32,7 +52,7 @@ bool write_screenshot(const char* path) {
         colormap[3 * i + 2] = static_cast<png_byte>(rgb);
     }
     const auto& pixels = detail::framebuffer().pixels;
-    const bool ok = png_image_write_to_file(&image, path, 0, &pixels[0][0], 0, colormap) != 0;
+    const bool ok = write_png_file(image, path, &pixels[0][0], colormap);
     png_image_free(&image);
     return ok;
 }
@@ -48,7 +68,7 @@ bool write_rgb_png(const char* path, const std::vector<std::uint32_t>& rgb) {
         bytes[3 * i + 2] = static_cast<png_byte>(rgb[i]);
     }
     png_image image = image_header(PNG_FORMAT_RGB);
-    const bool ok = png_image_write_to_file(&image, path, 0, bytes.data(), 0, nullptr) != 0;
+    const bool ok = write_png_file(image, path, bytes.data(), nullptr);
     png_image_free(&image);
     return ok;
 }

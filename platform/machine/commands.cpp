@@ -198,12 +198,7 @@ int vsdos_reset(const std::vector<std::string>& args) {
     std::string error;
     Machine* m = Machine::open(error);
     if (m == nullptr) {
-        const std::string memory_file = detail::configured_directory() + "/memory";
-        struct stat info {};
-        if (lstat(memory_file.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-            info.st_uid == getuid()) {
-            unlink(memory_file.c_str());
-        }
+        detail::remove_memory_file();
         m = open_machine("vsdos");
         if (m == nullptr)
             return status_failed;

@@ -32,8 +32,12 @@ enum class CallStatus {
     null_vector,  // the vector holds 0000:0000
     owner_gone,   // the entry's owner process has ended
     bad_entry,    // the vector points at bytes that are not a handler entry
+    reentered,    // the entry's handler is running: it raised itself again
 };
 const char* describe(CallStatus status);
+
+// The name this program was started under, for its messages.
+const char* program_name();
 
 // Called in the owner's process with the caller's frame; changes it in place.
 using InterruptHandler = void (*)(Registers& regs, void* context);
@@ -48,6 +52,10 @@ class Machine {
     // default $XDG_RUNTIME_DIR/vsdos or /tmp/vsdos-<uid>. One per process;
     // nullptr with `error` set when the directory or memory file is unusable.
     static Machine* open(std::string& error);
+    // Changes whenever this process opens the machine afresh (after a fork
+    // or with another machine directory) or resets it: memory allocated in
+    // an earlier session is not this process's any more.
+    std::uint64_t session() const;
     Machine(const Machine&) = delete;
     Machine& operator=(const Machine&) = delete;
 

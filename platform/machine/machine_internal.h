@@ -88,11 +88,16 @@ constexpr std::uint16_t event_record_segment = 0xB401;
 constexpr std::uint8_t entry_marker = 0xF1;
 constexpr std::uint8_t driver_marker = 0xF2;
 constexpr std::uint8_t iret_byte = 0xCF;
+// What a removed entry keeps at its first byte until its paragraph is reused,
+// so that a vector still pointing there can be found and put right.
+constexpr std::uint8_t removed_entry_marker = 0xF0;
 
 // What this process knows of its machine. There is one per process
 // (process_state()); open() fills it afresh, also in a forked child.
 struct MemoryFile {
-    std::string directory;
+    std::string directory;      // absolute and normalised
+    std::string configured;     // as the environment gave it
+    std::uint64_t session = 0;  // counts the opens and resets of this process
     int fd = -1;
     std::uint8_t* bytes = nullptr;  // memory_size_bytes, mapped shared
     Owner self;
@@ -101,6 +106,7 @@ struct LocalEntry {
     InterruptHandler handler = nullptr;
     void* context = nullptr;
     FarPtr where;
+    bool running = false;  // its handler is running now
 };
 struct Transport {
     std::vector<LocalEntry> entries;  // index = the entry's number; handler null when removed
@@ -121,6 +127,9 @@ State& process_state();
 
 // VSDOS_MACHINE, else $XDG_RUNTIME_DIR/vsdos, else /tmp/vsdos-<uid>.
 std::string configured_directory();
+// Removes the memory file of the configured machine (a damaged one, for a
+// reset), when the directory passes the machine's checks.
+void remove_memory_file();
 
 Bookkeeping& bookkeeping();
 const std::string& machine_directory();

@@ -1,16 +1,22 @@
 // The machine's memory: a file in the machine directory that every program
 // of the machine maps, with the vector table at its start and the
 // bookkeeping area at segment 0xB000, and the lock around table updates.
+#include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "platform/machine/machine.h"
 #include "platform/machine/machine_internal.h"
@@ -21,25 +27,111 @@ namespace {
 
 State state;
 
-bool prepare_directory(const std::string& dir, std::string& error) {
+// Set in a forked child, so that open() notices the fork without a system call.
+bool forked = false;
+void note_fork() {
+    forked = true;
+}
+
+// The longest socket name the machine puts in its directory, "/int-<pid>.sock".
+constexpr std::size_t socket_name_chars = sizeof "/int-4294967295.sock" - 1;
+constexpr std::size_t max_directory_chars = sizeof(sockaddr_un::sun_path) - 1 - socket_name_chars;
+
+// VSDOS_MACHINE as an absolute path without "." or ".." parts or a trailing
+// slash, so that a slash after a link cannot lead the check through it.
+std::string normal_directory(const std::string& configured) {
+    std::error_code ignored;
+    std::string dir = std::filesystem::absolute(configured, ignored).lexically_normal().string();
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    return dir;
+}
+
+// The machine directory opened without following a link at its end; then
+// what was opened is checked. Only its owner may list or enter it.
+int open_directory(const std::string& dir, std::string& error) {
+    if (dir.size() > max_directory_chars) {
+        error = "the machine directory path " + dir + " is too long for its sockets (" +
+                std::to_string(dir.size()) + " characters; it may be at most " +
+                std::to_string(max_directory_chars) + ")";
+        return -1;
+    }
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
         error = "cannot create the machine directory " + dir + ": " + std::strerror(errno);
-        return false;
+        return -1;
     }
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     struct stat info {};
-    if (lstat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)) {
+        if (fd >= 0)
+            close(fd);
         error = "the machine directory " + dir + " is not a directory";
-        return false;
+        return -1;
     }
     if (info.st_uid != getuid()) {
         error = "the machine directory " + dir + " belongs to another user; refusing to use it";
-        return false;
-    }
-    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    } else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         error = "the machine directory " + dir + " is writable by others; refusing to use it";
-        return false;
+    } else if ((info.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0) {
+        error = "cannot make the machine directory " + dir + " private: " + std::strerror(errno);
+    } else {
+        return fd;
     }
-    return true;
+    close(fd);
+    return -1;
+}
+
+// A SIGBUS on the mapped memory (its file was cut short while in use) puts
+// zero memory in its place so that the program goes on to its normal end,
+// says once what happened, and makes the program end with status 1.
+struct FaultGuard {
+    std::uint8_t* begin = nullptr;
+    char message[512] = {};
+    std::size_t message_chars = 0;
+    struct sigaction previous {};
+    bool installed = false;
+};
+FaultGuard guard;
+volatile sig_atomic_t memory_lost = 0;
+std::string lost_message;
+
+void on_bus_error(int, siginfo_t* info, void*) {
+    auto* at = static_cast<std::uint8_t*>(info->si_addr);
+    if (guard.begin == nullptr || at < guard.begin || at >= guard.begin + memory_size_bytes) {
+        // Not ours: the fault repeats under the handler that was there before.
+        sigaction(SIGBUS, &guard.previous, nullptr);
+        return;
+    }
+    mmap(guard.begin, memory_size_bytes, PROT_READ | PROT_WRITE,
+         MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+    if (memory_lost == 0 && write(STDERR_FILENO, guard.message, guard.message_chars) < 0) {
+    }
+    memory_lost = 1;
+}
+
+void end_failed_if_memory_lost() {
+    if (memory_lost != 0) {
+        std::fflush(nullptr);
+        _exit(1);
+    }
+}
+
+void guard_mapping(std::uint8_t* begin, const std::string& path) {
+    lost_message = "the machine memory " + path +
+                   " was cut short while in use; run 'vsdos reset' for a fresh machine";
+    const std::string text =
+        std::string(program_invocation_short_name) + ": " + lost_message + "\n";
+    guard.message_chars = std::min(text.size(), sizeof guard.message);
+    std::memcpy(guard.message, text.data(), guard.message_chars);
+    guard.begin = begin;
+    if (guard.installed)
+        return;
+    struct sigaction action {};
+    action.sa_sigaction = on_bus_error;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGBUS, &action, &guard.previous);
+    std::atexit(end_failed_if_memory_lost);
+    guard.installed = true;
 }
 
 void forget_local_state() {
@@ -49,6 +141,7 @@ void forget_local_state() {
         munmap(file.bytes, memory_size_bytes);
     if (file.fd >= 0)
         close(file.fd);
+    guard.begin = nullptr;
     file.bytes = nullptr;
     file.fd = -1;
 }
@@ -73,29 +166,93 @@ bool check_header(std::string& error) {
     return true;
 }
 
-bool map_memory(std::string& error) {
-    const std::string path = state.file.directory + "/memory";
-    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+// Every block of the memory file is reserved, so that no write to the
+// mapping can fault on a full file system.
+bool reserve_blocks(int fd, const std::string& path, std::string& error) {
+    const int failed = posix_fallocate(fd, 0, memory_size_bytes);
+    if (failed == 0)
+        return true;
+    error = "cannot reserve the machine memory " + path + ": " + std::strerror(failed);
+    return false;
+}
+
+// A new memory file is made whole under a temporary name and then linked in,
+// so that a memory file of size 0 is never one that is being made.
+int create_memory_file(int dir_fd, const std::string& path, std::string& error) {
+    const std::string temporary = "memory.new-" + std::to_string(getpid());
+    unlinkat(dir_fd, temporary.c_str(), 0);
+    const int fd =
+        openat(dir_fd, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        error = "cannot open the machine memory " + path + ": " + std::strerror(errno);
-        return false;
+        error = "cannot create the machine memory " + path + ": " + std::strerror(errno);
+        return -1;
     }
+    const bool reserved = reserve_blocks(fd, path, error);
+    const bool linked = reserved && linkat(dir_fd, temporary.c_str(), dir_fd, "memory", 0) == 0;
+    const int link_error = errno;
+    unlinkat(dir_fd, temporary.c_str(), 0);
+    if (linked)
+        return fd;
+    close(fd);
+    if (!reserved)
+        return -1;
+    if (link_error == EEXIST)  // another program made it meanwhile
+        return openat(dir_fd, "memory", O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    error = "cannot create the machine memory " + path + ": " + std::strerror(link_error);
+    return -1;
+}
+
+int open_memory_file(int dir_fd, const std::string& path, std::string& error) {
+    const int fd = openat(dir_fd, "memory", O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0 || errno != ENOENT) {
+        if (fd < 0)
+            error = "cannot open the machine memory " + path + ": " + std::strerror(errno);
+        return fd;
+    }
+    const int created = create_memory_file(dir_fd, path, error);
+    if (created < 0 && error.empty())
+        error = "cannot open the machine memory " + path + ": " + std::strerror(errno);
+    return created;
+}
+
+// Sizes checked (and an emptied file made a fresh machine, with a word on
+// standard error) under the machine lock.
+bool check_size(int fd, const std::string& path, std::string& error) {
+    flock(fd, LOCK_EX);
     struct stat info {};
     fstat(fd, &info);
-    if (info.st_uid != getuid()) {
+    bool ok = true;
+    if (info.st_size == 0) {
+        ok = reserve_blocks(fd, path, error);
+        if (ok) {
+            std::fprintf(stderr,
+                         "%s: the machine memory %s was empty; a fresh machine replaces it\n",
+                         program_invocation_short_name, path.c_str());
+        }
+    } else if (info.st_size != memory_size_bytes) {
+        error = "the machine memory " + path + " has the wrong size (damaged); run 'vsdos reset'";
+        ok = false;
+    } else {
+        ok = reserve_blocks(fd, path, error);
+    }
+    flock(fd, LOCK_UN);
+    return ok;
+}
+
+bool map_memory(int dir_fd, std::string& error) {
+    const std::string path = state.file.directory + "/memory";
+    const int fd = open_memory_file(dir_fd, path, error);
+    if (fd < 0)
+        return false;
+    struct stat info {};
+    fstat(fd, &info);
+    if (info.st_uid != getuid() || !S_ISREG(info.st_mode)) {
         close(fd);
         error = "the machine memory " + path + " belongs to another user; refusing to use it";
         return false;
     }
-    flock(fd, LOCK_EX);
-    fstat(fd, &info);
-    bool sized = info.st_size == memory_size_bytes;
-    if (info.st_size == 0)
-        sized = ftruncate(fd, memory_size_bytes) == 0;
-    flock(fd, LOCK_UN);
-    if (!sized) {
+    if (!check_size(fd, path, error)) {
         close(fd);
-        error = "the machine memory " + path + " has the wrong size (damaged); run 'vsdos reset'";
         return false;
     }
     void* mapped = mmap(nullptr, memory_size_bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -106,7 +263,21 @@ bool map_memory(std::string& error) {
     }
     state.file.fd = fd;
     state.file.bytes = static_cast<std::uint8_t*>(mapped);
+    guard_mapping(state.file.bytes, path);
     return true;
+}
+
+// Whether the environment still names the machine opened last, compared
+// without building a string.
+bool still_configured(const std::string& configured) {
+    if (const char* named = std::getenv("VSDOS_MACHINE"); named != nullptr && *named != '\0')
+        return configured == named;
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime) {
+        const std::size_t chars = std::strlen(runtime);
+        return configured.size() == chars + 6 && configured.compare(0, chars, runtime) == 0 &&
+               configured.compare(chars, 6, "/vsdos") == 0;
+    }
+    return configured.starts_with("/tmp/vsdos-");
 }
 
 }  // namespace
@@ -123,6 +294,19 @@ std::string configured_directory() {
         return std::string(runtime) + "/vsdos";
     }
     return "/tmp/vsdos-" + std::to_string(getuid());
+}
+
+void remove_memory_file() {
+    std::string error;
+    const int dir_fd = open_directory(normal_directory(configured_directory()), error);
+    if (dir_fd < 0)
+        return;
+    struct stat info {};
+    if (fstatat(dir_fd, "memory", &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+        info.st_uid == getuid()) {
+        unlinkat(dir_fd, "memory", 0);
+    }
+    close(dir_fd);
 }
 
 Bookkeeping& bookkeeping() {
@@ -185,25 +369,54 @@ Lock::~Lock() {
 
 using namespace detail;
 
+const char* program_name() {
+    return program_invocation_short_name;
+}
+
 Machine* Machine::open(std::string& error) {
     static Machine the_machine{process_state()};
     MemoryFile& file = process_state().file;
-    const std::string dir = configured_directory();
-    if (file.bytes != nullptr && dir == file.directory &&
-        file.self.pid == static_cast<std::uint32_t>(getpid()))
+    if (file.bytes != nullptr && !forked && still_configured(file.configured))
         return &the_machine;
-    if (!prepare_directory(dir, error))
+    if (memory_lost != 0) {
+        error = lost_message;
+        return nullptr;
+    }
+    static bool fork_noted = false;
+    if (!fork_noted) {
+        pthread_atfork(nullptr, nullptr, note_fork);
+        fork_noted = true;
+    }
+    const std::string configured = configured_directory();
+    const std::string dir = normal_directory(configured);
+    const bool same = file.bytes != nullptr && dir == file.directory && !forked;
+    forked = false;
+    if (same) {
+        file.configured = configured;
+        return &the_machine;
+    }
+    const int dir_fd = open_directory(dir, error);
+    if (dir_fd < 0)
         return nullptr;
     forget_local_state();
     file.directory = dir;
+    file.configured = configured;
     file.self.pid = static_cast<std::uint32_t>(getpid());
     file.self.start_time = process_start_time(getpid());
-    if (!map_memory(error) || !check_header(error)) {
+    ++file.session;
+    const bool mapped = map_memory(dir_fd, error);
+    close(dir_fd);
+    if (!mapped || !check_header(error)) {
         forget_local_state();
         file.directory.clear();
+        file.configured.clear();
         return nullptr;
     }
     return &the_machine;
+}
+
+std::uint64_t Machine::session() const {
+    return state_.file.session;
 }
 
 std::uint8_t* Machine::memory() {
@@ -247,6 +460,7 @@ void Machine::reset() {
     book.driver = DriverState{};
     book.driver.loaded = 0;
     forget_entries();
+    ++state_.file.session;
 }
 
 }  // namespace platform::machine

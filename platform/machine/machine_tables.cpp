@@ -44,6 +44,29 @@ void record_hook(int number, FarPtr entry, FarPtr saved) {
     }
 }
 
+// A vector pointing at an entry that its owner removed (hooks undone out of
+// order leave such vectors) goes back to what the hook that installed that
+// entry saved, else to null. The caller holds the lock.
+void repair_stale_vectors(Machine& machine) {
+    auto removed = [&](FarPtr target) {
+        const std::uint32_t at = target.linear();
+        return !target.is_null() && at + 2 <= memory_size_bytes &&
+               machine.read8(at) == removed_entry_marker && machine.read8(at + 1) == 'V';
+    };
+    for (int number = 0; number < 256; ++number) {
+        const FarPtr target = machine.vector(number);
+        if (!removed(target))
+            continue;
+        FarPtr repaired;
+        for (const auto& hook : bookkeeping().hooks) {
+            if (hook.used != 0 && hook.vector == number && hook.entry == target &&
+                !removed(hook.saved))
+                repaired = hook.saved;
+        }
+        machine.set_vector(number, repaired);
+    }
+}
+
 }  // namespace
 
 std::optional<std::uint16_t> Machine::allocate(std::uint16_t paragraphs) {
@@ -186,6 +209,7 @@ void Machine::reclaim_dead_owners() {
             drop_dead_block(record);
         }
     }
+    repair_stale_vectors(*this);
 }
 
 }  // namespace platform::machine

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -47,14 +48,31 @@ void remove_socket_at_exit() {
 }
 
 void run_local_entry(std::uint16_t index, Registers& regs, CallStatus& status) {
-    const auto& entries = transport().entries;
+    auto& entries = transport().entries;
     if (index >= entries.size() || entries[index].handler == nullptr) {
         status = CallStatus::bad_entry;
         return;
     }
+    // A handler that raises its own entry again (through a vector that
+    // leads back to it) gets that inner call refused instead of recursing.
+    if (entries[index].running) {
+        status = CallStatus::reentered;
+        return;
+    }
     const LocalEntry entry = entries[index];
+    entries[index].running = true;
     entry.handler(regs, entry.context);
+    // The handler may have removed its entry, or a reset forgotten it.
+    if (index < transport().entries.size())
+        transport().entries[index].running = false;
     status = CallStatus::ok;
+}
+
+// Only the machine's owner, the user this process runs as, is served or called.
+bool peer_is_our_user(int fd) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
 }
 
 // Answers one request on a client connection; false when it has closed.
@@ -79,6 +97,10 @@ void accept_clients() {
         int fd = accept4(transport().listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             return;
+        if (!peer_is_our_user(fd)) {
+            close(fd);
+            continue;
+        }
         transport().clients.push_back(fd);
     }
 }
@@ -93,7 +115,8 @@ int connect_to(const Owner& owner) {
     int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        !peer_is_our_user(fd)) {
         close(fd);
         return -1;
     }
@@ -201,8 +224,11 @@ bool ensure_listening() {
     if (fd < 0)
         return false;
     unlink(path.c_str());  // a stale socket of a dead process with our pid
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(fd, 64) != 0) {
+    // The socket is the owner's alone, whatever the umask.
+    const mode_t umask_before = umask(0077);
+    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    umask(umask_before);
+    if (!bound || chmod(path.c_str(), 0600) != 0 || listen(fd, 64) != 0) {
         close(fd);
         return false;
     }
@@ -330,6 +356,8 @@ const char* describe(CallStatus status) {
             return "the handler's owner process has ended";
         case CallStatus::bad_entry:
             return "the vector does not point at a handler entry";
+        case CallStatus::reentered:
+            return "the handler was raised again from inside its own call";
     }
     return "unknown status";
 }
@@ -366,7 +394,10 @@ void Machine::remove_entry(FarPtr entry) {
     for (auto& e : state_.transport.entries) {
         if (e.handler != nullptr && e.where == entry) {
             e = LocalEntry{};
-            std::memset(state_.file.bytes + entry.linear(), 0, 16);
+            std::uint8_t* bytes = state_.file.bytes + entry.linear();
+            std::memset(bytes + 1, 0, 15);
+            bytes[1] = 'V';
+            bytes[0] = removed_entry_marker;
             release(entry.segment);
             return;
         }

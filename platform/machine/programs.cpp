@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/dos/dos_files.h"
@@ -23,11 +24,14 @@ namespace platform::machine {
 namespace {
 
 volatile sig_atomic_t received_signal = 0;
+volatile sig_atomic_t signals_received = 0;  // each is passed to the child once
 constexpr int forwarded_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void note_signal(int number) {
     received_signal = number;
+    signals_received = signals_received + 1;
 }
+void note_child(int) {}
 
 enum class Kind { host_program, batch, unusable };
 
@@ -123,34 +127,30 @@ int exit_status_of(int status) {
     return 255;
 }
 
-// Waits for the child, serving entries and passing signals on.
+// A pidfd for the child; -1 where the kernel or a sandbox has none (and
+// with VSDOS_NO_PIDFD set, so that the tests reach that path).
+int child_pidfd(pid_t child) {
+    const char* refused = std::getenv("VSDOS_NO_PIDFD");
+    if (refused != nullptr && *refused != '\0')
+        return -1;
+    return static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+}
+
+// Waits for the child, serving entries and passing signals on. The child's
+// end wakes the wait through its pidfd, or else through SIGCHLD, which is
+// blocked outside the wait and let through inside it.
 int wait_for(pid_t child, const sigset_t& wait_mask) {
-    const int pidfd = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
+    const int pidfd = child_pidfd(child);
     int status = 0;
+    sig_atomic_t signals_passed = signals_received;
     for (;;) {
-        if (pidfd >= 0) {
-            const int woke = detail::wait_and_serve(-1, pidfd, &wait_mask);
-            if (woke == -1 && received_signal != 0)
-                kill(child, received_signal);
-            if (woke != 1)
-                continue;
+        detail::wait_and_serve(-1, pidfd, &wait_mask);
+        if (signals_received != signals_passed) {
+            signals_passed = signals_received;
+            kill(child, received_signal);
         }
-        // Without a pidfd the wait blocks, with the signals let through so
-        // that their EINTR passes them on.
-        sigset_t during;
-        if (pidfd < 0)
-            sigprocmask(SIG_SETMASK, &wait_mask, &during);
-        const pid_t done = waitpid(child, &status, 0);
-        if (pidfd < 0)
-            sigprocmask(SIG_SETMASK, &during, nullptr);
-        if (done == child)
-            break;
-        if (done < 0 && errno == EINTR) {
-            if (received_signal != 0)
-                kill(child, received_signal);
-            continue;
-        }
-        if (done < 0)
+        const pid_t done = waitpid(child, &status, WNOHANG);
+        if (done == child || (done < 0 && errno != EINTR))
             break;
     }
     if (pidfd >= 0)
@@ -199,11 +199,12 @@ std::optional<int> run_child(const std::vector<std::string>& args) {
         case Kind::host_program:
             break;
     }
-    // Termination signals are blocked except inside the wait, where they
-    // interrupt it and are passed to the child.
+    // Termination signals and SIGCHLD are blocked except inside the wait,
+    // where they interrupt it; termination signals are passed to the child.
     sigset_t blocked;
     sigemptyset(&blocked);
     for (int s : forwarded_signals) sigaddset(&blocked, s);
+    sigaddset(&blocked, SIGCHLD);
     sigset_t original;
     sigprocmask(SIG_BLOCK, &blocked, &original);
     struct sigaction catcher {};
@@ -211,15 +212,22 @@ std::optional<int> run_child(const std::vector<std::string>& args) {
     sigemptyset(&catcher.sa_mask);
     struct sigaction previous[3];
     for (int i = 0; i < 3; ++i) sigaction(forwarded_signals[i], &catcher, &previous[i]);
+    struct sigaction child_catcher {};
+    child_catcher.sa_handler = note_child;
+    sigemptyset(&child_catcher.sa_mask);
+    struct sigaction previous_child {};
+    sigaction(SIGCHLD, &child_catcher, &previous_child);
 
     auto child = start(program, argv, original);
     std::optional<int> result;
     if (child) {
         sigset_t wait_mask = original;
         for (int s : forwarded_signals) sigdelset(&wait_mask, s);
+        sigdelset(&wait_mask, SIGCHLD);
         result = wait_for(*child, wait_mask);
     }
     take_pending_signals(original);
+    sigaction(SIGCHLD, &previous_child, nullptr);
     for (int i = 0; i < 3; ++i) sigaction(forwarded_signals[i], &previous[i], nullptr);
     sigprocmask(SIG_SETMASK, &original, nullptr);
     return result;

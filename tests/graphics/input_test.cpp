@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "platform/graphics/input_wiring.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/resident_driver.h"
+#include "tests/common/file_size_limit.h"
 #include "tests/common/temp_dir.h"
 #include "tests/graphics/png_read.h"
 
@@ -181,6 +184,48 @@ TEST_F(Input, BadScriptLinesAreReportedWithTheirNumber) {
     for (const auto& c : cases) {
         script(c[0]);
         EXPECT_EXIT(input::kbhit(), ::testing::ExitedWithCode(input::script_error_status), c[1]);
+    }
+}
+
+// A script that is no regular file (a directory, a FIFO, a device) cannot
+// be read: status 4 at once, never a hang on a FIFO or an endless read.
+TEST_F(Input, AScriptThatIsNoRegularFileCannotBeRead) {
+    const std::string fifo = dir_ + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {dir_, fifo, std::string("/dev/zero")}) {
+        SCOPED_TRACE(path);
+        setenv("VSDOS_INPUT", path.c_str(), 1);
+        input::wiring::reset();
+        EXPECT_EXIT(input::kbhit(), ::testing::ExitedWithCode(input::script_error_status),
+                    "cannot read the input script");
+    }
+}
+
+// A screenshot that cannot be written is said on standard error.
+TEST_F(Input, AScreenshotThatCannotBeWrittenIsSaid) {
+    // The death test runs again in a process of its own, with a directory
+    // of its own: the message is matched by what ends the path.
+    const std::pair<std::string, std::string> shots[] = {
+        {dir_ + "/no/such/dir.png", "/no/such/dir.png"},
+        {dir_, "vsuite-test-[A-Za-z0-9]{6}\n"},
+        {dir_ + "/full.png", "/full.png"}};
+    for (const auto& [path, tail] : shots) {
+        SCOPED_TRACE(path);
+        setenv("VSDOS_SCREENSHOT", path.c_str(), 1);
+        const bool full = tail == "/full.png";
+        const auto draw_and_close = [full] {
+            // Files end at 200 bytes as on a full disk: a blank screen's PNG
+            // is longer, the message (in gtest's capture file) shorter.
+            std::optional<FileSizeLimit> limit;
+            if (full)
+                limit.emplace(200);
+            int driver = bgi::DETECT, mode = 0;
+            bgi::initgraph(&driver, &mode, "");
+            bgi::closegraph();
+            std::exit(0);
+        };
+        EXPECT_EXIT(draw_and_close(), ::testing::ExitedWithCode(0),
+                    "cannot write the screenshot .*" + tail);
     }
 }
 

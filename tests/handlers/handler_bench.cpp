@@ -1,7 +1,9 @@
 // The work of each handler per game poll, with a reader that only returns a
-// fixed reading.
+// fixed reading, and the same poll on the real driver path (the launcher's
+// reader, interrupt 0x33, the driver stand-in) on a private machine.
 #include <benchmark/benchmark.h>
 
+#include "driver_rig.h"
 #include "handler_rig.h"
 #include "launcher/handler_stack.h"
 
@@ -35,6 +37,27 @@ BENCHMARK_CAPTURE(poll_family, build_striker, GameType::duke3d, DeviceKind::stri
 BENCHMARK_CAPTURE(poll_family, quake_striker, GameType::quake, DeviceKind::striker);
 BENCHMARK_CAPTURE(poll_family, d2_striker, GameType::d2, DeviceKind::striker);
 BENCHMARK_CAPTURE(poll_family, d2_gyrox, GameType::d2, DeviceKind::gyrox);
+
+void poll_real_driver(benchmark::State& state, GameType type, DeviceKind kind) {
+    launcher::allocate_handler_stack();
+    {
+        DriverRig rig(type, kind);
+        if (!rig.ready()) {
+            state.SkipWithError("no machine or driver");
+        } else {
+            for (auto _ : state) {
+                rig.handler->poll(rig.block);
+                benchmark::DoNotOptimize(rig.block.data());
+                benchmark::ClobberMemory();
+            }
+        }
+    }
+    launcher::free_handler_stack();
+}
+
+BENCHMARK_CAPTURE(poll_real_driver, doom_striker, GameType::doom, DeviceKind::striker);
+BENCHMARK_CAPTURE(poll_real_driver, quake_striker, GameType::quake, DeviceKind::striker);
+BENCHMARK_CAPTURE(poll_real_driver, d2_gyrox, GameType::d2, DeviceKind::gyrox);
 
 }  // namespace
 }  // namespace handler_test

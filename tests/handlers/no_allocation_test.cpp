@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "driver_rig.h"
 #include "handler_rig.h"
 #include "launcher/handler_stack.h"
 
@@ -87,6 +88,26 @@ TEST(NoAllocation, EveryGameAndDevicePollsWithoutTheHeap) {
             EXPECT_EQ(rig.reader.reads, 200) << t;
             EXPECT_EQ(allocations.exchange(0), 0) << "game type " << t << " kind " << int(kind);
         }
+    }
+    launcher::free_handler_stack();
+}
+
+// The whole poll as the launcher runs it for the game: the handler, the
+// driver read through interrupt 0x33 and the reading from machine memory.
+TEST(NoAllocation, PollsOnTheRealDriverPathWithoutTheHeap) {
+    ASSERT_TRUE(launcher::allocate_handler_stack());
+    for (int t = 1; t < launcher::game_type_count; ++t) {
+        const auto type = static_cast<GameType>(t);
+        DriverRig rig(type, DeviceKind::striker);
+        ASSERT_TRUE(rig.ready()) << t;
+        rig.handler->poll(rig.block);  // the first read allocates the driver's buffer
+        counting = true;
+        for (int i = 0; i < 200; ++i) {
+            platform::mousedrv::set_reading_field("roll", i * 43 - 4100);
+            rig.handler->poll(rig.block);
+        }
+        counting = false;
+        EXPECT_EQ(allocations.exchange(0), 0) << "game type " << t;
     }
     launcher::free_handler_stack();
 }

@@ -106,9 +106,9 @@ TEST_F(VslaunchRun, UnusableMachineSaysWhyBesideTheMissingDriver) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, std::string(banner) + "Selected game is doom.\n" +
                          "ERROR - VEXIS driver or VEXIS device not installed.\n");
-    EXPECT_NE(
-        r.err.find("vsdos: the machine directory " + open_dir.string() + " is writable by others"),
-        std::string::npos)
+    EXPECT_NE(r.err.find("vslaunch: the machine directory " + open_dir.string() +
+                         " is writable by others"),
+              std::string::npos)
         << r.err;
 }
 

@@ -1,6 +1,8 @@
-// One interrupt round trip between two processes against a bare ping-pong
-// of the same primitive (a SOCK_SEQPACKET Unix socket) between two
-// processes, in one run; prints the ratio.
+// One interrupt round trip between two processes, and a full poll (the
+// game raises the launcher's vector, the launcher's handler reads the device
+// through the driver on interrupt 0x33 and fills the block, the frame goes
+// back), against a bare ping-pong of the same primitive (a SOCK_SEQPACKET
+// Unix socket) between two processes, in one run; prints the ratios.
 #include <benchmark/benchmark.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -11,9 +13,17 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <span>
 #include <string>
 
+#include "device/driver.h"
+#include "launcher/control_handler.h"
+#include "launcher/game_settings.h"
+#include "launcher/settings.h"
+#include "platform/machine/handles.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/resident_driver.h"
 
 namespace {
 
@@ -105,6 +115,85 @@ void BM_InterruptRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_InterruptRoundTrip);
 
+constexpr int poll_vector = 0x61;
+
+// The launcher's side of a poll: the doom handler with the Striker, its
+// block in machine memory.
+struct LauncherSide {
+    launcher::LaunchSettings settings;
+    device::DriverReader reader;
+    std::unique_ptr<launcher::ControlHandler> handler;
+    std::span<std::uint8_t> block;
+};
+
+void launcher_entry(platform::machine::Registers&, void* context) {
+    auto* side = static_cast<LauncherSide*>(context);
+    side->handler->poll(side->block);
+}
+
+pid_t start_launcher_side() {
+    int ready[2];
+    if (pipe(ready) != 0)
+        std::abort();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(ready[0]);
+        std::string error;
+        platform::machine::Machine* m = platform::machine::Machine::open(error);
+        if (m == nullptr)
+            _exit(1);
+        platform::mousedrv::load(*m, device::code_striker);
+        platform::mousedrv::set_reading_field("pitch", -3000);
+        static LauncherSide side;
+        side.settings.game_type = launcher::GameType::doom;
+        side.settings.device_kind = device::DeviceKind::striker;
+        launcher::fill_launch_defaults(side.settings);
+        const std::size_t size = launcher::family_layout(launcher::GameType::doom).block_size_bytes;
+        static auto memory = platform::machine::Allocation::allocate(
+            *m, static_cast<std::uint16_t>((size + 15) / 16));
+        if (!memory || !device::device_present())
+            _exit(1);
+        side.block = {m->memory() + (std::uint32_t{memory->segment()} << 4), size};
+        side.handler = launcher::make_handler(side.settings, side.reader);
+        side.handler->prefill(side.block, side.settings.device_kind);
+        side.handler->reset();
+        auto entry = m->install_entry(launcher_entry, &side);
+        if (!entry)
+            _exit(1);
+        m->hook_vector(poll_vector, *entry, m->vector(poll_vector));
+        if (write(ready[1], "r", 1) != 1)
+            _exit(1);
+        for (;;) m->serve(1000);
+    }
+    close(ready[1]);
+    char c = 0;
+    if (read(ready[0], &c, 1) != 1)
+        std::abort();
+    close(ready[0]);
+    return pid;
+}
+
+void BM_FullPoll(benchmark::State& state) {
+    const pid_t launcher_side = start_launcher_side();
+    std::string error;
+    platform::machine::Machine* m = platform::machine::Machine::open(error);
+    if (m == nullptr) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    platform::machine::Registers regs;
+    for (auto _ : state) {
+        if (m->raise(poll_vector, regs) != platform::machine::CallStatus::ok) {
+            state.SkipWithError("the poll failed");
+            break;
+        }
+    }
+    kill(launcher_side, SIGKILL);
+    waitpid(launcher_side, nullptr, 0);
+    m->reclaim_dead_owners();
+}
+BENCHMARK(BM_FullPoll);
+
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     void ReportRuns(const std::vector<Run>& reports) override {
@@ -132,10 +221,13 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double bare = reporter.time("BM_BarePingPong");
     const double call = reporter.time("BM_InterruptRoundTrip");
+    const double poll = reporter.time("BM_FullPoll");
     if (bare > 0 && call > 0) {
         std::printf("interrupt round trip / bare ping-pong = %.2f (goal: within 1.50)\n",
                     call / bare);
     }
+    if (bare > 0 && poll > 0)
+        std::printf("full poll / bare ping-pong = %.2f (goal: within 1.30)\n", poll / bare);
     std::error_code ignored;
     std::filesystem::remove_all(pattern, ignored);
     return 0;

@@ -9,6 +9,7 @@
 //   probe claim TAG                         claim the first free of 0x60-0x66, print it
 //   probe events MASK                       set a driver event handler, print "ready", serve
 //   probe replace PROGRAM ARGS...           replace this process
+//   probe cut-short                         truncate the memory file, then read it
 #include <unistd.h>
 
 #include <cstdio>
@@ -84,6 +85,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     platform::machine::Machine* m = open_or_die();
+    if (command == "cut-short") {
+        // As another program cutting the file short while this one maps it.
+        const char* dir = std::getenv("VSDOS_MACHINE");
+        if (dir == nullptr || truncate((std::string(dir) + "/memory").c_str(), 0) != 0)
+            return 2;
+        std::printf("vector 0x60 %04X\n", m->vector(0x60).segment);
+        std::printf("went on\n");
+        return 0;
+    }
     if (command == "alloc" && args.size() == 3) {
         auto segment = m->allocate(static_cast<std::uint16_t>(std::stoi(args[2])));
         std::printf("%d\n", segment ? *segment : -1);
