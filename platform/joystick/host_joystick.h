@@ -16,6 +16,7 @@ struct ControllerInfo {
     std::string name;
     int axes = 0, buttons = 0, hats = 0;
     Layout layout = Layout::flight_stick;
+    std::string guid;  // SDL's, as SDL_GAMECONTROLLERCONFIG lines name it
 };
 
 // Starts SDL's joystick subsystem for as long as it lives (nested uses share
@@ -53,6 +54,9 @@ class ControllerReader {
     Reading poll(int wait_ms);
     bool connected() const;
     const std::string& name() const;  // "" while none is connected
+    Layout layout() const;            // of the controller last opened
+    // What the last poll read; empty while none is connected.
+    const RawState& state() const;
 
   private:
     struct Impl;

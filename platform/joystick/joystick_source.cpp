@@ -68,6 +68,18 @@ std::string describe(const ControllerReader& reader, const std::string& selector
 
 }  // namespace
 
+const char* layout_name(Layout layout) {
+    switch (layout) {
+        case Layout::game_controller:
+            return "game controller";
+        case Layout::gamepad:
+            return "gamepad";
+        case Layout::flight_stick:
+            break;
+    }
+    return "joystick";
+}
+
 int list_controllers() {
     std::string error;
     auto subsystem = JoystickSubsystem::start(error);
@@ -79,9 +91,9 @@ int list_controllers() {
     if (found.empty())
         std::printf("no controllers found\n");
     for (const ControllerInfo& c : found) {
-        std::printf("%d: \"%s\" (%d axes, %d buttons, %d hats, %s)\n", c.index, c.name.c_str(),
-                    c.axes, c.buttons, c.hats,
-                    c.layout == Layout::gamepad ? "gamepad" : "joystick");
+        std::printf("%d: \"%s\" (%d axes, %d buttons, %d hats, %s), guid %s\n", c.index,
+                    c.name.c_str(), c.axes, c.buttons, c.hats, layout_name(c.layout),
+                    c.guid.c_str());
     }
     return 0;
 }
