@@ -24,7 +24,7 @@ const char* layout_name(Layout layout);
 // termination signal arrives. Reports "ok TEXT" or "error TEXT" on ready_fd.
 int serve_source(const std::string& source, int ready_fd);
 
-// Both, for machine::set_joystick_commands.
+// The listing, the source and the watch, for machine::set_joystick_commands.
 machine::JoystickCommands mousedrv_commands();
 
 }  // namespace platform::joystick
