@@ -62,9 +62,7 @@ std::vector<ControllerInfo> JoystickSubsystem::controllers() const {
         const char* name = SDL_JoystickNameForIndex(i);
         info.name = name != nullptr ? name : "";
         info.layout = layout_of(i);
-        char guid[33] = {};
-        SDL_JoystickGetGUIDString(SDL_JoystickGetDeviceGUID(i), guid, sizeof guid);
-        info.guid = guid;
+        info.guid = guid_for_mappings(SDL_JoystickGetDeviceGUID(i).data);
         if (SDL_Joystick* joystick = SDL_JoystickOpen(i)) {
             info.axes = SDL_JoystickNumAxes(joystick);
             info.buttons = SDL_JoystickNumButtons(joystick);
@@ -74,6 +72,15 @@ std::vector<ControllerInfo> JoystickSubsystem::controllers() const {
         found.push_back(std::move(info));
     }
     return found;
+}
+
+std::string guid_for_mappings(const std::uint8_t (&guid)[16]) {
+    SDL_JoystickGUID copy;
+    std::copy(std::begin(guid), std::end(guid), std::begin(copy.data));
+    copy.data[2] = copy.data[3] = 0;
+    char text[33] = {};
+    SDL_JoystickGetGUIDString(copy, text, sizeof text);
+    return text;
 }
 
 bool selector_matches(std::string_view selector, int index, std::string_view name) {

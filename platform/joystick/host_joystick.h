@@ -2,6 +2,7 @@
 // listing them, and following one across unplugging and plugging in.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -18,6 +19,11 @@ struct ControllerInfo {
     Layout layout = Layout::flight_stick;
     std::string guid;  // SDL's, as SDL_GAMECONTROLLERCONFIG lines name it
 };
+
+// SDL's GUID as 32 hexadecimal digits, with its bytes 2 and 3 (a checksum
+// of the name) zeroed: a mapping line with that GUID matches the controller
+// whatever the checksum, while SDL looks some GUIDs with it up in vain.
+std::string guid_for_mappings(const std::uint8_t (&guid)[16]);
 
 // Starts SDL's joystick subsystem for as long as it lives (nested uses share
 // it). Without a controller connected, SDL still starts.

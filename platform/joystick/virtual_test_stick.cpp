@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/joystick/host_joystick.h"
+
 namespace platform::joystick {
 namespace {
 
@@ -87,9 +89,7 @@ void VirtualTestStick::unplug() {
 std::string VirtualTestStick::guid() const {
     if (!plugged())
         return "";
-    char text[33] = {};
-    SDL_JoystickGetGUIDString(SDL_JoystickGetGUID(as_sdl(joystick_)), text, sizeof text);
-    return text;
+    return guid_for_mappings(SDL_JoystickGetGUID(as_sdl(joystick_)).data);
 }
 
 bool VirtualTestStick::plugged() const {

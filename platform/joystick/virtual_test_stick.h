@@ -39,7 +39,7 @@ class VirtualTestStick {
     void unplug();
     bool plug();
     bool plugged() const;
-    std::string guid() const;  // SDL's, while plugged
+    std::string guid() const;  // as guid_for_mappings gives it, while plugged
 
     // Script: the whole state, one item a line; what is not named rests:
     //   layout stick|gamepad   (at attach only)
