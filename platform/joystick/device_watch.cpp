@@ -190,7 +190,9 @@ class Output {
     Output() : terminal_(isatty(STDOUT_FILENO) == 1) {
         if (!terminal_)
             return;
-        if (tcgetattr(STDOUT_FILENO, &saved_) == 0) {
+        // Only in the foreground: changing the modes from the background
+        // would stop the process.
+        if (tcgetpgrp(STDOUT_FILENO) == getpgrp() && tcgetattr(STDOUT_FILENO, &saved_) == 0) {
             termios quiet = saved_;
             quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
             restore_modes_ = tcsetattr(STDOUT_FILENO, TCSANOW, &quiet) == 0;

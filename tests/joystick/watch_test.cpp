@@ -3,8 +3,12 @@
 // `mousedrv set`, a virtual controller's raw inputs, a virtual game
 // controller mapped through SDL_GAMECONTROLLERCONFIG or a mapping file, and
 // the [HostJoystick] keys winning over the mapping.
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 
 #include <fstream>
 #include <string>
@@ -108,6 +112,61 @@ TEST_F(Watch, ItWaitsForTheDriverAndRefusesBadOptions) {
         EXPECT_EQ(r.status, 2) << args.front();
         EXPECT_NE(r.err.find("usage: mousedrv"), std::string::npos);
     }
+}
+
+// Everything the terminal gives within `wait_ms` or until `until` is seen.
+std::string read_terminal(int master, const std::string& until, int wait_ms = 10000) {
+    std::string text;
+    pollfd ready{master, POLLIN, 0};
+    while (text.find(until) == std::string::npos && ::poll(&ready, 1, wait_ms) == 1) {
+        char buffer[512];
+        const ssize_t got = ::read(master, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    return text;
+}
+
+TEST_F(Watch, OnATerminalItRedrawsInPlaceAndRestoresTheTerminal) {
+    ASSERT_EQ(mousedrv({"load"}).status, 0);
+    int master = -1, slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios before{};
+    ASSERT_EQ(::tcgetattr(slave, &before), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // The terminal's own session, with the watch in its foreground.
+        ::setsid();
+        ::ioctl(slave, TIOCSCTTY, 0);
+        ::dup2(slave, 0);
+        ::dup2(slave, 1);
+        ::execl(MOUSEDRV_PATH, MOUSEDRV_PATH, "watch", nullptr);
+        _exit(127);
+    }
+    ASSERT_GT(pid, 0);
+    std::string text = read_terminal(master, neutral);
+    EXPECT_NE(text.find("\033[?25l"), std::string::npos);  // the cursor hidden
+    termios during{};
+    ASSERT_EQ(::tcgetattr(slave, &during), 0);
+    EXPECT_EQ(during.c_lflag & ECHO, 0u);  // keys typed do not spoil the view
+
+    ASSERT_EQ(mousedrv({"set", "yaw=7"}).status, 0);
+    text = read_terminal(master, "yaw=7");
+    // Back up over the two lines drawn, then the new reading over the old one.
+    EXPECT_NE(text.find("\033[2F"), std::string::npos) << text;
+
+    ::kill(pid, SIGINT);
+    int status = -1;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    text = read_terminal(master, "\033[?25h", 2000);
+    EXPECT_NE(text.find("\033[?25h"), std::string::npos);  // the cursor back
+    termios after{};
+    ASSERT_EQ(::tcgetattr(slave, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    ::close(slave);
+    ::close(master);
 }
 
 // The driver's source and the watch each follow their own virtual
