@@ -2,13 +2,33 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "base/text.h"
 
 namespace platform::joystick {
 namespace {
 
-Layout layout_of(SDL_JoystickType type) {
-    return type == SDL_JOYSTICK_TYPE_GAMECONTROLLER ? Layout::gamepad : Layout::flight_stick;
+static_assert(static_cast<int>(PadAxis::count) == SDL_CONTROLLER_AXIS_MAX);
+static_assert(static_cast<int>(PadButton::dpad_right) == SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+
+// A controller SDL has a game-controller mapping for is read by its named
+// inputs; one that only says it is a gamepad gets the raw gamepad numbers.
+Layout layout_of(int device_index) {
+    if (SDL_IsGameController(device_index))
+        return Layout::game_controller;
+    return SDL_JoystickGetDeviceType(device_index) == SDL_JOYSTICK_TYPE_GAMECONTROLLER
+               ? Layout::gamepad
+               : Layout::flight_stick;
+}
+
+// SDL's triggers run 0..32767; rescaled to rest at -32768 as raw trigger axes do.
+std::int16_t pad_axis_value(SDL_GameController* pad, int axis) {
+    const std::int32_t value =
+        SDL_GameControllerGetAxis(pad, static_cast<SDL_GameControllerAxis>(axis));
+    if (axis != SDL_CONTROLLER_AXIS_TRIGGERLEFT && axis != SDL_CONTROLLER_AXIS_TRIGGERRIGHT)
+        return static_cast<std::int16_t>(value);
+    return static_cast<std::int16_t>(std::clamp(value * 2 - 32768, -32768, 32767));
 }
 
 using base::ascii_lower;
@@ -20,7 +40,9 @@ std::unique_ptr<JoystickSubsystem> JoystickSubsystem::start(std::string& error) 
     // (there is none), and the programs handle their own signals.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0) {
+    // The game-controller part reads SDL_GAMECONTROLLERCONFIG and
+    // SDL_GAMECONTROLLERCONFIG_FILE as it starts.
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) != 0) {
         error = std::string("cannot start SDL's joystick subsystem: ") + SDL_GetError();
         return nullptr;
     }
@@ -28,7 +50,7 @@ std::unique_ptr<JoystickSubsystem> JoystickSubsystem::start(std::string& error) 
 }
 
 JoystickSubsystem::~JoystickSubsystem() {
-    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER);
 }
 
 std::vector<ControllerInfo> JoystickSubsystem::controllers() const {
@@ -39,7 +61,8 @@ std::vector<ControllerInfo> JoystickSubsystem::controllers() const {
         info.index = i;
         const char* name = SDL_JoystickNameForIndex(i);
         info.name = name != nullptr ? name : "";
-        info.layout = layout_of(SDL_JoystickGetDeviceType(i));
+        info.layout = layout_of(i);
+        info.guid = guid_for_mappings(SDL_JoystickGetDeviceGUID(i).data);
         if (SDL_Joystick* joystick = SDL_JoystickOpen(i)) {
             info.axes = SDL_JoystickNumAxes(joystick);
             info.buttons = SDL_JoystickNumButtons(joystick);
@@ -49,6 +72,15 @@ std::vector<ControllerInfo> JoystickSubsystem::controllers() const {
         found.push_back(std::move(info));
     }
     return found;
+}
+
+std::string guid_for_mappings(const std::uint8_t (&guid)[16]) {
+    SDL_JoystickGUID copy;
+    std::copy(std::begin(guid), std::end(guid), std::begin(copy.data));
+    copy.data[2] = copy.data[3] = 0;
+    char text[33] = {};
+    SDL_JoystickGetGUIDString(copy, text, sizeof text);
+    return text;
 }
 
 bool selector_matches(std::string_view selector, int index, std::string_view name) {
@@ -75,9 +107,12 @@ struct ControllerReader::Impl {
     Device device = Device::striker;
     Section section;
     SDL_Joystick* joystick = nullptr;
+    SDL_GameController* pad = nullptr;  // also open while the layout uses it
     SDL_JoystickID instance = -1;
     std::string name;
+    Layout layout = Layout::flight_stick;
     Mapping mapping;
+    RawState state;
     bool rescan = true;
 
     void open_first_match() {
@@ -87,22 +122,36 @@ struct ControllerReader::Impl {
             const char* device_name = SDL_JoystickNameForIndex(i);
             if (!selector_matches(selector, i, device_name != nullptr ? device_name : ""))
                 continue;
-            joystick = SDL_JoystickOpen(i);
-            if (joystick == nullptr)
+            layout = layout_from(section, layout_of(i));
+            if (layout == Layout::game_controller) {
+                pad = SDL_GameControllerOpen(i);
+                if (pad == nullptr)
+                    continue;
+                // The controller's joystick, opened once more so that close() is the same.
+                joystick = SDL_JoystickOpen(i);
+            } else {
+                joystick = SDL_JoystickOpen(i);
+            }
+            if (joystick == nullptr) {
+                close();
                 continue;
+            }
             instance = SDL_JoystickInstanceID(joystick);
             name = device_name != nullptr ? device_name : "";
-            const Layout layout = layout_from(section, layout_of(SDL_JoystickGetType(joystick)));
             mapping = make_mapping(layout, device, section);
         }
     }
 
     void close() {
+        if (pad != nullptr)
+            SDL_GameControllerClose(pad);
         if (joystick != nullptr)
             SDL_JoystickClose(joystick);
+        pad = nullptr;
         joystick = nullptr;
         instance = -1;
         name.clear();
+        state = RawState{};
     }
 
     void handle(const SDL_Event& event) {
@@ -115,8 +164,8 @@ struct ControllerReader::Impl {
         }
     }
 
-    Reading read() const {
-        RawState state;
+    void read() {
+        state = RawState{};
         const int axes = SDL_JoystickNumAxes(joystick);
         for (int i = 0; i < axes; ++i) state.axes.push_back(SDL_JoystickGetAxis(joystick, i));
         const int buttons = SDL_JoystickNumButtons(joystick);
@@ -125,7 +174,14 @@ struct ControllerReader::Impl {
         }
         const int hats = SDL_JoystickNumHats(joystick);
         for (int i = 0; i < hats; ++i) state.hats.push_back(SDL_JoystickGetHat(joystick, i));
-        return map_reading(state, mapping);
+        if (pad == nullptr)
+            return;
+        for (int i = 0; i < SDL_CONTROLLER_AXIS_MAX; ++i)
+            state.pad_axes.push_back(pad_axis_value(pad, i));
+        for (int i = 0; i < static_cast<int>(PadButton::count); ++i) {
+            state.pad_buttons.push_back(
+                SDL_GameControllerGetButton(pad, static_cast<SDL_GameControllerButton>(i)));
+        }
     }
 };
 
@@ -154,9 +210,9 @@ Reading ControllerReader::poll(int wait_ms) {
     }
     if (impl_->joystick == nullptr && impl_->rescan)
         impl_->open_first_match();
-    if (impl_->joystick == nullptr)
-        return map_reading(RawState{}, impl_->mapping);
-    return impl_->read();
+    if (impl_->joystick != nullptr)
+        impl_->read();
+    return map_reading(impl_->state, impl_->mapping);
 }
 
 bool ControllerReader::connected() const {
@@ -165,6 +221,14 @@ bool ControllerReader::connected() const {
 
 const std::string& ControllerReader::name() const {
     return impl_->name;
+}
+
+Layout ControllerReader::layout() const {
+    return impl_->layout;
+}
+
+const RawState& ControllerReader::state() const {
+    return impl_->state;
 }
 
 }  // namespace platform::joystick

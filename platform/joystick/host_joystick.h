@@ -2,6 +2,7 @@
 // listing them, and following one across unplugging and plugging in.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,7 +17,13 @@ struct ControllerInfo {
     std::string name;
     int axes = 0, buttons = 0, hats = 0;
     Layout layout = Layout::flight_stick;
+    std::string guid;  // SDL's, as SDL_GAMECONTROLLERCONFIG lines name it
 };
+
+// SDL's GUID as 32 hexadecimal digits, with its bytes 2 and 3 (a checksum
+// of the name) zeroed: a mapping line with that GUID matches the controller
+// whatever the checksum, while SDL looks some GUIDs with it up in vain.
+std::string guid_for_mappings(const std::uint8_t (&guid)[16]);
 
 // Starts SDL's joystick subsystem for as long as it lives (nested uses share
 // it). Without a controller connected, SDL still starts.
@@ -53,6 +60,9 @@ class ControllerReader {
     Reading poll(int wait_ms);
     bool connected() const;
     const std::string& name() const;  // "" while none is connected
+    Layout layout() const;            // of the controller last opened
+    // What the last poll read; empty while none is connected.
+    const RawState& state() const;
 
   private:
     struct Impl;

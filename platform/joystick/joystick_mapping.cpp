@@ -32,22 +32,37 @@ struct AxisDefault {
 };
 using AxisDefaults = std::array<AxisDefault, field_count>;
 
+// Where a gamepad's sticks and triggers are: SDL's raw numbers as an
+// Xbox-style pad gives them on Linux, or the game-controller API's names.
+struct PadNumbers {
+    int left_x = 0, left_y = 1, right_x = 3, right_y = 4, left_trigger = 2, right_trigger = 5;
+};
+constexpr PadNumbers raw_pad{};
+constexpr PadNumbers named_pad{
+    static_cast<int>(PadAxis::left_x),       static_cast<int>(PadAxis::left_y),
+    static_cast<int>(PadAxis::right_x),      static_cast<int>(PadAxis::right_y),
+    static_cast<int>(PadAxis::left_trigger), static_cast<int>(PadAxis::right_trigger)};
+
 // Directions, so that no inversion is needed on a typical controller: the
 // Vorlan Striker's roll is positive to the left and its spinner's yaw
 // positive turning left, while SDL's X and twist axes grow to the right; a
 // flight stick's throttle gives its lowest value pushed fully forward.
 AxisDefaults axis_defaults(Layout layout, Device device) {
-    const bool pad = layout == Layout::gamepad;
-    const int yaw_axis = pad ? 3 : 2;
+    const bool pad = layout != Layout::flight_stick;
+    const PadNumbers n = layout == Layout::game_controller ? named_pad : raw_pad;
+    const int stick_x = pad ? n.left_x : 0;
+    const int stick_y = pad ? n.left_y : 1;
+    const int yaw_axis = pad ? n.right_x : 2;
     const AxisDefault throttle =
-        pad ? AxisDefault{5, 2, false, 0, -8192, 8191} : AxisDefault{3, -1, true, 0, -8192, 8191};
+        pad ? AxisDefault{n.right_trigger, n.left_trigger, false, 0, -8192, 8191}
+            : AxisDefault{3, -1, true, 0, -8192, 8191};
     if (device == Device::striker) {
         return {{
             {},  // x
             {},  // y
             throttle,
-            {1, -1, false, 5, -stick_full, stick_full},             // pitch: stick Y
-            {0, -1, true, 5, -stick_full, stick_full},              // roll: stick X
+            {stick_y, -1, false, 5, -stick_full, stick_full},       // pitch: stick Y
+            {stick_x, -1, true, 5, -stick_full, stick_full},        // roll: stick X
             {yaw_axis, -1, true, 10, -spinner_full, spinner_full},  // yaw: twist / right X
         }};
     }
@@ -55,29 +70,41 @@ AxisDefaults axis_defaults(Layout layout, Device device) {
     z.low = -gyrox_full;
     z.high = gyrox_full;
     return {{
-        {0, -1, false, 5, -gyrox_full, gyrox_full},
-        {1, -1, false, 5, -gyrox_full, gyrox_full},
+        {stick_x, -1, false, 5, -gyrox_full, gyrox_full},
+        {stick_y, -1, false, 5, -gyrox_full, gyrox_full},
         z,
-        pad ? AxisDefault{4, -1, false, 5, -gyrox_full, gyrox_full}
+        pad ? AxisDefault{n.right_y, -1, false, 5, -gyrox_full, gyrox_full}
             : AxisDefault{-1, -1, false, 5, -gyrox_full, gyrox_full},
         {-1, -1, false, 5, -gyrox_full, gyrox_full},
         {yaw_axis, -1, true, 10, -gyrox_full, gyrox_full},
     }};
 }
 
-std::vector<ButtonMap> button_defaults(Device device) {
+// The Vorlan Striker's four buttons are the first four (a gamepad's A, B, X
+// and Y); the Gyrox 2's eight are the first eight, which on an Xbox-style
+// pad are A, B, X, Y, the shoulders, Back and Start.
+std::vector<ButtonMap> button_defaults(Device device, bool named) {
     if (device == Device::striker) {
-        return {{"TriggerButton", 0x04, 0},
-                {"TopButton", 0x01, 1},
-                {"ThumbButton", 0x02, 2},
-                {"MiddleButton", 0x10, 3},
-                {"FifthButton", 0x08, -1}};
+        return {{"TriggerButton", 0x04, 0, named},
+                {"TopButton", 0x01, 1, named},
+                {"ThumbButton", 0x02, 2, named},
+                {"MiddleButton", 0x10, 3, named},
+                {"FifthButton", 0x08, -1, false}};
     }
-    std::vector<ButtonMap> buttons;
     static constexpr const char* keys[8] = {"Button1", "Button2", "Button3", "Button4",
                                             "Button5", "Button6", "Button7", "Button8"};
+    static constexpr PadButton pad_buttons[8] = {PadButton::a,
+                                                 PadButton::b,
+                                                 PadButton::x,
+                                                 PadButton::y,
+                                                 PadButton::left_shoulder,
+                                                 PadButton::right_shoulder,
+                                                 PadButton::back,
+                                                 PadButton::start};
+    std::vector<ButtonMap> buttons;
     for (int i = 0; i < 8; ++i) {
-        buttons.push_back({keys[i], static_cast<std::uint16_t>(1u << i), i});
+        const int button = named ? static_cast<int>(pad_buttons[i]) : i;
+        buttons.push_back({keys[i], static_cast<std::uint16_t>(1u << i), button, named});
     }
     return buttons;
 }
@@ -103,18 +130,33 @@ std::optional<int> parse_int(std::string_view text, int low, int high) {
     return value;
 }
 
+// A word fed by named inputs that a key gives a raw axis reads raw axes
+// from then on, starting from the raw gamepad defaults.
+void make_raw(AxisMap& axis, const AxisDefault& raw) {
+    if (!axis.named)
+        return;
+    axis.named = false;
+    axis.axis = raw.axis;
+    axis.minus_axis = raw.minus_axis;
+}
+
 // Applies one key to the mapping; other keys and bad values change nothing.
 void apply_key(std::string_view key, std::string_view value, Device device,
-               std::array<bool, field_count>& inverted, Mapping& mapping) {
+               const AxisDefaults& raw_defaults, std::array<bool, field_count>& inverted,
+               Mapping& mapping) {
     for (std::size_t f = 0; f < field_count; ++f) {
         const std::string name = field_names[f];
         AxisMap& axis = mapping.axes[f];
         if (base::equals_ignoring_case(key, name + "Axis")) {
-            if (auto n = parse_int(value, -1, max_input_number))
+            if (auto n = parse_int(value, -1, max_input_number)) {
+                make_raw(axis, raw_defaults[f]);
                 axis.axis = *n;
+            }
         } else if (base::equals_ignoring_case(key, name + "MinusAxis")) {
-            if (auto n = parse_int(value, -1, max_input_number))
+            if (auto n = parse_int(value, -1, max_input_number)) {
+                make_raw(axis, raw_defaults[f]);
                 axis.minus_axis = *n;
+            }
         } else if (base::equals_ignoring_case(key, name + "Invert")) {
             if (auto n = parse_int(value, 0, 1))
                 inverted[f] = *n == 1;
@@ -124,33 +166,39 @@ void apply_key(std::string_view key, std::string_view value, Device device,
         }
     }
     if (base::equals_ignoring_case(key, "Hat") && device == Device::striker) {
-        if (auto n = parse_int(value, -1, max_input_number))
+        if (auto n = parse_int(value, -1, max_input_number)) {
             mapping.hat = *n;
+            mapping.dpad = false;
+        }
     }
     for (ButtonMap& button : mapping.buttons) {
         if (base::equals_ignoring_case(key, button.key)) {
-            if (auto n = parse_int(value, -1, max_input_number))
+            if (auto n = parse_int(value, -1, max_input_number)) {
                 button.button = *n;
+                button.named = false;
+            }
         }
     }
 }
 
-std::int32_t axis_or(const RawState& state, int axis, std::int32_t absent) {
-    if (axis < 0 || static_cast<std::size_t>(axis) >= state.axes.size())
+template <typename T>
+std::int32_t element_or(const std::vector<T>& values, int at, std::int32_t absent) {
+    if (at < 0 || static_cast<std::size_t>(at) >= values.size())
         return absent;
-    return state.axes[static_cast<std::size_t>(axis)];
+    return values[static_cast<std::size_t>(at)];
 }
 
 std::int16_t map_axis(const RawState& state, const AxisMap& map) {
     if (map.axis < 0 && map.minus_axis < 0)
         return 0;
+    const std::vector<std::int16_t>& axes = map.named ? state.pad_axes : state.axes;
     std::int32_t value = 0;
     if (map.minus_axis >= 0) {
-        value = (axis_or(state, map.axis, trigger_rest) -
-                 axis_or(state, map.minus_axis, trigger_rest)) /
+        value = (element_or(axes, map.axis, trigger_rest) -
+                 element_or(axes, map.minus_axis, trigger_rest)) /
                 2;
     } else {
-        value = axis_or(state, map.axis, 0);
+        value = element_or(axes, map.axis, 0);
     }
     value = std::clamp(value, -axis_full, axis_full);
     if (map.negate)
@@ -165,10 +213,21 @@ std::int16_t map_axis(const RawState& state, const AxisMap& map) {
     return static_cast<std::int16_t>(out);
 }
 
-std::uint16_t hat_bits(const RawState& state, int hat) {
-    if (hat < 0 || static_cast<std::size_t>(hat) >= state.hats.size())
-        return 0;
-    const std::uint8_t h = state.hats[static_cast<std::size_t>(hat)];
+bool pad_pressed(const RawState& state, PadButton button) {
+    return element_or(state.pad_buttons, static_cast<int>(button), 0) != 0;
+}
+
+// The named D-pad as SDL hat bits.
+std::uint8_t dpad_as_hat(const RawState& state) {
+    return static_cast<std::uint8_t>((pad_pressed(state, PadButton::dpad_up) ? 0x01 : 0) |
+                                     (pad_pressed(state, PadButton::dpad_right) ? 0x02 : 0) |
+                                     (pad_pressed(state, PadButton::dpad_down) ? 0x04 : 0) |
+                                     (pad_pressed(state, PadButton::dpad_left) ? 0x08 : 0));
+}
+
+std::uint16_t hat_bits(const RawState& state, const Mapping& mapping) {
+    const auto h = static_cast<std::uint8_t>(mapping.dpad ? dpad_as_hat(state)
+                                                          : element_or(state.hats, mapping.hat, 0));
     std::uint16_t bits = 0;
     if ((h & 0x01) != 0)
         bits |= 0x80;  // north
@@ -198,16 +257,22 @@ Layout layout_from(const Section& section, Layout detected) {
 
 Mapping make_mapping(Layout layout, Device device, const Section& section) {
     Mapping mapping;
+    const bool named = layout == Layout::game_controller;
     const AxisDefaults defaults = axis_defaults(layout, device);
+    const AxisDefaults raw_defaults = named ? axis_defaults(Layout::gamepad, device) : defaults;
     std::array<bool, field_count> inverted{};
     for (std::size_t f = 0; f < field_count; ++f) {
         const AxisDefault& d = defaults[f];
-        mapping.axes[f] = {d.axis, d.minus_axis, d.natural_negate, d.dead_zone_percent,
+        mapping.axes[f] = {d.axis, d.minus_axis, named, d.natural_negate, d.dead_zone_percent,
                            d.low,  d.high};
     }
-    mapping.hat = device == Device::striker ? 0 : -1;
-    mapping.buttons = button_defaults(device);
-    for (const auto& [key, value] : section) apply_key(key, value, device, inverted, mapping);
+    const bool striker = device == Device::striker;
+    mapping.hat = striker && !named ? 0 : -1;
+    mapping.dpad = striker && named;
+    mapping.buttons = button_defaults(device, named);
+    for (const auto& [key, value] : section) {
+        apply_key(key, value, device, raw_defaults, inverted, mapping);
+    }
     for (std::size_t f = 0; f < field_count; ++f) {
         // A lone throttle lever gives its lowest value forward; a pair of
         // triggers raises the word with the first.
@@ -221,12 +286,11 @@ Mapping make_mapping(Layout layout, Device device, const Section& section) {
 Reading map_reading(const RawState& state, const Mapping& mapping) {
     Reading reading{};
     for (std::size_t f = 0; f < field_count; ++f) reading[f] = map_axis(state, mapping.axes[f]);
-    std::uint16_t bits = hat_bits(state, mapping.hat);
+    std::uint16_t bits = hat_bits(state, mapping);
     for (const ButtonMap& button : mapping.buttons) {
-        if (button.button >= 0 && static_cast<std::size_t>(button.button) < state.buttons.size() &&
-            state.buttons[static_cast<std::size_t>(button.button)] != 0) {
+        const auto& pressed = button.named ? state.pad_buttons : state.buttons;
+        if (element_or(pressed, button.button, 0) != 0)
             bits = static_cast<std::uint16_t>(bits | button.bit);
-        }
     }
     reading[6] = static_cast<std::int16_t>(bits);
     return reading;

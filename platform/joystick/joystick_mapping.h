@@ -16,15 +16,44 @@ namespace platform::joystick {
 enum Field : std::size_t { x, y, z, pitch, roll, yaw, field_count };
 using Reading = std::array<std::int16_t, 7>;  // x, y, z, pitch, roll, yaw, buttons
 
+// SDL's named game-controller inputs, in SDL's own order.
+enum class PadAxis { left_x, left_y, right_x, right_y, left_trigger, right_trigger, count };
+enum class PadButton {
+    a,
+    b,
+    x,
+    y,
+    back,
+    guide,
+    start,
+    left_stick,
+    right_stick,
+    left_shoulder,
+    right_shoulder,
+    dpad_up,
+    dpad_down,
+    dpad_left,
+    dpad_right,
+    count
+};
+
 // What the controller reports, as SDL gives it: axes -32768..32767, buttons
-// 0/1, hats as SDL hat bits (1 up, 2 right, 4 down, 8 left).
+// 0/1, hats as SDL hat bits (1 up, 2 right, 4 down, 8 left). A controller
+// read through SDL's game-controller API also gives its named inputs, by
+// PadAxis and PadButton; its triggers are rescaled to rest at -32768, as a
+// raw trigger axis does.
 struct RawState {
     std::vector<std::int16_t> axes;
     std::vector<std::uint8_t> buttons;
     std::vector<std::uint8_t> hats;
+    std::vector<std::int16_t> pad_axes;
+    std::vector<std::uint8_t> pad_buttons;
 };
 
-enum class Layout { flight_stick, gamepad };
+// game_controller: a gamepad SDL knows as a game controller, mapped by its
+// named inputs so that every known gamepad maps the same; gamepad: SDL's raw
+// numbers as an Xbox-style pad gives them on Linux; flight_stick: raw numbers.
+enum class Layout { flight_stick, gamepad, game_controller };
 enum class Device { striker, gyrox };
 
 // One reading word fed by one axis, or by the difference of two trigger axes
@@ -32,6 +61,7 @@ enum class Device { striker, gyrox };
 struct AxisMap {
     int axis = -1;  // -1: the word stays 0
     int minus_axis = -1;
+    bool named = false;              // both numbers are PadAxis values, not raw axes
     bool negate = false;             // after the natural direction and any inversion
     int dead_zone_percent = 0;       // of the axis's half travel, around its centre
     std::int16_t low = 0, high = 0;  // the word at full deflection either way
@@ -40,24 +70,30 @@ struct AxisMap {
 struct ButtonMap {
     const char* key = "";  // its [HostJoystick] key
     std::uint16_t bit = 0;
-    int button = -1;  // -1: never pressed
+    int button = -1;     // -1: never pressed
+    bool named = false;  // `button` is a PadButton value
 };
 
 struct Mapping {
     std::array<AxisMap, field_count> axes{};
-    int hat = 0;  // -1: no hat; only the Vorlan Striker has hat bits
+    int hat = 0;        // -1: no hat; only the Vorlan Striker has hat bits
+    bool dpad = false;  // the hat bits come from the named D-pad instead
     std::vector<ButtonMap> buttons;
 };
 
 // The [HostJoystick] section: its key/value lines in file order.
 using Section = std::vector<std::pair<std::string, std::string>>;
 
-// The section's Layout key: "stick" or "gamepad" force one; anything else
-// (or no key) leaves `detected`.
+// The section's Layout key: "stick" or "gamepad" force one (both by raw
+// numbers, also for a game controller); anything else (or no key) leaves
+// `detected`.
 Layout layout_from(const Section& section, Layout detected);
 
 // The defaults for the layout and device, with the section's keys applied.
-// Unknown keys and bad values are ignored.
+// Unknown keys and bad values are ignored. With the game-controller layout,
+// an axis key of a word (its Axis or MinusAxis) makes that word read raw
+// axes, the other of the two taking the gamepad layout's default; a button
+// key or the Hat key likewise gives a raw button or hat.
 Mapping make_mapping(Layout layout, Device device, const Section& section);
 
 // The reading for the controller's state; a disconnected controller is

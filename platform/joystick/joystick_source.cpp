@@ -1,13 +1,14 @@
 #include "platform/joystick/joystick_source.h"
 
-#include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <memory>
 
+#include "platform/joystick/device_watch.h"
 #include "platform/joystick/host_joystick.h"
+#include "platform/joystick/stop_signals.h"
 #include "platform/joystick/virtual_test_stick.h"
 #include "platform/machine/driver_host.h"
 #include "platform/machine/machine.h"
@@ -15,25 +16,6 @@
 
 namespace platform::joystick {
 namespace {
-
-volatile sig_atomic_t stop_requested = 0;
-
-void request_stop(int) {
-    stop_requested = 1;
-}
-
-void handle_termination_signals() {
-    struct sigaction action {};
-    action.sa_handler = request_stop;
-    sigemptyset(&action.sa_mask);
-    sigset_t unblock;
-    sigemptyset(&unblock);
-    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
-        sigaction(signal_number, &action, nullptr);
-        sigaddset(&unblock, signal_number);
-    }
-    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
-}
 
 // The one line `mousedrv load` waits for.
 class ReadyReport {
@@ -68,6 +50,18 @@ std::string describe(const ControllerReader& reader, const std::string& selector
 
 }  // namespace
 
+const char* layout_name(Layout layout) {
+    switch (layout) {
+        case Layout::game_controller:
+            return "game controller";
+        case Layout::gamepad:
+            return "gamepad";
+        case Layout::flight_stick:
+            break;
+    }
+    return "joystick";
+}
+
 int list_controllers() {
     std::string error;
     auto subsystem = JoystickSubsystem::start(error);
@@ -79,9 +73,9 @@ int list_controllers() {
     if (found.empty())
         std::printf("no controllers found\n");
     for (const ControllerInfo& c : found) {
-        std::printf("%d: \"%s\" (%d axes, %d buttons, %d hats, %s)\n", c.index, c.name.c_str(),
-                    c.axes, c.buttons, c.hats,
-                    c.layout == Layout::gamepad ? "gamepad" : "joystick");
+        std::printf("%d: \"%s\" (%d axes, %d buttons, %d hats, %s), guid %s\n", c.index,
+                    c.name.c_str(), c.axes, c.buttons, c.hats, layout_name(c.layout),
+                    c.guid.c_str());
     }
     return 0;
 }
@@ -90,7 +84,7 @@ int serve_source(const std::string& source, int ready_fd) {
     // Started through /proc/self/exe, it would be listed as "exe".
     prctl(PR_SET_NAME, "mousedrv-source", 0, 0, 0);
     ReadyReport report(ready_fd);
-    handle_termination_signals();
+    catch_termination_signals();
     std::string error;
     machine::Machine* m = machine::Machine::open(error);
     if (m == nullptr)
@@ -127,7 +121,7 @@ int serve_source(const std::string& source, int ready_fd) {
                                        reading[4], reading[5], reading[6]};
         if (!mousedrv::set_source_reading(words, reader.name()))
             return 0;  // unloaded, reloaded or reset: the driver has moved on
-        if (stop_requested != 0)
+        if (termination_requested())
             break;
         if (test_stick)
             test_stick->follow_script(script);
@@ -141,6 +135,7 @@ machine::JoystickCommands mousedrv_commands() {
     machine::JoystickCommands commands;
     commands.list = list_controllers;
     commands.serve = serve_source;
+    commands.watch = watch_device;
     return commands;
 }
 

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/joystick/joystick_mapping.h"
 #include "platform/machine/commands.h"
 
 namespace platform::joystick {
@@ -14,6 +15,8 @@ constexpr int source_period_ms = 4;
 
 // Prints the controllers SDL finds, one a line; exit status.
 int list_controllers();
+// "joystick", "gamepad" or "game controller", as the listing says it.
+const char* layout_name(Layout layout);
 
 // Follows the controller that `source` names ("joystick", "joystick:INDEX",
 // "joystick:NAME", or the test hook "virtual-test:SCRIPT") and writes its
@@ -21,7 +24,7 @@ int list_controllers();
 // termination signal arrives. Reports "ok TEXT" or "error TEXT" on ready_fd.
 int serve_source(const std::string& source, int ready_fd);
 
-// Both, for machine::set_joystick_commands.
+// The listing, the source and the watch, for machine::set_joystick_commands.
 machine::JoystickCommands mousedrv_commands();
 
 }  // namespace platform::joystick

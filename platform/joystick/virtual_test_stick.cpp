@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/joystick/host_joystick.h"
+
 namespace platform::joystick {
 namespace {
 
@@ -23,7 +25,10 @@ std::string file_text(const std::string& path) {
 
 // A gamepad's triggers rest at their lowest value, as real ones do.
 std::int16_t rest_value(Layout layout, int axis) {
-    return layout == Layout::gamepad && (axis == 2 || axis == 5) ? -32768 : 0;
+    return layout != Layout::flight_stick && (axis == VirtualTestStick::left_trigger_axis ||
+                                              axis == VirtualTestStick::right_trigger_axis)
+               ? -32768
+               : 0;
 }
 
 }  // namespace
@@ -46,8 +51,8 @@ bool VirtualTestStick::plug() {
         return true;
     SDL_VirtualJoystickDesc desc{};
     desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = layout_ == Layout::gamepad ? SDL_JOYSTICK_TYPE_GAMECONTROLLER
-                                           : SDL_JOYSTICK_TYPE_FLIGHT_STICK;
+    desc.type = layout_ != Layout::flight_stick ? SDL_JOYSTICK_TYPE_GAMECONTROLLER
+                                                : SDL_JOYSTICK_TYPE_FLIGHT_STICK;
     desc.naxes = axis_count;
     desc.nbuttons = button_count;
     desc.nhats = hat_count;
@@ -79,6 +84,12 @@ void VirtualTestStick::unplug() {
         }
     }
     device_index_ = -1;
+}
+
+std::string VirtualTestStick::guid() const {
+    if (!plugged())
+        return "";
+    return guid_for_mappings(SDL_JoystickGetGUID(as_sdl(joystick_)).data);
 }
 
 bool VirtualTestStick::plugged() const {

@@ -14,9 +14,16 @@ namespace platform::joystick {
 
 constexpr const char* virtual_test_stick_name = "vsuite virtual test controller";
 
+// As a gamepad it is a game controller to SDL, which maps it by its own
+// rule for virtual controllers unless SDL_GAMECONTROLLERCONFIG (or the file
+// SDL_GAMECONTROLLERCONFIG_FILE names) has a line for its GUID: the sticks
+// are axes 0 and 1 (left) and 2 and 3 (right), the triggers axes 4 and 5,
+// buttons 0 to 14 in SDL's order (A, B, X, Y, Back, Guide, Start, the two
+// stick clicks, the shoulders, then the D-pad up, down, left, right).
 class VirtualTestStick {
   public:
-    static constexpr int axis_count = 6, button_count = 12, hat_count = 1;
+    static constexpr int axis_count = 6, button_count = 15, hat_count = 1;
+    static constexpr int left_trigger_axis = 4, right_trigger_axis = 5;
 
     // Needs a started JoystickSubsystem. Attaches the controller at once.
     static std::unique_ptr<VirtualTestStick> attach(Layout layout, std::string& error);
@@ -32,6 +39,7 @@ class VirtualTestStick {
     void unplug();
     bool plug();
     bool plugged() const;
+    std::string guid() const;  // as guid_for_mappings gives it, while plugged
 
     // Script: the whole state, one item a line; what is not named rests:
     //   layout stick|gamepad   (at attach only)

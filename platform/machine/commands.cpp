@@ -213,7 +213,8 @@ const char* mousedrv_usage =
     "usage: mousedrv load [--device striker|gyrox|none|CODE]\n"
     "                     [--source simulated|joystick[:INDEX|NAME]] |\n"
     "       unload | status | joysticks |\n"
-    "       set [x=N] [y=N] [z=N] [pitch=N] [roll=N] [yaw=N] [buttons=N]\n"
+    "       set [x=N] [y=N] [z=N] [pitch=N] [roll=N] [yaw=N] [buttons=N] |\n"
+    "       watch [--source joystick[:INDEX|NAME]] [--count N] [--seconds N]\n"
     "numbers are decimal or 0x hexadecimal\n";
 
 // The hidden command line of the resident source process.
@@ -488,7 +489,7 @@ int mousedrv_command(const std::vector<std::string>& args) {
         return fd ? joystick_commands.serve(args[2], static_cast<int>(*fd)) : status_usage;
     }
     if (command != "load" && command != "unload" && command != "status" && command != "set" &&
-        command != "joysticks") {
+        command != "joysticks" && command != "watch") {
         return mousedrv_usage_error("unknown command '" + command + "'");
     }
     if ((command == "unload" || command == "status" || command == "joysticks") &&
@@ -499,6 +500,11 @@ int mousedrv_command(const std::vector<std::string>& args) {
         if (joystick_commands.list == nullptr)
             return fail("mousedrv", "this build has no controller support");
         return joystick_commands.list();
+    }
+    if (command == "watch") {
+        if (joystick_commands.watch == nullptr)
+            return fail("mousedrv", "this build cannot watch the device");
+        return joystick_commands.watch(args);
     }
     Machine* m = open_machine("mousedrv");
     if (m == nullptr)

@@ -23,6 +23,8 @@ struct JoystickCommands {
     // The resident source process for a --source value; reports one line on
     // `ready_fd` ("ok TEXT" or "error TEXT") once it serves or has failed.
     int (*serve)(const std::string& source, int ready_fd) = nullptr;
+    // `mousedrv watch` with the whole command line.
+    int (*watch)(const std::vector<std::string>& args) = nullptr;
 };
 void set_joystick_commands(const JoystickCommands& commands);
 

@@ -92,18 +92,34 @@ TEST_F(VirtualController, AStickFollowsTheControllerState) {
     }
 }
 
-TEST_F(VirtualController, AGamepadIsRecognisedAndMappedAsOne) {
+TEST_F(VirtualController, AGamepadIsReadThroughTheGameControllerAPI) {
     attach(Layout::gamepad);
     ControllerReader reader(virtual_test_stick_name, Device::striker, {});
     EXPECT_EQ(reader.poll(0), Reading{});  // triggers at rest: throttle in the middle
-    stick_->set_axis(5, 32767);            // right trigger
-    stick_->set_axis(3, -32768);           // right stick left
-    stick_->set_hat(0, 0x04);              // D-pad down
-    EXPECT_EQ(reader.poll(0), (Reading{0, 0, 8191, 0, 0, 25, 0x100}));
+    EXPECT_EQ(reader.layout(), Layout::game_controller);
+    stick_->set_axis(5, 32767);    // right trigger
+    stick_->set_axis(2, -32768);   // right stick left
+    stick_->set_button(12, true);  // D-pad down
+    stick_->set_button(0, true);   // A
+    EXPECT_EQ(reader.poll(0), (Reading{0, 0, 8191, 0, 0, 25, 0x104}));
+    // The raw state is there too, for the watch.
+    ASSERT_EQ(reader.state().axes.size(), std::size_t{VirtualTestStick::axis_count});
+    EXPECT_EQ(reader.state().axes[2], -32768);
+    EXPECT_EQ(reader.state().pad_axes[static_cast<std::size_t>(PadAxis::right_trigger)], 32766);
 
-    // The Layout key makes it a flight stick: axis 3 is now the throttle.
+    // Raw keys win: the trigger is button 7, pitch raw axis 3.
+    ControllerReader overridden(virtual_test_stick_name, Device::striker,
+                                {{"TriggerButton", "7"}, {"PitchAxis", "3"}});
+    stick_->set_axis(3, -32768);
+    stick_->set_button(7, true);
+    EXPECT_EQ(overridden.poll(0), (Reading{0, 0, 8191, -6000, 0, 25, 0x104}));
+    stick_->set_button(7, false);
+    EXPECT_EQ(overridden.poll(0), (Reading{0, 0, 8191, -6000, 0, 25, 0x100}));
+
+    // The Layout key makes it a flight stick by raw numbers: axis 3 is the throttle.
     ControllerReader as_stick(virtual_test_stick_name, Device::striker, {{"Layout", "stick"}});
     EXPECT_EQ(as_stick.poll(0)[z], 8191);
+    EXPECT_EQ(as_stick.layout(), Layout::flight_stick);
 }
 
 TEST_F(VirtualController, UnpluggingGivesNeutralAndTheControllerIsPickedUpAgain) {
@@ -158,7 +174,9 @@ TEST_F(VirtualController, TheListingShowsTheController) {
     EXPECT_EQ(c.axes, VirtualTestStick::axis_count);
     EXPECT_EQ(c.buttons, VirtualTestStick::button_count);
     EXPECT_EQ(c.hats, VirtualTestStick::hat_count);
-    EXPECT_EQ(c.layout, Layout::gamepad);
+    EXPECT_EQ(c.layout, Layout::game_controller);
+    EXPECT_EQ(c.guid, stick_->guid());
+    EXPECT_EQ(c.guid.size(), std::size_t{32});
 }
 
 }  // namespace

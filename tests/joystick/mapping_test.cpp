@@ -13,15 +13,29 @@
 namespace platform::joystick {
 namespace {
 
-// Six centred axes (a gamepad's triggers 2 and 5 at rest), twelve buttons, one hat.
+// Six centred axes (a gamepad's triggers 2 and 5 at rest), twelve buttons,
+// one hat; a game controller also has its named inputs at rest.
 RawState rest_state(Layout layout) {
     RawState s;
     s.axes.assign(6, 0);
-    if (layout == Layout::gamepad)
+    if (layout != Layout::flight_stick)
         s.axes[2] = s.axes[5] = -32768;
     s.buttons.assign(12, 0);
     s.hats.assign(1, 0);
+    if (layout == Layout::game_controller) {
+        s.pad_axes.assign(static_cast<std::size_t>(PadAxis::count), 0);
+        s.pad_axes[static_cast<std::size_t>(PadAxis::left_trigger)] = -32768;
+        s.pad_axes[static_cast<std::size_t>(PadAxis::right_trigger)] = -32768;
+        s.pad_buttons.assign(static_cast<std::size_t>(PadButton::count), 0);
+    }
     return s;
+}
+
+std::int16_t& pad_axis(RawState& s, PadAxis axis) {
+    return s.pad_axes[static_cast<std::size_t>(axis)];
+}
+std::uint8_t& pad_button(RawState& s, PadButton button) {
+    return s.pad_buttons[static_cast<std::size_t>(button)];
 }
 
 struct AxisCase {
@@ -84,7 +98,7 @@ TEST(Mapping, FullDeflectionReachesTheShapersFullZone) {
 }
 
 TEST(Mapping, RestAndDisconnectedGiveTheNeutralReading) {
-    for (Layout layout : {Layout::flight_stick, Layout::gamepad}) {
+    for (Layout layout : {Layout::flight_stick, Layout::gamepad, Layout::game_controller}) {
         for (Device device : {Device::striker, Device::gyrox}) {
             const Mapping mapping = make_mapping(layout, device, {});
             EXPECT_EQ(map_reading(rest_state(layout), mapping), Reading{});
@@ -191,7 +205,80 @@ TEST(Mapping, SectionKeysChangeTheDefaults) {
     }
 }
 
+// A game controller by its named inputs: the same words as the raw gamepad
+// layout, whatever raw numbers the controller has.
+TEST(Mapping, AGameControllerMapsByItsNamedInputs) {
+    using enum PadAxis;
+    struct Case {
+        const char* what;
+        Device device;
+        PadAxis axis;
+        std::int16_t value;
+        Field field;
+        std::int16_t expected;
+    };
+    const Case cases[] = {
+        {"left stick forward", Device::striker, left_y, -32768, pitch, -6000},
+        {"left stick right", Device::striker, left_x, 32767, roll, -6000},
+        {"right stick right", Device::striker, right_x, 32767, yaw, -25},
+        {"right trigger", Device::striker, right_trigger, 32767, z, 8191},
+        {"left trigger", Device::striker, left_trigger, 32767, z, -8192},
+        {"Gyrox sideways", Device::gyrox, left_x, 32767, x, 3200},
+        {"Gyrox look", Device::gyrox, right_y, -32768, pitch, -3200},
+        {"Gyrox up", Device::gyrox, right_trigger, 32767, z, 3200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Mapping mapping = make_mapping(Layout::game_controller, c.device, {});
+        RawState state = rest_state(Layout::game_controller);
+        pad_axis(state, c.axis) = c.value;
+        state.axes.assign(6, 12345);  // the raw axes do not count
+        Reading expected{};
+        expected[c.field] = c.expected;
+        EXPECT_EQ(map_reading(state, mapping), expected);
+    }
+
+    const Mapping striker = make_mapping(Layout::game_controller, Device::striker, {});
+    RawState state = rest_state(Layout::game_controller);
+    pad_button(state, PadButton::a) = 1;
+    pad_button(state, PadButton::dpad_up) = 1;
+    pad_button(state, PadButton::dpad_left) = 1;
+    state.hats[0] = 0x04;  // the raw hat does not count
+    EXPECT_EQ(map_reading(state, striker)[6], 0x04 | 0x80 | 0x20);
+    const Mapping gyrox = make_mapping(Layout::game_controller, Device::gyrox, {});
+    for (auto [button, bit] :
+         {std::pair{PadButton::y, 0x08}, std::pair{PadButton::left_shoulder, 0x10},
+          std::pair{PadButton::start, 0x80}}) {
+        RawState pressed = rest_state(Layout::game_controller);
+        pad_button(pressed, button) = 1;
+        EXPECT_EQ(map_reading(pressed, gyrox)[6], bit);
+    }
+}
+
+// Keys with raw numbers win over the named inputs, word by word.
+TEST(Mapping, KeysOverrideAGameControllersNamedInputs) {
+    const Mapping mapping = make_mapping(Layout::game_controller, Device::striker,
+                                         {{"PitchAxis", "4"},
+                                          {"ZMinusAxis", "3"},
+                                          {"TriggerButton", "9"},
+                                          {"Hat", "0"},
+                                          {"RollInvert", "1"}});
+    RawState state = rest_state(Layout::game_controller);
+    state.axes[4] = -32768;                    // raw axis 4 is the pitch now
+    pad_axis(state, PadAxis::left_y) = 32767;  // the named stick no longer is
+    state.axes[5] = 32767;  // Z: raw axis 5 (the raw gamepad default) against raw axis 3
+    state.axes[3] = -32768;
+    pad_axis(state, PadAxis::left_x) = 32767;  // roll stays named, and inverted
+    state.buttons[9] = 1;
+    pad_button(state, PadButton::a) = 1;        // no longer the trigger
+    pad_button(state, PadButton::dpad_up) = 1;  // the D-pad no longer gives the hat bits
+    state.hats[0] = 0x02;
+    EXPECT_EQ(map_reading(state, mapping), (Reading{0, 0, 8191, -6000, 6000, 0, 0x04 | 0x40}));
+}
+
 TEST(Mapping, LayoutKeyOverridesWhatWasDetected) {
+    EXPECT_EQ(layout_from({}, Layout::game_controller), Layout::game_controller);
+    EXPECT_EQ(layout_from({{"Layout", "gamepad"}}, Layout::game_controller), Layout::gamepad);
     EXPECT_EQ(layout_from({}, Layout::gamepad), Layout::gamepad);
     EXPECT_EQ(layout_from({{"Layout", "stick"}}, Layout::gamepad), Layout::flight_stick);
     EXPECT_EQ(layout_from({{"layout", "Gamepad"}}, Layout::flight_stick), Layout::gamepad);

@@ -59,6 +59,8 @@ class SourceRig : public ::testing::Test {
     }
 
     RunResult run(const Args& args) { return run(args, root()); }
+    vstest::Process start(const Args& args) { return machine_.start(args, root()); }
+    fs::path cmouse_dir() const { return machine_.cmouse_dir(); }
     RunResult run(const Args& args, const fs::path& cwd) { return machine_.run(args, cwd); }
     RunResult mousedrv(Args args) {
         args.insert(args.begin(), MOUSEDRV_PATH);

@@ -58,7 +58,8 @@ TEST_F(Source, UnpluggingGivesANeutralReadingAndTheControllerIsPickedUpAgain) {
 }
 
 TEST_F(Source, AGyroxGetsAllSixAxesFromAGamepad) {
-    script("layout gamepad\naxis 0 32767\naxis 1 -32768\naxis 5 32767\naxis 3 32767\nbutton 7 1\n");
+    // A game controller to SDL: right stick X is axis 2, Start (bit 0x80) button 6.
+    script("layout gamepad\naxis 0 32767\naxis 1 -32768\naxis 5 32767\naxis 2 32767\nbutton 6 1\n");
     load_virtual("gyrox");
     std::string seen;
     EXPECT_TRUE(eventually([&] { return status_line(reading_prefix); },

@@ -1,0 +1,378 @@
+#include "platform/joystick/device_watch.h"
+
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <optional>
+
+#include "platform/joystick/host_joystick.h"
+#include "platform/joystick/joystick_source.h"
+#include "platform/joystick/stop_signals.h"
+#include "platform/joystick/virtual_test_stick.h"
+#include "platform/machine/commands.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/resident_driver.h"
+
+namespace platform::joystick {
+namespace {
+
+constexpr int watch_period_ms = 10;
+constexpr int status_failed = 1;
+constexpr int status_usage = 2;
+constexpr std::size_t axes_per_screen_line = 8;
+constexpr std::int64_t max_seconds = 7 * 24 * 3600;
+
+struct WatchOptions {
+    std::string source;        // "": the driver's own controller source, if any
+    std::int64_t count = 0;    // views to write, the first included; 0: no limit
+    std::int64_t seconds = 0;  // 0: no limit
+};
+
+bool is_watch_source(std::string_view source) {
+    return source == "joystick" || source.starts_with("joystick:") ||
+           (source.starts_with("virtual-test:") && source.size() > 13);
+}
+
+int usage_error(const std::string& message) {
+    std::fprintf(stderr, "mousedrv: %s\n%s", message.c_str(), machine::mousedrv_usage_text());
+    return status_usage;
+}
+
+std::optional<WatchOptions> parse_options(const std::vector<std::string>& args) {
+    WatchOptions options;
+    for (std::size_t i = 2; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        if (option != "--source" && option != "--count" && option != "--seconds") {
+            usage_error("bad option '" + option + "'");
+            return std::nullopt;
+        }
+        if (i + 1 == args.size()) {
+            usage_error(option + " needs a value");
+            return std::nullopt;
+        }
+        const std::string& value = args[++i];
+        if (option == "--source") {
+            if (!is_watch_source(value)) {
+                usage_error("bad source '" + value + "'");
+                return std::nullopt;
+            }
+            options.source = value;
+            continue;
+        }
+        const auto number = machine::parse_number(value);
+        const std::int64_t high = option == "--count" ? 0xFFFFFFFFLL : max_seconds;
+        if (!number || *number < 1 || *number > high) {
+            usage_error("bad number in '" + option + " " + value + "' (1 to " +
+                        std::to_string(high) + ")");
+            return std::nullopt;
+        }
+        (option == "--count" ? options.count : options.seconds) = *number;
+    }
+    return options;
+}
+
+// The reading a game gets: function 0x5301 through vector 0x33, into a
+// paragraph of this process's own for the call.
+std::optional<Reading> driver_reading(machine::Machine& m) {
+    const auto segment = m.allocate(1);
+    if (!segment)
+        return std::nullopt;
+    machine::Registers regs;
+    regs.ax = 0x5301;
+    regs.es = *segment;
+    regs.dx = 0;
+    const machine::CallStatus call = m.raise(mousedrv::driver_vector, regs);
+    Reading reading{};
+    const std::uint32_t at = std::uint32_t{*segment} << 4;
+    for (std::uint32_t i = 0; i < reading.size(); ++i) {
+        reading[i] = static_cast<std::int16_t>(m.read16(at + 2 * i));
+    }
+    m.release(*segment);
+    if (call != machine::CallStatus::ok)
+        return std::nullopt;
+    return reading;
+}
+
+std::string reading_text(const Reading& r) {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "reading: x=%d y=%d z=%d pitch=%d roll=%d yaw=%d buttons=0x%04X", r[0], r[1],
+                  r[2], r[3], r[4], r[5], static_cast<unsigned>(static_cast<std::uint16_t>(r[6])));
+    return text;
+}
+
+std::string hat_text(std::uint8_t bits) {
+    static constexpr const char* names[4] = {"up", "right", "down", "left"};
+    std::string text;
+    for (int i = 0; i < 4; ++i) {
+        if ((bits & (1u << i)) != 0)
+            text += (text.empty() ? "" : "+") + std::string(names[i]);
+    }
+    return text.empty() ? "centred" : text;
+}
+
+// What one look gives, in the order it is shown.
+struct View {
+    std::string reading;            // "reading: ..." or why there is none
+    std::string controller;         // "" when no controller is watched
+    std::vector<std::string> axes;  // "N=VALUE" each
+    std::string buttons, hats;
+};
+
+void describe_controller(const ControllerReader& reader, View& view) {
+    const RawState& state = reader.state();
+    view.controller =
+        "controller: \"" + reader.name() + "\" (" + layout_name(reader.layout()) + ")";
+    for (std::size_t i = 0; i < state.axes.size(); ++i) {
+        view.axes.push_back(std::to_string(i) + "=" + std::to_string(state.axes[i]));
+    }
+    view.buttons = "buttons pressed:";
+    bool any = false;
+    for (std::size_t i = 0; i < state.buttons.size(); ++i) {
+        if (state.buttons[i] != 0) {
+            view.buttons += " " + std::to_string(i);
+            any = true;
+        }
+    }
+    if (!any)
+        view.buttons += " none";
+    view.hats = "hats:";
+    for (std::size_t i = 0; i < state.hats.size(); ++i) {
+        view.hats += " " + std::to_string(i) + "=" + hat_text(state.hats[i]);
+    }
+    if (state.hats.empty())
+        view.hats += " none";
+}
+
+// One line: the parts joined by "; ".
+std::string as_line(const View& view) {
+    std::string line = view.reading;
+    if (view.controller.empty())
+        return line;
+    line += "; " + view.controller;
+    if (view.axes.empty() && view.buttons.empty())
+        return line;
+    line += "; axes:";
+    for (const std::string& axis : view.axes) line += " " + axis;
+    if (view.axes.empty())
+        line += " none";
+    return line + "; " + view.buttons + "; " + view.hats;
+}
+
+std::vector<std::string> as_screen(const View& view) {
+    std::vector<std::string> lines = {"mousedrv watch (Ctrl-C ends)", view.reading};
+    if (view.controller.empty())
+        return lines;
+    lines.push_back(view.controller);
+    if (view.axes.empty() && view.buttons.empty())
+        return lines;
+    for (std::size_t at = 0; at < view.axes.size() || at == 0; at += axes_per_screen_line) {
+        std::string line = at == 0 ? "  axes:" : "       ";
+        for (std::size_t i = at; i < view.axes.size() && i < at + axes_per_screen_line; ++i) {
+            line += " " + view.axes[i];
+        }
+        lines.push_back(view.axes.empty() ? line + " none" : line);
+    }
+    lines.push_back("  " + view.buttons);
+    lines.push_back("  " + view.hats);
+    return lines;
+}
+
+// Standard output: on a terminal the view is redrawn in place, with the
+// cursor hidden and typed keys not echoed until the watch ends; otherwise
+// each view is one line.
+class Output {
+  public:
+    Output() : terminal_(isatty(STDOUT_FILENO) == 1) {
+        if (!terminal_)
+            return;
+        // Only in the foreground: changing the modes from the background
+        // would stop the process.
+        if (tcgetpgrp(STDOUT_FILENO) == getpgrp() && tcgetattr(STDOUT_FILENO, &saved_) == 0) {
+            termios quiet = saved_;
+            quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON);
+            restore_modes_ = tcsetattr(STDOUT_FILENO, TCSANOW, &quiet) == 0;
+        }
+        std::fputs("\033[?25l", stdout);
+    }
+    ~Output() {
+        if (!terminal_)
+            return;
+        std::fputs("\033[?25h", stdout);
+        std::fflush(stdout);
+        if (restore_modes_)
+            tcsetattr(STDOUT_FILENO, TCSANOW, &saved_);
+    }
+    Output(const Output&) = delete;
+    Output& operator=(const Output&) = delete;
+
+    void show(const View& view) {
+        if (!terminal_) {
+            std::printf("%s\n", as_line(view).c_str());
+            std::fflush(stdout);
+            return;
+        }
+        if (drawn_ > 0)
+            std::printf("\033[%dF", drawn_);  // back to the view's first line
+        const std::vector<std::string> lines = as_screen(view);
+        const std::size_t width = columns();
+        for (const std::string& line : lines) {
+            // Cut to the width, so that no line wraps and the count of lines holds.
+            std::printf("%s\033[K\n", line.substr(0, width).c_str());
+        }
+        std::fputs("\033[J", stdout);
+        std::fflush(stdout);
+        drawn_ = static_cast<int>(lines.size());
+    }
+
+  private:
+    static std::size_t columns() {
+        winsize size{};
+        if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 1)
+            return size.ws_col - 1u;
+        return 79;
+    }
+    bool terminal_;
+    termios saved_{};
+    bool restore_modes_ = false;
+    int drawn_ = 0;
+};
+
+// The controller the watch shows: the one --source names, or the one the
+// driver's own source follows, opened again in this process.
+class ControllerWatch {
+  public:
+    explicit ControllerWatch(std::string source) : source_(std::move(source)) {}
+
+    // False with `error` set when SDL cannot start or the test controller
+    // cannot be attached.
+    bool start(std::string& error) {
+        if (source_.empty())
+            return true;
+        if (!start_subsystem(error))
+            return false;
+        if (source_.starts_with("virtual-test:")) {
+            script_ = source_.substr(13);
+            test_stick_ = VirtualTestStick::attach(VirtualTestStick::script_layout(script_), error);
+            if (!test_stick_)
+                return false;
+            test_stick_->follow_script(script_);
+            follow(virtual_test_stick_name);
+        } else {
+            follow(source_.starts_with("joystick:") ? source_.substr(9) : "");
+        }
+        return true;
+    }
+
+    void look(const mousedrv::DriverStatus& status, View& view) {
+        if (source_.empty() && !follow_driver_source(status, view))
+            return;
+        if (test_stick_)
+            test_stick_->follow_script(script_);
+        reader_->poll(0);
+        if (!reader_->connected()) {
+            view.controller = selector_.empty()
+                                  ? "controller: none connected"
+                                  : "controller: none connected matching \"" + selector_ + "\"";
+            return;
+        }
+        describe_controller(*reader_, view);
+    }
+
+  private:
+    bool start_subsystem(std::string& error) {
+        if (!subsystem_)
+            subsystem_ = JoystickSubsystem::start(error);
+        return subsystem_ != nullptr;
+    }
+    void follow(const std::string& selector) {
+        reader_.reset();
+        selector_ = selector;
+        reader_ = std::make_unique<ControllerReader>(selector, Device::striker, read_section());
+    }
+    // Without --source, the controller of the driver's source, while it runs.
+    bool follow_driver_source(const mousedrv::DriverStatus& status, View& view) {
+        if (!status.source_running) {
+            reader_.reset();
+            return false;
+        }
+        if (status.source_name.empty()) {
+            reader_.reset();
+            view.controller = "controller: none connected";
+            return false;
+        }
+        std::string error;
+        if (!start_subsystem(error)) {
+            view.controller = "controller: " + error;
+            return false;
+        }
+        if (!reader_ || selector_ != status.source_name)
+            follow(status.source_name);
+        return true;
+    }
+
+    std::string source_;
+    std::string selector_;
+    std::string script_;
+    std::unique_ptr<JoystickSubsystem> subsystem_;
+    std::unique_ptr<VirtualTestStick> test_stick_;
+    std::unique_ptr<ControllerReader> reader_;
+};
+
+View look(machine::Machine& m, ControllerWatch& controller) {
+    View view;
+    const mousedrv::DriverStatus status = mousedrv::status(m);
+    if (!status.loaded) {
+        view.reading = "driver: not loaded";
+    } else if (const auto reading = driver_reading(m)) {
+        view.reading = reading_text(*reading);
+    } else {
+        view.reading = "reading: function 0x5301 cannot be called";
+    }
+    controller.look(status, view);
+    return view;
+}
+
+}  // namespace
+
+int watch_device(const std::vector<std::string>& args) {
+    const std::optional<WatchOptions> options = parse_options(args);
+    if (!options)
+        return status_usage;
+    std::string error;
+    machine::Machine* m = machine::Machine::open(error);
+    if (m == nullptr) {
+        std::fprintf(stderr, "mousedrv: %s\n", error.c_str());
+        return status_failed;
+    }
+    ControllerWatch controller(options->source);
+    if (!controller.start(error)) {
+        std::fprintf(stderr, "mousedrv: %s\n", error.c_str());
+        return status_failed;
+    }
+    catch_termination_signals();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options->seconds);
+    Output output;
+    std::string last_line;
+    std::int64_t shown = 0;
+    for (bool first = true; !termination_requested(); first = false) {
+        if (options->seconds > 0 && std::chrono::steady_clock::now() >= deadline)
+            break;
+        const View view = look(*m, controller);
+        const std::string line = as_line(view);
+        if (first || line != last_line) {
+            output.show(view);
+            last_line = line;
+            if (++shown == options->count)
+                break;
+        }
+        usleep(watch_period_ms * 1000);
+    }
+    return 0;
+}
+
+}  // namespace platform::joystick
