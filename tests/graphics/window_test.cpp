@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/common/temp_dir.h"
+#include "tests/common/xvfb.h"
 #include "tests/graphics/png_read.h"
 
 namespace {
@@ -30,37 +31,11 @@ class Demo : public ::testing::Test {
   protected:
     void SetUp() override { dir_ = temp_.path().string(); }
 
-    void TearDown() override {
-        if (xvfb_pid_ > 0) {
-            ::kill(xvfb_pid_, SIGTERM);
-            ::waitpid(xvfb_pid_, nullptr, 0);
-        }
-    }
-
     // Starts a private X server; false when Xvfb is not installed.
     bool start_xvfb() {
-        if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
+        if (!xserver_.start())
             return false;
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return false;
-        xvfb_pid_ = ::fork();
-        if (xvfb_pid_ == 0) {
-            ::close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                     "-nolisten", "tcp", "-nolisten", "unix", "-noreset",
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string number;
-        char c = 0;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        if (number.empty())
-            return false;
-        display_ = ":" + number;
+        display_ = xserver_.display();
         return true;
     }
 
@@ -88,7 +63,7 @@ class Demo : public ::testing::Test {
     TempDir temp_;
     std::string dir_;
     std::string display_;
-    pid_t xvfb_pid_ = -1;
+    vstest::PrivateXServer xserver_;
 };
 
 TEST_F(Demo, HeadlessScriptDrivesTheDemoAndItsEndIsReported) {

@@ -1,9 +1,6 @@
 // The menu in a window under a private X server shows the same main menu as
 // headless, and is left with Esc as there.
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include "tests/common/xvfb.h"
 #include "tests/menu/menu_rig.h"
 
 namespace menu_test {
@@ -12,42 +9,20 @@ namespace {
 class MenuWindow : public MenuRig {
   protected:
     void TearDown() override {
-        if (xvfb_pid_ > 0) {
-            ::kill(xvfb_pid_, SIGTERM);
-            ::waitpid(xvfb_pid_, nullptr, 0);
-        }
+        xserver_.stop();
         ::unsetenv("DISPLAY");
         ::unsetenv("ASAN_OPTIONS");
     }
 
     // Starts a private X server; false when Xvfb is not installed.
     bool start_xvfb() {
-        if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
+        if (!xserver_.start())
             return false;
-        int fds[2];
-        if (::pipe(fds) != 0)
-            return false;
-        xvfb_pid_ = ::fork();
-        if (xvfb_pid_ == 0) {
-            ::close(fds[0]);
-            const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                     "-nolisten", "tcp", "-nolisten", "unix", "-noreset",
-                     static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(fds[1]);
-        std::string number;
-        char c = 0;
-        while (::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        if (number.empty())
-            return false;
-        ::setenv("DISPLAY", (":" + number).c_str(), 1);
+        ::setenv("DISPLAY", xserver_.display().c_str(), 1);
         return true;
     }
 
-    pid_t xvfb_pid_ = -1;
+    vstest::PrivateXServer xserver_;
 };
 
 TEST_F(MenuWindow, WindowShowsTheMainMenuAsHeadless) {

@@ -16,6 +16,7 @@
 
 #include "catalogue/catalogue_block.h"
 #include "tests/common/test_machine.h"
+#include "tests/common/xvfb.h"
 #include "tests/graphics/png_read.h"
 
 namespace {
@@ -372,24 +373,10 @@ TEST_F(Padcp, CreditsLinesFollowTheDevice) {
 
 // One run in a window of a private X server: what it shows is the screen.
 TEST_F(Padcp, RunsInAWindow) {
-    if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
+    vstest::PrivateXServer xserver;
+    if (!xserver.start())
         GTEST_SKIP() << "Xvfb is not available";
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t xvfb = ::fork();
-    if (xvfb == 0) {
-        ::close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-                 "-nolisten", "tcp", "-nolisten", "unix", "-noreset", static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(fds[1]);
-    std::string number;
-    for (char c = 0; ::read(fds[0], &c, 1) == 1 && c != '\n';) number += c;
-    ::close(fds[0]);
-    ASSERT_FALSE(number.empty());
-    ::setenv("DISPLAY", (":" + number).c_str(), 1);
+    ::setenv("DISPLAY", xserver.display().c_str(), 1);
     ::unsetenv("WAYLAND_DISPLAY");
     ::setenv("VSDOS_VIDEO", "sdl", 1);
     ::setenv("VSDOS_SCALE", "1", 1);
@@ -397,8 +384,7 @@ TEST_F(Padcp, RunsInAWindow) {
 
     load_driver();
     const vstest::RunResult r = run_padcp("key Tab\nwait 30\nwindowshot window.png\nkey Esc\n");
-    ::kill(xvfb, SIGTERM);
-    ::waitpid(xvfb, nullptr, 0);
+    xserver.stop();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, closing_lines);
     EXPECT_EQ(shot("window.png").ringed_item(), 1);

@@ -15,6 +15,7 @@
 #include "platform/dos/dos_files.h"
 #include "platform/graphics/bgi.h"
 #include "screen/graphics.h"
+#include "tests/common/temp_dir.h"
 
 namespace panel_test {
 
@@ -89,6 +90,9 @@ class Script final : public screen::KeySource, public panel::EventSource {
 class PanelRig : public ::testing::Test {
   protected:
     void SetUp() override {
+        // A machine directory of the test's own, so that a screen reaching
+        // the driver never finds the developer's machine.
+        setenv("VSDOS_MACHINE", (machine_dir_.path() / "machine").c_str(), 1);
         setenv("VSDOS_VIDEO", "headless", 1);
         unsetenv("VSDOS_SCREENSHOT");
         unsetenv("VSDOS_BGI_FAIL");
@@ -100,6 +104,8 @@ class PanelRig : public ::testing::Test {
         bgi::closegraph();
         catalogue::free_catalogue();
     }
+
+    TempDir machine_dir_{"/tmp"};
 
     static int pixel(int x, int y) { return bgi::pixel_at(x, y); }
     static bool all_of(int x1, int y1, int x2, int y2, int colour) {
