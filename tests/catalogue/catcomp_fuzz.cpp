@@ -11,16 +11,6 @@
 #include "tests/common/fuzz_input.h"
 #include "tools/catcomp_source.h"
 
-namespace {
-
-void check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     catcomp::Source source;
     if (catcomp::parse_source(fuzz_text(data, size), source)) {

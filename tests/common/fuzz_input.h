@@ -1,8 +1,10 @@
-// Turns a fuzz input into text, lines and words.
+// Turns a fuzz input into text, lines and words, and stops the run on a
+// broken promise.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,4 +23,11 @@ inline std::vector<std::string> split_at(std::string_view text, char separator) 
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
     }
     return pieces;
+}
+
+// A fuzz target's own check: a false condition is a finding.
+inline void check(bool condition) {
+    if (!condition) {
+        std::abort();
+    }
 }

@@ -15,12 +15,6 @@ namespace {
 
 namespace joystick = platform::joystick;
 
-void check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
 bool single_bit(std::uint16_t bits) {
     return bits == 1 || bits == 2 || bits == 4 || bits == 8;
 }

@@ -12,16 +12,6 @@
 #include "launcher/vector_choice.h"
 #include "tests/common/fuzz_input.h"
 
-namespace {
-
-void check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace launcher;
     std::vector<std::string> args{"VSLAUNCH"};

@@ -10,16 +10,6 @@
 #include "tests/common/fuzz_input.h"
 #include "vsrun/run_command.h"
 
-namespace {
-
-void check(bool condition) {
-    if (!condition) {
-        std::abort();
-    }
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::string> args{"VSRUN"};
     for (std::string& arg : split_at(fuzz_text(data, size), '\n')) {
