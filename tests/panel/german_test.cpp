@@ -85,8 +85,23 @@ TEST_F(GermanFit, ItemsGrowAroundTheirCentresAndStayOnScreen) {
     EXPECT_EQ(cancel.x2, 492);
 }
 
+// The mapping screen's notice draws its lines at fixed places, not fitted:
+// each must end inside the notice's inner frame, 7 pixels in.
+TEST_F(GermanFit, DuplicateNoticeLinesStayInsideTheirBox) {
+    const PanelItem& box = duplicate_notice_box;
+    set_normal_text_size();
+    for (std::uint16_t message : {5001, 5002, 5003}) {
+        SCOPED_TRACE(message);
+        EXPECT_LT(box.x1 + 20 + bgi::textwidth(catalogue::message_text(message)), box.x2 - 7);
+    }
+    set_paragraph_text_size();
+    EXPECT_GT(box.x2 - 20 - bgi::textwidth(catalogue::message_text(5004)), box.x1 + 7);
+    set_normal_text_size();
+}
+
 namespace rgb {
 constexpr std::uint32_t blue = 0x0000AA;
+constexpr std::uint32_t red = 0xAA0000;
 constexpr std::uint32_t lightgray = 0xAAAAAA;
 constexpr std::uint32_t white = 0xFFFFFF;
 }  // namespace rgb
@@ -174,6 +189,22 @@ TEST_F(GermanPadcp, MainScreenShowsTheWidenedItemsAtRestAndFocused) {
     }
 }
 
+// Calibrate and Test widens none of its items in German: its OK, focused.
+TEST_F(GermanPadcp, CalibrateScreenShowsItsFocusedOk) {
+    const vstest::RunResult r =
+        padcp("key Enter\n" + shot_step("calibrate") + "key Esc\nkey Esc\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, german_closing_lines);
+    const Shot s = shot("calibrate");
+    ASSERT_TRUE(s.loaded());
+    constexpr Box ok = {280, 423, 358, 458};
+    EXPECT_TRUE(s.outlined(ok, rgb::white));
+    EXPECT_TRUE(s.outlined(ok.grown(2), rgb::white));
+    EXPECT_TRUE(s.outlined(ok.grown(3), rgb::blue));
+    constexpr Box button_one = {363, 362, 410, 406};  // an indicator, at rest
+    EXPECT_TRUE(s.outlined(button_one, rgb::lightgray));
+}
+
 // Each screen reached from the main screen, drawn, and left; the program then
 // ends with its closing lines, not with a layout report.
 TEST_F(GermanPadcp, EveryScreenIsDrawnWithoutALayoutReport) {
@@ -182,9 +213,16 @@ TEST_F(GermanPadcp, EveryScreenIsDrawnWithoutALayoutReport) {
         const char* steps;  // from the main screen's first item
         const char* leave;
         bool framed;  // the panel's screens have the double frame, credits none
+        bool main;    // the main screen's first item, ringed
     } cases[] = {
-        {"main", "", "key Esc\n", true},
-        {"credits", "type qorvu\n", "key x\nkey Esc\n", false},
+        {"main", "", "key Esc\n", true, true},
+        {"credits", "type qorvu\n", "key x\nkey Esc\n", false, false},
+        {"calibrate", "key Enter\n", "key Esc\nkey Esc\n", true, false},
+        {"sensitivity", "key Tab Enter\n", "key Esc\nkey Esc\n", true, false},
+        {"mapping", "key Tab Tab Enter\n", "key Esc\nkey Esc\n", true, false},
+        // Trigger moved onto Thumb's number, then OK: the notice.
+        {"duplicate_notice", "key Tab Tab Enter Right Right Enter\n", "key x\nkey Esc\nkey Esc\n",
+         true, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -195,7 +233,10 @@ TEST_F(GermanPadcp, EveryScreenIsDrawnWithoutALayoutReport) {
         ASSERT_TRUE(s.loaded());
         EXPECT_EQ(s.line(0, 100, 0, 479, rgb::lightgray) && s.line(2, 100, 2, 477, rgb::lightgray),
                   c.framed);
+        EXPECT_EQ(s.outlined(calibrate_item.grown(2), rgb::white), c.main);
     }
+    const PanelItem& n = duplicate_notice_box;
+    EXPECT_TRUE(shot("duplicate_notice").outlined({n.x1, n.y1, n.x2, n.y2}, rgb::red));
 }
 
 }  // namespace
