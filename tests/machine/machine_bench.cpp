@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -67,7 +68,11 @@ void add_one(platform::machine::Registers& regs, void*) {
     ++regs.ax;
 }
 
-pid_t start_owner() {
+// Forks a process that opens the machine, lets `setup` install an entry and
+// give it, hooks `vector` to it and serves until killed; returns once the
+// hook is in place.
+template <typename Setup>
+pid_t start_server(int vector, Setup setup) {
     int ready[2];
     if (pipe(ready) != 0)
         std::abort();
@@ -78,10 +83,10 @@ pid_t start_owner() {
         platform::machine::Machine* m = platform::machine::Machine::open(error);
         if (m == nullptr)
             _exit(1);
-        auto entry = m->install_entry(add_one, nullptr);
+        const std::optional<platform::machine::FarPtr> entry = setup(*m);
         if (!entry)
             _exit(1);
-        m->hook_vector(bench_vector, *entry, m->vector(bench_vector));
+        m->hook_vector(vector, *entry, m->vector(vector));
         if (write(ready[1], "r", 1) != 1)
             _exit(1);
         for (;;) m->serve(1000);
@@ -94,8 +99,8 @@ pid_t start_owner() {
     return pid;
 }
 
-void BM_InterruptRoundTrip(benchmark::State& state) {
-    const pid_t owner = start_owner();
+// Raises `vector` once per iteration, then ends the serving process.
+void time_raises(benchmark::State& state, pid_t server, int vector, const char* failure) {
     std::string error;
     platform::machine::Machine* m = platform::machine::Machine::open(error);
     if (m == nullptr) {
@@ -104,14 +109,21 @@ void BM_InterruptRoundTrip(benchmark::State& state) {
     }
     platform::machine::Registers regs;
     for (auto _ : state) {
-        if (m->raise(bench_vector, regs) != platform::machine::CallStatus::ok) {
-            state.SkipWithError("the call failed");
+        if (m->raise(vector, regs) != platform::machine::CallStatus::ok) {
+            state.SkipWithError(failure);
             break;
         }
     }
-    kill(owner, SIGKILL);
-    waitpid(owner, nullptr, 0);
+    kill(server, SIGKILL);
+    waitpid(server, nullptr, 0);
     m->reclaim_dead_owners();
+}
+
+void BM_InterruptRoundTrip(benchmark::State& state) {
+    const pid_t owner = start_server(bench_vector, [](platform::machine::Machine& m) {
+        return m.install_entry(add_one, nullptr);
+    });
+    time_raises(state, owner, bench_vector, "the call failed");
 }
 BENCHMARK(BM_InterruptRoundTrip);
 
@@ -132,17 +144,8 @@ void launcher_entry(platform::machine::Registers&, void* context) {
 }
 
 pid_t start_launcher_side() {
-    int ready[2];
-    if (pipe(ready) != 0)
-        std::abort();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(ready[0]);
-        std::string error;
-        platform::machine::Machine* m = platform::machine::Machine::open(error);
-        if (m == nullptr)
-            _exit(1);
-        platform::mousedrv::load(*m, device::code_striker);
+    return start_server(poll_vector, [](platform::machine::Machine& m) {
+        platform::mousedrv::load(m, device::code_striker);
         platform::mousedrv::set_reading_field("pitch", -3000);
         static LauncherSide side;
         side.settings.game_type = launcher::GameType::doom;
@@ -150,47 +153,19 @@ pid_t start_launcher_side() {
         launcher::fill_launch_defaults(side.settings);
         const std::size_t size = launcher::family_layout(launcher::GameType::doom).block_size_bytes;
         static auto memory = platform::machine::Allocation::allocate(
-            *m, static_cast<std::uint16_t>((size + 15) / 16));
+            m, static_cast<std::uint16_t>((size + 15) / 16));
         if (!memory || !device::device_present())
-            _exit(1);
-        side.block = {m->memory() + (std::uint32_t{memory->segment()} << 4), size};
+            return std::optional<platform::machine::FarPtr>{};
+        side.block = {m.memory() + (std::uint32_t{memory->segment()} << 4), size};
         side.handler = launcher::make_handler(side.settings, side.reader);
         side.handler->prefill(side.block, side.settings.device_kind);
         side.handler->reset();
-        auto entry = m->install_entry(launcher_entry, &side);
-        if (!entry)
-            _exit(1);
-        m->hook_vector(poll_vector, *entry, m->vector(poll_vector));
-        if (write(ready[1], "r", 1) != 1)
-            _exit(1);
-        for (;;) m->serve(1000);
-    }
-    close(ready[1]);
-    char c = 0;
-    if (read(ready[0], &c, 1) != 1)
-        std::abort();
-    close(ready[0]);
-    return pid;
+        return m.install_entry(launcher_entry, &side);
+    });
 }
 
 void BM_FullPoll(benchmark::State& state) {
-    const pid_t launcher_side = start_launcher_side();
-    std::string error;
-    platform::machine::Machine* m = platform::machine::Machine::open(error);
-    if (m == nullptr) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    platform::machine::Registers regs;
-    for (auto _ : state) {
-        if (m->raise(poll_vector, regs) != platform::machine::CallStatus::ok) {
-            state.SkipWithError("the poll failed");
-            break;
-        }
-    }
-    kill(launcher_side, SIGKILL);
-    waitpid(launcher_side, nullptr, 0);
-    m->reclaim_dead_owners();
+    time_raises(state, start_launcher_side(), poll_vector, "the poll failed");
 }
 BENCHMARK(BM_FullPoll);
 
