@@ -16,75 +16,27 @@
 #include "platform/graphics/bgi.h"
 #include "screen/graphics.h"
 #include "tests/common/temp_dir.h"
+#include "tests/screen/scripted_steps.h"
 
 namespace panel_test {
 
-// Key codes and events in one order: a key is waiting only when the next
-// step is a key, an event only when it is an event. Once the script has run
-// out every key test sees Esc, so no loop runs for ever.
-class Script final : public screen::KeySource, public panel::EventSource {
+// Key codes and driver events in one order: an event is there only when the
+// next step is one.
+class Script final : public screen_test::ScriptedSteps<panel::DriverEvent>,
+                     public panel::EventSource {
   public:
-    void keys(std::initializer_list<int> codes) {
-        for (int code : codes) steps_.push_back({Kind::key, code, {}, {}});
-    }
     void text(const char* letters) {
         for (const char* c = letters; *c != '\0'; ++c) keys({*c});
     }
     void event(std::uint16_t events, std::int16_t x, std::int16_t y, std::uint16_t buttons = 0) {
-        steps_.push_back({Kind::event, 0, panel::DriverEvent{events, buttons, x, y}, {}});
+        push_reading(panel::DriverEvent{events, buttons, x, y});
     }
     void click(std::int16_t x, std::int16_t y) {
         event(panel::event_left_pressed, x, y, 1);
         event(0x04, x, y, 0);
     }
-    // Runs `probe` when the script reaches it.
-    void then(std::function<void()> probe) {
-        steps_.push_back({Kind::probe, 0, {}, std::move(probe)});
-    }
 
-    bool key_waiting() override {
-        run_probes();
-        return steps_.empty() || steps_.front().kind == Kind::key;
-    }
-    int read_code() override {
-        run_probes();
-        if (steps_.empty() || steps_.front().kind != Kind::key) {
-            ran_out = true;
-            return 27;
-        }
-        const int code = steps_.front().code;
-        steps_.pop_front();
-        return code;
-    }
-    std::optional<panel::DriverEvent> take() override {
-        run_probes();
-        if (steps_.empty() || steps_.front().kind != Kind::event)
-            return std::nullopt;
-        const panel::DriverEvent event = steps_.front().event;
-        steps_.pop_front();
-        return event;
-    }
-
-    bool done() const { return steps_.empty(); }
-    bool ran_out = false;
-
-  private:
-    enum class Kind { key, event, probe };
-    struct Step {
-        Kind kind;
-        int code;
-        panel::DriverEvent event;
-        std::function<void()> probe;
-    };
-    void run_probes() {
-        while (!steps_.empty() && steps_.front().kind == Kind::probe) {
-            const std::function<void()> probe = std::move(steps_.front().probe);
-            steps_.pop_front();
-            probe();
-        }
-    }
-
-    std::deque<Step> steps_;
+    std::optional<panel::DriverEvent> take() override { return take_reading(); }
 };
 
 class PanelRig : public ::testing::Test {

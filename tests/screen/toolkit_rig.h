@@ -14,75 +14,32 @@
 #include "platform/graphics/bgi.h"
 #include "screen/context.h"
 #include "screen/graphics.h"
+#include "tests/screen/scripted_steps.h"
 
 namespace screen_test {
 
 using screen::PointerReading;
 
-// Key codes and pointer readings in one order: a key is waiting only when
-// the next step is a key, the pointer moves only when it is a reading. Once
-// the script has run out every key test sees Esc, so no loop runs for ever.
-class Script final : public screen::KeySource, public screen::PointerSource {
+// Key codes and pointer readings in one order: the pointer moves only when
+// the next step is a reading.
+class Script final : public ScriptedSteps<PointerReading>, public screen::PointerSource {
   public:
-    void keys(std::initializer_list<int> codes) {
-        for (int code : codes) steps_.push_back({Kind::key, code, {}, {}});
-    }
     void pointer(std::int16_t x, std::int16_t y, std::uint16_t buttons = 0) {
-        steps_.push_back({Kind::pointer, 0, PointerReading{buttons, x, y}, {}});
+        push_reading(PointerReading{buttons, x, y});
     }
     // Moves to (x, y), presses and releases there.
     void click(std::int16_t x, std::int16_t y) {
         pointer(x, y, 1);
         pointer(x, y, 0);
     }
-    // Runs `probe` when the script reaches it, to look at the screen between steps.
-    void then(std::function<void()> probe) {
-        steps_.push_back({Kind::probe, 0, {}, std::move(probe)});
-    }
 
-    bool key_waiting() override {
-        run_probes();
-        return steps_.empty() || steps_.front().kind == Kind::key;
-    }
-    int read_code() override {
-        run_probes();
-        if (steps_.empty() || steps_.front().kind != Kind::key) {
-            ran_out = true;
-            return 27;
-        }
-        const int code = steps_.front().code;
-        steps_.pop_front();
-        return code;
-    }
     PointerReading read() override {
-        run_probes();
-        if (!steps_.empty() && steps_.front().kind == Kind::pointer) {
-            last_ = steps_.front().reading;
-            steps_.pop_front();
-        }
+        if (const auto reading = take_reading())
+            last_ = *reading;
         return last_;
     }
 
-    bool done() const { return steps_.empty(); }
-    bool ran_out = false;
-
   private:
-    enum class Kind { key, pointer, probe };
-    struct Step {
-        Kind kind;
-        int code;
-        PointerReading reading;
-        std::function<void()> probe;
-    };
-    void run_probes() {
-        while (!steps_.empty() && steps_.front().kind == Kind::probe) {
-            const std::function<void()> probe = std::move(steps_.front().probe);
-            steps_.pop_front();
-            probe();
-        }
-    }
-
-    std::deque<Step> steps_;
     PointerReading last_;
 };
 
