@@ -13,16 +13,6 @@
 namespace panel {
 namespace {
 
-// Key codes as typed: the second codes of Down and Up (80, 72) equal 'P'
-// and 'H', and the first code 0 of an extended key matches nothing.
-constexpr int code_tab = 9;
-constexpr int code_enter = 13;
-constexpr int code_esc = 27;
-constexpr int code_space = 32;
-constexpr int code_shift_tab = 15;
-constexpr int code_up = 72;
-constexpr int code_down = 80;
-
 class MainScreen {
   public:
     MainScreen(PanelContext& context, PanelSettings& settings, device::DeviceReader& device)
@@ -43,21 +33,21 @@ class MainScreen {
     std::optional<MainResult> on_code(int code) {
         PanelFocus& focus = context_.focus;
         switch (code) {
-            case code_enter:
-            case code_space:
+            case code::enter:
+            case code::space:
                 return activate(focus.item);
-            case code_tab:
-            case code_down:
+            case code::tab:
+            case code::down:
                 set_focus(focus, static_cast<std::int16_t>((focus.item + 1) % main_item_count));
                 refresh_focus(context_);
                 return std::nullopt;
-            case code_shift_tab:
-            case code_up:
+            case code::shift_tab:
+            case code::up:
                 set_focus(focus, static_cast<std::int16_t>(focus.item > 0 ? focus.item - 1
                                                                           : main_item_count - 1));
                 refresh_focus(context_);
                 return std::nullopt;
-            case code_esc:
+            case code::esc:
                 return MainResult::cancel;
             default:
                 break;

@@ -35,6 +35,23 @@ void set_focus(PanelFocus& focus, std::int16_t index);
 // Event bits of the driver's function-12 events.
 constexpr std::uint16_t event_moved = 0x01;
 constexpr std::uint16_t event_left_pressed = 0x02;
+constexpr std::uint16_t event_left_released = 0x04;
+constexpr std::uint16_t event_right_released = 0x10;
+
+// Key codes as the screens compare them, one code at a time: the second
+// code of an extended key equals a letter's (K Left, M Right, P Down, H Up,
+// 15 Shift+Tab), and its first code 0 matches nothing.
+namespace code {
+constexpr int tab = 9;
+constexpr int enter = 13;
+constexpr int esc = 27;
+constexpr int space = 32;
+constexpr int shift_tab = 15;
+constexpr int up = 72;
+constexpr int left = 75;
+constexpr int right = 77;
+constexpr int down = 80;
+}  // namespace code
 
 // One event as the driver's handler stored it in the pending-event slot.
 struct DriverEvent {

@@ -1,6 +1,5 @@
 // Small drawings the task screens share: a text box lit or at rest, a solid
-// area, a vertical line, the event bits they act on. Each hides the cursor
-// while it draws.
+// area, a vertical line. Each hides the cursor while it draws.
 #pragma once
 
 #include <cstdint>
@@ -10,24 +9,6 @@
 #include "panel/panel_draw.h"
 
 namespace panel {
-
-constexpr std::uint16_t event_left_released = 0x04;
-constexpr std::uint16_t event_right_released = 0x10;
-
-// Key codes as the task screens compare them, one code at a time: the
-// second code of an extended key equals a letter's (K Left, M Right, P Down,
-// H Up, 15 Shift+Tab).
-namespace code {
-constexpr int tab = 9;
-constexpr int enter = 13;
-constexpr int esc = 27;
-constexpr int space = 32;
-constexpr int shift_tab = 15;
-constexpr int up = 72;
-constexpr int left = 75;
-constexpr int right = 77;
-constexpr int down = 80;
-}  // namespace code
 
 void draw_text_box(PanelContext& context, const catalogue::TextBox& box, bool lit);
 

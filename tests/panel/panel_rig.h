@@ -33,7 +33,7 @@ class Script final : public screen_test::ScriptedSteps<panel::DriverEvent>,
     }
     void click(std::int16_t x, std::int16_t y) {
         event(panel::event_left_pressed, x, y, 1);
-        event(0x04, x, y, 0);
+        event(panel::event_left_released, x, y, 0);
     }
 
     std::optional<panel::DriverEvent> take() override { return take_reading(); }
