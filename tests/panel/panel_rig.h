@@ -16,6 +16,7 @@
 #include "platform/graphics/bgi.h"
 #include "screen/graphics.h"
 #include "tests/common/temp_dir.h"
+#include "tests/screen/framebuffer_checks.h"
 #include "tests/screen/scripted_steps.h"
 
 namespace panel_test {
@@ -61,25 +62,16 @@ class PanelRig : public ::testing::Test {
 
     static int pixel(int x, int y) { return bgi::pixel_at(x, y); }
     static bool all_of(int x1, int y1, int x2, int y2, int colour) {
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x)
-                if (bgi::pixel_at(x, y) != colour)
-                    return false;
-        return true;
+        return screen_test::all_of(x1, y1, x2, y2, colour);
     }
     static bool outlined(int x1, int y1, int x2, int y2, int colour) {
-        return all_of(x1, y1, x2, y1, colour) && all_of(x1, y2, x2, y2, colour) &&
-               all_of(x1, y1, x1, y2, colour) && all_of(x2, y1, x2, y2, colour);
+        return screen_test::outlined(x1, y1, x2, y2, colour);
     }
     static bool outlined(const panel::PanelItem& item, int colour, int grow = 0) {
         return outlined(item.x1 - grow, item.y1 - grow, item.x2 + grow, item.y2 + grow, colour);
     }
-    // How many pixels of the rectangle have `colour`.
     static int count(int x1, int y1, int x2, int y2, int colour) {
-        int n = 0;
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x) n += bgi::pixel_at(x, y) == colour;
-        return n;
+        return screen_test::count(x1, y1, x2, y2, colour);
     }
     // Caption pixels inside the item, ring and outline left out.
     static int inside(const panel::PanelItem& item, int colour) {

@@ -14,6 +14,7 @@
 #include "platform/graphics/bgi.h"
 #include "screen/context.h"
 #include "screen/graphics.h"
+#include "tests/screen/framebuffer_checks.h"
 #include "tests/screen/scripted_steps.h"
 
 namespace screen_test {
@@ -72,18 +73,11 @@ class Toolkit : public ::testing::Test {
 
     int pixel(int x, int y) const { return bgi::pixel_at(x, y); }
 
-    // Every pixel of the rectangle has `colour`.
     static bool all_of(int x1, int y1, int x2, int y2, int colour) {
-        for (int y = y1; y <= y2; ++y)
-            for (int x = x1; x <= x2; ++x)
-                if (bgi::pixel_at(x, y) != colour)
-                    return false;
-        return true;
+        return screen_test::all_of(x1, y1, x2, y2, colour);
     }
-    // The outline of the rectangle has `colour`.
     static bool outlined(int x1, int y1, int x2, int y2, int colour) {
-        return all_of(x1, y1, x2, y1, colour) && all_of(x1, y2, x2, y2, colour) &&
-               all_of(x1, y1, x1, y2, colour) && all_of(x2, y1, x2, y2, colour);
+        return screen_test::outlined(x1, y1, x2, y2, colour);
     }
 
     screen::FocusState focus;
