@@ -241,15 +241,12 @@ TEST_F(Input, ScreenshotsShowTheFramebufferWithThePalette) {
     bgi::putpixel(5, 5, bgi::YELLOW);  // after the step's shot
     bgi::closegraph();
 
-    const std::uint32_t palette[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
-                                       0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
-                                       0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
     for (const std::string& path : {step_shot, closing_shot}) {
         int width = 0, height = 0;
         const auto rgb = read_png(path, width, height);
         ASSERT_EQ(width, 640) << path;
         ASSERT_EQ(height, 480) << path;
-        for (int c = 0; c < 16; ++c) EXPECT_EQ(rgb[c], palette[c]) << path << " colour " << c;
+        for (int c = 0; c < 16; ++c) EXPECT_EQ(rgb[c], palette_rgb[c]) << path << " colour " << c;
         EXPECT_EQ(rgb[5 * 640 + 5], path == step_shot ? 0u : 0xFFFF55u) << path;
     }
 }

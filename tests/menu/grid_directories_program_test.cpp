@@ -9,8 +9,6 @@ namespace {
 
 using GridAndDirectories = MenuRig;
 
-constexpr std::uint32_t magenta = 0xAA00AA;
-
 // From the main menu's DOOM item: Up to Exit, Up again to Set Directories.
 const std::string open_doom = "key Enter\n";
 const std::string open_directories = "key Up Up Enter\n";
@@ -33,12 +31,12 @@ TEST_F(GridAndDirectories, ANorthWeaponSetOnTheDoomScreenReachesTheFile) {
     const Picture pressed = picture("pressed");
     ASSERT_TRUE(pressed.loaded());
     EXPECT_TRUE(pressed.outlined(220, 190, 300, 370, rgb::white));  // the column highlight
-    EXPECT_TRUE(pressed.all_of(221, 191, 240, 214, magenta));       // Fist/Chainsaw marked
+    EXPECT_TRUE(pressed.all_of(221, 191, 240, 214, rgb::magenta));  // Fist/Chainsaw marked
     EXPECT_TRUE(pressed.all_of(221, 293, 299, 317, rgb::blue));     // Rocket Launcher erased
-    EXPECT_TRUE(pressed.all_of(301, 319, 389, 343, magenta));       // East keeps Plasma
+    EXPECT_TRUE(pressed.all_of(301, 319, 389, 343, rgb::magenta));  // East keeps Plasma
     const Picture down = picture("down");
-    EXPECT_TRUE(down.all_of(221, 191, 240, 214, rgb::blue));  // left of the cursor square
-    EXPECT_TRUE(down.all_of(221, 216, 299, 240, magenta));    // Pistol
+    EXPECT_TRUE(down.all_of(221, 191, 240, 214, rgb::blue));     // left of the cursor square
+    EXPECT_TRUE(down.all_of(221, 216, 299, 240, rgb::magenta));  // Pistol
 
     doom.hat_n = 1;  // Pistol, "HatN = 2" in the file
     EXPECT_EQ(settings("doom"), menu::new_settings_text(doom));
@@ -61,7 +59,7 @@ TEST_F(GridAndDirectories, ADirectorySetAndConfirmedReachesTheFileOnlyWhenTheMen
     const Picture editing = picture("editing");
     ASSERT_TRUE(editing.loaded());
     EXPECT_TRUE(editing.outlined(20, 100, 610, 118, rgb::white));  // the DOOM field
-    EXPECT_EQ(editing.at(86, 109), magenta);  // the cursor cell after "C:\GAME2"
+    EXPECT_EQ(editing.at(86, 109), rgb::magenta);  // the cursor cell after "C:\GAME2"
 
     const RunResult left = menu(set_directory + "key Esc\n");
     ASSERT_EQ(left.status, 0) << left.err;

@@ -16,15 +16,6 @@ using launcher_test::Args;
 using launcher_test::RunResult;
 namespace fs = std::filesystem;
 
-// Palette colours as the screenshots hold them.
-namespace rgb {
-constexpr std::uint32_t black = 0x000000;
-constexpr std::uint32_t blue = 0x0000AA;
-constexpr std::uint32_t red = 0xAA0000;
-constexpr std::uint32_t lightgray = 0xAAAAAA;
-constexpr std::uint32_t white = 0xFFFFFF;
-}  // namespace rgb
-
 class Picture {
   public:
     explicit Picture(const fs::path& path) : pixels_(read_png(path.string())) {}

@@ -99,13 +99,6 @@ TEST_F(GermanFit, DuplicateNoticeLinesStayInsideTheirBox) {
     set_normal_text_size();
 }
 
-namespace rgb {
-constexpr std::uint32_t blue = 0x0000AA;
-constexpr std::uint32_t red = 0xAA0000;
-constexpr std::uint32_t lightgray = 0xAAAAAA;
-constexpr std::uint32_t white = 0xFFFFFF;
-}  // namespace rgb
-
 struct Box {
     int x1, y1, x2, y2;
     Box grown(int by) const { return {x1 - by, y1 - by, x2 + by, y2 + by}; }

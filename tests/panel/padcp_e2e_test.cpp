@@ -36,15 +36,12 @@ constexpr ItemEdges main_items[5] = {
 class Shot {
   public:
     explicit Shot(const fs::path& path) {
-        static const std::uint32_t palette[16] = {
-            0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-            0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
         const std::vector<std::uint32_t> rgb = read_png(path.string());
         EXPECT_EQ(rgb.size(), 640u * 480u) << path;
         for (std::uint32_t colour : rgb) {
             int index = -1;
             for (int c = 0; c < 16; ++c)
-                if (palette[c] == colour)
+                if (palette_rgb[c] == colour)
                     index = c;
             pixels_.push_back(index);
         }

@@ -20,12 +20,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t black = 0x000000;
-constexpr std::uint32_t green = 0x00AA00;
-constexpr std::uint32_t red = 0xAA0000;
-constexpr std::uint32_t magenta = 0xAA00AA;
-constexpr std::uint32_t light_gray = 0xAAAAAA;
-
 class PadcpWithController : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -109,23 +103,23 @@ TEST_F(PadcpWithController, TheCalibrateScreenFollowsTheStick) {
     ASSERT_GT(cross.x - 7, field.x1);
     ASSERT_LT(cross.y + 7, field.y2);
 
-    EXPECT_EQ(at(cross.x, cross.y), black);  // its centre pixel, off the centre point
+    EXPECT_EQ(at(cross.x, cross.y), rgb::black);  // its centre pixel, off the centre point
     for (int d : {-7, -1, 1, 7}) {
-        EXPECT_EQ(at(cross.x + d, cross.y), green) << d;
-        EXPECT_EQ(at(cross.x, cross.y + d), green) << d;
+        EXPECT_EQ(at(cross.x + d, cross.y), rgb::green) << d;
+        EXPECT_EQ(at(cross.x, cross.y + d), rgb::green) << d;
     }
-    EXPECT_EQ(at(cross.x + 8, cross.y), black);
-    EXPECT_EQ(at(cross.x, cross.y - 8), black);
-    EXPECT_EQ(at(cross.x + 1, cross.y + 1), black);
+    EXPECT_EQ(at(cross.x + 8, cross.y), rgb::black);
+    EXPECT_EQ(at(cross.x, cross.y - 8), rgb::black);
+    EXPECT_EQ(at(cross.x + 1, cross.y + 1), rgb::black);
     // Nothing at the centre: the point RED, the block's outline at rest.
-    EXPECT_EQ(at(centre.x, centre.y), red);
-    EXPECT_EQ(at(centre.x + 1, centre.y), black);
+    EXPECT_EQ(at(centre.x, centre.y), rgb::red);
+    EXPECT_EQ(at(centre.x + 1, centre.y), rgb::black);
     const PanelItem block = centre_block(centre);
-    EXPECT_EQ(at(block.x1, block.y1), light_gray);
-    EXPECT_EQ(at(block.x2, block.y2), light_gray);
+    EXPECT_EQ(at(block.x1, block.y1), rgb::lightgray);
+    EXPECT_EQ(at(block.x2, block.y2), rgb::lightgray);
     // The trigger held: indicator 1 lit.
     const PanelItem& trigger = calibrate_panel.items[index_of(CalibrateItem::button_1)];
-    EXPECT_EQ(at(trigger.x1 + 2, trigger.y1 + 2), magenta);
+    EXPECT_EQ(at(trigger.x1 + 2, trigger.y1 + 2), rgb::magenta);
 }
 
 }  // namespace

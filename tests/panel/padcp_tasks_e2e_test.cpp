@@ -15,9 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint32_t red = 0xAA0000;
-constexpr std::uint32_t magenta = 0xAA00AA;
-
 class PadcpTasks : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -80,17 +77,17 @@ TEST_F(PadcpTasks, SettingsMadeInThePanelSurviveADriverReload) {
 
     const auto calibrate = read_png(shot("calibrate.png").string());
     ASSERT_EQ(calibrate.size(), 640u * 480u);
-    EXPECT_EQ(calibrate[219 * 640 + 280], red);      // the stick at rest on the centre point
-    EXPECT_EQ(calibrate[364 * 640 + 365], magenta);  // indicator 1 (Trigger, 0x04) lit
-    EXPECT_EQ(calibrate[364 * 640 + 427], magenta);  // indicator 2 (Top, 0x01) lit
+    EXPECT_EQ(calibrate[219 * 640 + 280], rgb::red);      // the stick at rest on the centre point
+    EXPECT_EQ(calibrate[364 * 640 + 365], rgb::magenta);  // indicator 1 (Trigger, 0x04) lit
+    EXPECT_EQ(calibrate[364 * 640 + 427], rgb::magenta);  // indicator 2 (Top, 0x01) lit
     const auto sensitivity = read_png(shot("sensitivity.png").string());
     ASSERT_EQ(sensitivity.size(), 640u * 480u);
-    EXPECT_EQ(sensitivity[195 * 640 + 120 + 129], red);  // 399 * 130 / 400 = 129.675
-    EXPECT_NE(sensitivity[195 * 640 + 120 + 130], red);
+    EXPECT_EQ(sensitivity[195 * 640 + 120 + 129], rgb::red);  // 399 * 130 / 400 = 129.675
+    EXPECT_NE(sensitivity[195 * 640 + 120 + 130], rgb::red);
     const auto mapping = read_png(shot("mapping.png").string());
     ASSERT_EQ(mapping.size(), 640u * 480u);
-    EXPECT_EQ(mapping[104 * 640 + 255], magenta);  // Trigger on 2
-    EXPECT_EQ(mapping[162 * 640 + 188], magenta);  // Top on 1
+    EXPECT_EQ(mapping[104 * 640 + 255], rgb::magenta);  // Trigger on 2
+    EXPECT_EQ(mapping[162 * 640 + 188], rgb::magenta);  // Top on 1
 
     EXPECT_EQ(status_line("sensitivity:"), "sensitivity: 130");
     ASSERT_EQ(machine_.run({MOUSEDRV_PATH, "unload"}).status, 0);
