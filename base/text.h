@@ -87,4 +87,17 @@ inline void copy_bounded(std::string_view text, char* buffer, std::size_t capaci
     buffer[length] = '\0';
 }
 
+// The piece of `text` from `pos` up to and including the next line feed, at
+// most `max_chars` characters, as a line buffer of max_chars + 1 bytes takes
+// a longer line in several pieces; `pos` moves past it. NUL bytes stay in
+// the piece.
+inline std::string_view next_line_piece(std::string_view text, std::size_t& pos,
+                                        std::size_t max_chars) {
+    const std::size_t start = pos;
+    const std::size_t limit = text.size() - start < max_chars ? text.size() : start + max_chars;
+    const std::size_t line_feed = text.find('\n', start);
+    pos = line_feed != std::string_view::npos && line_feed < limit ? line_feed + 1 : limit;
+    return text.substr(start, pos - start);
+}
+
 }  // namespace base

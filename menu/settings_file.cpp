@@ -46,21 +46,11 @@ constexpr std::size_t piece_chars = 127;
 
 constexpr std::string_view white_space = " \t\r\n\v\f";
 
-// The piece of `text` that starts at `pos`: up to and including the next
-// line feed, at most piece_chars characters.
-std::string_view next_piece(std::string_view text, std::size_t& pos) {
-    const std::size_t start = pos;
-    const std::size_t limit = std::min(text.size(), start + piece_chars);
-    const std::size_t line_feed = text.find('\n', start);
-    pos = line_feed != std::string_view::npos && line_feed < limit ? line_feed + 1 : limit;
-    return text.substr(start, pos - start);
-}
-
 template <typename Visit>
 void for_each_piece(std::string_view text, Visit visit) {
     std::size_t pos = 0;
     while (pos < text.size()) {
-        visit(next_piece(text, pos));
+        visit(base::next_line_piece(text, pos, piece_chars));
     }
 }
 

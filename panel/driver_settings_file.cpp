@@ -55,16 +55,6 @@ void append_text(std::string& out, std::string_view piece) {
     }
 }
 
-// The next piece as a fixed 128-byte line buffer reads it.
-std::string_view next_piece(std::string_view text, std::size_t& at) {
-    std::size_t end = text.find('\n', at);
-    end = end == std::string_view::npos ? text.size() : end + 1;
-    end = std::min(end, at + max_piece_chars);
-    const std::string_view piece = text.substr(at, end - at);
-    at = end;
-    return piece;
-}
-
 }  // namespace
 
 std::optional<std::string> driver_settings_path() {
@@ -94,7 +84,7 @@ std::string rewritten_driver_settings(std::string_view old_contents, const Butto
     std::string out;
     Phase phase = Phase::before_section;
     for (std::size_t at = 0; at < text.size();) {
-        const std::string_view piece = next_piece(text, at);
+        const std::string_view piece = base::next_line_piece(text, at, max_piece_chars);
         std::optional<std::string> replaced;
         switch (phase) {
             case Phase::before_section:

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/text.h"
 #include "base/words.h"
@@ -74,6 +75,16 @@ TEST(Text, CopyIsCutToTheBufferAndTerminated) {
     EXPECT_STREQ(buffer, "AB");
     base::copy_bounded("ignored", buffer, 0);
     EXPECT_STREQ(buffer, "AB");
+}
+
+TEST(Text, LinePiecesEndAtALineFeedOrAtTheBufferLimit) {
+    using namespace std::string_literals;
+    const std::string text = "ab\nabcdefg\n\nx\0y"s;
+    std::vector<std::string> pieces;
+    for (std::size_t pos = 0; pos < text.size();)
+        pieces.emplace_back(base::next_line_piece(text, pos, 4));
+    const std::vector<std::string> expected = {"ab\n", "abcd", "efg\n", "\n", "x\0y"s};
+    EXPECT_EQ(pieces, expected);
 }
 
 }  // namespace
