@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <vector>
 
@@ -218,19 +217,6 @@ std::optional<std::string> settings_path(const GameSettings& s) {
     return *cmouse + "\\" + s.name + ".ini";
 }
 
-// The whole file; nothing when reading failed part way.
-std::optional<std::string> read_all(dos::File& file) {
-    std::string contents;
-    std::array<char, 4096> buffer{};
-    while (const std::size_t count = file.read(buffer.data(), buffer.size())) {
-        contents.append(buffer.data(), count);
-    }
-    if (file.stream() == nullptr || std::ferror(file.stream()) != 0) {
-        return std::nullopt;
-    }
-    return contents;
-}
-
 }  // namespace
 
 void read_settings_text(GameSettings& settings, std::string_view contents) {
@@ -299,7 +285,7 @@ void load_game_settings(GameSettings& settings) {
     if (!file) {
         return;
     }
-    if (const std::optional<std::string> contents = read_all(*file)) {
+    if (const std::optional<std::string> contents = file->read_all()) {
         read_settings_text(settings, *contents);
     }
 }
@@ -316,7 +302,7 @@ void save_game_settings(const GameSettings& settings) {
         if (!old) {
             return;
         }
-        const std::optional<std::string> old_contents = read_all(*old);
+        const std::optional<std::string> old_contents = old->read_all();
         if (!old_contents) {
             return;
         }

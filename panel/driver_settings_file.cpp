@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 #include "base/text.h"
 #include "platform/dos/dos_files.h"
@@ -113,12 +112,10 @@ void write_driver_settings(const ButtonMapping& mapping, std::int16_t sensitivit
         platform::dos::File::open(*path, platform::dos::File::Mode::read);
     if (!file)
         return;
-    std::string contents;
-    char buffer[4096];
-    while (const std::size_t got = file->read(buffer, sizeof buffer)) contents.append(buffer, got);
-    if (std::ferror(file->stream()) != 0 || !file->close())
+    const std::optional<std::string> contents = file->read_all();
+    if (!contents || !file->close())
         return;
-    platform::dos::replace_file(*path, rewritten_driver_settings(contents, mapping, sensitivity));
+    platform::dos::replace_file(*path, rewritten_driver_settings(*contents, mapping, sensitivity));
 }
 
 }  // namespace panel

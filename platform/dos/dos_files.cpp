@@ -635,6 +635,21 @@ std::size_t File::read(void* buffer, std::size_t count) {
     return stream_ == nullptr ? 0 : std::fread(buffer, 1, count, stream_);
 }
 
+std::optional<std::string> File::read_all() {
+    if (stream_ == nullptr) {
+        return std::nullopt;
+    }
+    std::string contents;
+    char buffer[4096];
+    while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, stream_)) {
+        contents.append(buffer, count);
+    }
+    if (std::ferror(stream_) != 0) {
+        return std::nullopt;
+    }
+    return contents;
+}
+
 std::size_t File::write(const void* buffer, std::size_t count) {
     return stream_ == nullptr ? 0 : std::fwrite(buffer, 1, count, stream_);
 }

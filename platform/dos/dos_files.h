@@ -69,6 +69,8 @@ class File {
     ~File();
 
     std::size_t read(void* buffer, std::size_t count);
+    // The rest of the file; nothing when reading failed part way.
+    std::optional<std::string> read_all();
     std::size_t write(const void* buffer, std::size_t count);
     bool write_text(std::string_view text);
     bool seek(std::int64_t offset);  // from the start of the file
