@@ -9,7 +9,6 @@
 namespace device {
 namespace {
 
-constexpr int driver_interrupt = driver_vector;
 constexpr std::uint32_t reading_bytes = 14;
 constexpr std::uint32_t static_data_bytes = 10;
 
@@ -40,7 +39,7 @@ platform::machine::Machine* the_machine_reporting() {
 
 // Raises 0x33; false (registers as they were) when there is nothing to call.
 bool call_driver(platform::machine::Machine& m, platform::machine::Registers& regs) {
-    return m.raise(driver_interrupt, regs) == platform::machine::CallStatus::ok;
+    return m.raise(driver_vector, regs) == platform::machine::CallStatus::ok;
 }
 bool call_driver(platform::machine::Registers& regs) {
     platform::machine::Machine* m = the_machine();
@@ -75,7 +74,7 @@ bool device_present() {
         return false;
     // A program that died while it held vector 0x33 must not hide the driver.
     m->reclaim_dead_owners();
-    if (m->vector(driver_interrupt).is_null())
+    if (m->vector(driver_vector).is_null())
         return false;
     platform::machine::Registers regs;
     regs.ax = 0x0000;
