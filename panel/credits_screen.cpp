@@ -5,6 +5,7 @@
 #include <span>
 
 #include "platform/graphics/bgi.h"
+#include "screen/fill_box.h"
 #include "screen/hit_test.h"
 
 namespace panel {
@@ -71,10 +72,7 @@ class CreditsScreen {
 
   private:
     void draw_all() {
-        const int polygon[] = {0, 0, 0, panel_maxy, panel_maxx, panel_maxy, panel_maxx, 0, 0, 0};
-        bgi::setfillstyle(bgi::SOLID_FILL, bgi::BLUE);
-        bgi::setcolor(bgi::BLUE);
-        bgi::fillpoly(5, polygon);
+        screen::fill_rectangle(0, 0, panel_maxx, panel_maxy, bgi::BLUE, bgi::BLUE);
         for (std::size_t i = 0; i < credits_line_count; ++i) draw_line(i, lines_[i].colour);
     }
 

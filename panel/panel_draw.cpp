@@ -8,6 +8,7 @@
 #include "panel/pending_event.h"
 #include "platform/graphics/bgi.h"
 #include "screen/draw.h"
+#include "screen/fill_box.h"
 
 namespace panel {
 namespace {
@@ -31,10 +32,7 @@ void draw_caption(const PanelItem& item, int colour) {
 }
 
 void fill_background() {
-    const int polygon[] = {0, 0, 0, panel_maxy, panel_maxx, panel_maxy, panel_maxx, 0, 0, 0};
-    bgi::setfillstyle(bgi::SOLID_FILL, bgi::BLUE);
-    bgi::setcolor(bgi::BLUE);
-    bgi::fillpoly(5, polygon);
+    screen::fill_rectangle(0, 0, panel_maxx, panel_maxy, bgi::BLUE, bgi::BLUE);
 }
 
 void draw_title(std::uint16_t title) {
@@ -138,12 +136,8 @@ void item_unfocused(SoftwareCursor& cursor, const PanelItem& item) {
 void fill_item(SoftwareCursor& cursor, const PanelItem& item, std::int16_t inset, int fill,
                int outline_colour) {
     CursorHidden hidden(cursor);
-    const int left = item.x1 + inset, top = item.y1 + inset;
-    const int right = item.x2 - inset, bottom = item.y2 - inset;
-    const int polygon[] = {left, top, left, bottom, right, bottom, right, top, left, top};
-    bgi::setfillstyle(bgi::SOLID_FILL, fill);
-    bgi::setcolor(outline_colour);
-    bgi::fillpoly(5, polygon);
+    screen::fill_rectangle(item.x1 + inset, item.y1 + inset, item.x2 - inset, item.y2 - inset, fill,
+                           outline_colour);
     draw_caption(item, outline_colour == bgi::WHITE ? bgi::WHITE : bgi::LIGHTGRAY);
 }
 

@@ -1,6 +1,7 @@
 #include "panel/task_drawing.h"
 
 #include "platform/graphics/bgi.h"
+#include "screen/fill_box.h"
 #include "screen/hit_test.h"
 
 namespace panel {
@@ -12,10 +13,7 @@ void draw_text_box(PanelContext& context, const catalogue::TextBox& box, bool li
 
 void fill_area(screen::SoftwareCursor& cursor, int x1, int y1, int x2, int y2, int colour) {
     screen::CursorHidden hidden(cursor);
-    const int polygon[] = {x1, y1, x1, y2, x2, y2, x2, y1, x1, y1};
-    bgi::setfillstyle(bgi::SOLID_FILL, colour);
-    bgi::setcolor(colour);
-    bgi::fillpoly(5, polygon);
+    screen::fill_rectangle(x1, y1, x2, y2, colour, colour);
 }
 
 void vertical_line(screen::SoftwareCursor& cursor, int x, int y1, int y2, int colour) {

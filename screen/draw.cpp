@@ -5,6 +5,7 @@
 
 #include "catalogue/catalogue.h"
 #include "platform/graphics/bgi.h"
+#include "screen/fill_box.h"
 #include "screen/graphics.h"
 
 namespace screen {
@@ -13,10 +14,7 @@ namespace {
 constexpr std::size_t title_limit = 257;  // the title buffer less its terminator
 
 void fill_background(const ScreenLimits& limits) {
-    const int polygon[] = {0, 0, 0, limits.maxy, limits.maxx, limits.maxy, limits.maxx, 0, 0, 0};
-    bgi::setfillstyle(bgi::SOLID_FILL, bgi::BLUE);
-    bgi::setcolor(bgi::BLUE);
-    bgi::fillpoly(5, polygon);
+    fill_rectangle(0, 0, limits.maxx, limits.maxy, bgi::BLUE, bgi::BLUE);
     bgi::setcolor(bgi::LIGHTGRAY);
 }
 

@@ -8,6 +8,11 @@
 
 namespace screen {
 
+// The rectangle (x1, y1)-(x2, y2) as a closed polygon filled solid with
+// `fill` and outlined in `outline`, which stays the current colour. The
+// caller hides the cursor.
+void fill_rectangle(int x1, int y1, int x2, int y2, int fill, int outline);
+
 // The rectangle inset by `inset` filled solid with `fill` and outlined in
 // `outline`, then a rule in `outline` one pixel above its lower edge.
 void fill_box(SoftwareCursor& cursor, const ScreenItem& box, std::int16_t inset, int outline,
