@@ -1,5 +1,8 @@
 #include "platform/machine/reading_setting.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "platform/machine/commands.h"
 
 namespace platform::mousedrv {
@@ -25,6 +28,64 @@ ReadingSetting parse_reading_setting(std::string_view text) {
     }
     setting.value = static_cast<std::int32_t>(*value);
     return setting;
+}
+
+namespace {
+
+constexpr std::string_view blanks = " \t\r";
+
+// One word of a readings line: a number of 16 bits, signed or not, with an
+// optional '+' or '-'.
+std::optional<std::int16_t> reading_word(std::string_view word) {
+    if (word.starts_with('+'))
+        word.remove_prefix(1);
+    const auto value = platform::machine::parse_number(word);
+    if (!value || *value < -32768 || *value > 0xFFFF)
+        return std::nullopt;
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(*value));
+}
+
+// The seven words of a line, or nullopt when it does not hold exactly seven.
+std::optional<Reading> reading_line(std::string_view line) {
+    Reading reading{};
+    std::size_t count = 0;
+    for (std::size_t pos = line.find_first_not_of(blanks); pos != std::string_view::npos;
+         pos = line.find_first_not_of(blanks, pos)) {
+        const std::size_t stop = std::min(line.find_first_of(blanks, pos), line.size());
+        const auto value = reading_word(line.substr(pos, stop - pos));
+        if (count == reading.size() || !value)
+            return std::nullopt;
+        reading[count++] = *value;
+        pos = stop;
+    }
+    if (count != reading.size())
+        return std::nullopt;
+    return reading;
+}
+
+}  // namespace
+
+ReadingsResult parse_readings(std::string_view text) {
+    ReadingsResult result;
+    int line_number = 0;
+    while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        ++line_number;
+        const std::size_t first = line.find_first_not_of(blanks);
+        if (first == std::string_view::npos || line[first] == '#')
+            continue;
+        const auto reading = reading_line(line);
+        if (!reading) {
+            result.readings.clear();
+            result.error = "line " + std::to_string(line_number) +
+                           ": expected seven 16-bit numbers: x y z pitch roll yaw buttons";
+            return result;
+        }
+        result.readings.push_back(*reading);
+    }
+    return result;
 }
 
 }  // namespace platform::mousedrv

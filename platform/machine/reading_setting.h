@@ -1,10 +1,14 @@
-// One FIELD=N setting of the simulated device's reading, as `mousedrv set`
-// and the input scripts' `device` step take it.
+// The simulated device's reading as the commands and tools write it: one
+// FIELD=N setting, as `mousedrv set` and the input scripts' `device` step
+// take it, and the readings files of `mousedrv load --readings` and the game
+// stand-in.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::mousedrv {
 
@@ -21,5 +25,18 @@ struct ReadingSetting {
 // FIELD=N with one of reading_fields and N a command-line number (decimal or
 // 0x hexadecimal, optional '-') that fits 16 bits, signed or not.
 ReadingSetting parse_reading_setting(std::string_view text);
+
+// One whole reading: x, y, z, pitch, roll, yaw, buttons.
+using Reading = std::array<std::int16_t, 7>;
+
+struct ReadingsResult {
+    std::vector<Reading> readings;  // empty when error is set
+    std::string error;              // "line N: ..." naming the first bad line
+};
+// A readings file: one line of seven numbers "x y z pitch roll yaw buttons"
+// a reading, each decimal or 0x hexadecimal with an optional sign, fitting 16
+// bits signed or not (65535 is read as -1). Blank lines and lines starting
+// with '#' are skipped.
+ReadingsResult parse_readings(std::string_view text);
 
 }  // namespace platform::mousedrv

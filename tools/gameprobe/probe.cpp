@@ -291,47 +291,6 @@ ParseResult parse_arguments(const std::vector<std::string>& args) {
     return result;
 }
 
-ReadingsResult parse_readings(std::string_view text) {
-    ReadingsResult result;
-    int line_number = 0;
-    while (!text.empty()) {
-        const std::size_t end = text.find('\n');
-        std::string line(text.substr(0, end));
-        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        ++line_number;
-        const std::size_t first = line.find_first_not_of(" \t\r");
-        if (first == std::string::npos || line[first] == '#') {
-            continue;
-        }
-        Reading reading{};
-        std::size_t pos = 0;
-        std::size_t count = 0;
-        while (true) {
-            pos = line.find_first_not_of(" \t\r", pos);
-            if (pos == std::string::npos)
-                break;
-            const std::size_t stop = line.find_first_of(" \t\r", pos);
-            const std::string word = line.substr(pos, stop - pos);
-            pos = stop;
-            // 16-bit words, signed or written as unsigned (0xFFFF).
-            const auto value = parse_number<std::int32_t>(word);
-            if (count >= 7 || !value || *value < -32768 || *value > 65535) {
-                result.error = "line " + std::to_string(line_number) +
-                               ": expected seven 16-bit numbers: x y z pitch roll yaw buttons";
-                return result;
-            }
-            reading[count++] = static_cast<std::int16_t>(static_cast<std::uint16_t>(*value));
-        }
-        if (count != 7) {
-            result.error = "line " + std::to_string(line_number) +
-                           ": expected seven 16-bit numbers: x y z pitch roll yaw buttons";
-            return result;
-        }
-        result.readings.push_back(reading);
-    }
-    return result;
-}
-
 int vector_in_block(Family family, std::span<const std::uint8_t> block) {
     std::uint32_t vector = 0;
     switch (family) {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/machine/reading_setting.h"
+
 namespace gameprobe {
 
 enum class Game { doom, doom2, heretic, hexen, dark, duke3d, quake, d2, blood, rampage, sw };
@@ -45,17 +47,11 @@ struct ParseResult {
 // Parses the whole argument vector (element 0 is the program).
 ParseResult parse_arguments(const std::vector<std::string>& args);
 
-// One line of a readings script: x y z pitch roll yaw buttons.
-using Reading = std::array<std::int32_t, 7>;
-inline constexpr std::array<const char*, 7> reading_fields = {"x",    "y",   "z",      "pitch",
-                                                              "roll", "yaw", "buttons"};
-
-struct ReadingsResult {
-    std::vector<Reading> readings;
-    std::string error;
-};
-// Blank lines and lines starting with '#' are skipped.
-ReadingsResult parse_readings(std::string_view text);
+// The readings file, read as `mousedrv load --readings` reads it.
+using platform::mousedrv::parse_readings;
+using platform::mousedrv::Reading;
+using platform::mousedrv::reading_fields;
+using platform::mousedrv::ReadingsResult;
 
 // The vector number the game finds in its block; 0 when there is none.
 int vector_in_block(Family family, std::span<const std::uint8_t> block);
