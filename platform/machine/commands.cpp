@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 
 #include "platform/machine/driver_host.h"
 #include "platform/machine/machine.h"
@@ -211,11 +212,14 @@ int vsdos_reset(const std::vector<std::string>& args) {
 
 const char* mousedrv_usage =
     "usage: mousedrv load [--device striker|gyrox|none|CODE]\n"
-    "                     [--source simulated|joystick[:INDEX|NAME]] |\n"
+    "                     [--source simulated|joystick[:INDEX|NAME] | --readings FILE] |\n"
     "       unload | status | joysticks |\n"
     "       set [x=N] [y=N] [z=N] [pitch=N] [roll=N] [yaw=N] [buttons=N] |\n"
     "       watch [--source joystick[:INDEX|NAME]] [--count N] [--seconds N]\n"
-    "numbers are decimal or 0x hexadecimal\n";
+    "numbers are decimal or 0x hexadecimal\n"
+    "--readings FILE: a line \"x y z pitch roll yaw buttons\" for each call of function\n"
+    "  0x5301, the last repeating (# comments, at most 4096 readings);\n"
+    "  set, unload or a load without --readings end the sequence\n";
 
 // The hidden command line of the resident source process.
 constexpr const char* source_command = "joystick-source";
@@ -331,11 +335,46 @@ int start_controller_source(const std::string& source) {
     return fail("mousedrv", "cannot start the joystick source: " + why + "; " + not_started);
 }
 
+// A readings file bigger than this is refused before it is parsed.
+constexpr std::size_t max_readings_file_bytes = 1 << 20;
+
+// The readings of a `load --readings` file; an error message when it cannot
+// be read, has a bad line, has none or more than the driver stores.
+std::optional<std::vector<mousedrv::Reading>> read_readings_file(const std::string& path,
+                                                                 std::string& error) {
+    std::ifstream file(path, std::ios::binary);
+    std::string text(max_readings_file_bytes + 1, '\0');
+    if (file)
+        file.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!file && !file.eof()) {
+        error = "cannot read \"" + path + "\"";
+        return std::nullopt;
+    }
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (text.size() > max_readings_file_bytes) {
+        error = path + ": larger than 1 MiB; nothing loaded";
+        return std::nullopt;
+    }
+    mousedrv::ReadingsResult result = mousedrv::parse_readings(text);
+    if (!result.error.empty())
+        error = path + ": " + result.error + "; nothing loaded";
+    else if (result.readings.empty())
+        error = path + ": no readings; nothing loaded";
+    else if (result.readings.size() > mousedrv::max_sequence_readings)
+        error = path + ": more than " + std::to_string(mousedrv::max_sequence_readings) +
+                " readings; nothing loaded";
+    if (!error.empty())
+        return std::nullopt;
+    return std::move(result.readings);
+}
+
 int mousedrv_load(Machine& m, const std::vector<std::string>& args) {
     std::uint16_t code = 76;
     std::string source = "simulated";
+    std::string readings_path;
     for (std::size_t i = 2; i < args.size(); ++i) {
-        if ((args[i] == "--device" || args[i] == "--source") && i + 1 == args.size())
+        if ((args[i] == "--device" || args[i] == "--source" || args[i] == "--readings") &&
+            i + 1 == args.size())
             return mousedrv_usage_error(args[i] + " needs a value");
         if (args[i] == "--device") {
             auto named = device_named(args[++i]);
@@ -346,13 +385,26 @@ int mousedrv_load(Machine& m, const std::vector<std::string>& args) {
             source = args[++i];
             if (source != "simulated" && !is_controller_source(source))
                 return mousedrv_usage_error("bad source '" + source + "'");
+        } else if (args[i] == "--readings") {
+            readings_path = args[++i];
         } else {
             return mousedrv_usage_error("bad option '" + args[i] + "'");
         }
     }
+    if (!readings_path.empty() && source != "simulated")
+        return mousedrv_usage_error("--readings is for the simulated device, not --source " +
+                                    source);
+    std::vector<mousedrv::Reading> readings;
+    if (!readings_path.empty()) {
+        std::string error;
+        auto read = read_readings_file(readings_path, error);
+        if (!read)
+            return fail("mousedrv", error, status_usage);
+        readings = std::move(*read);
+    }
     m.reclaim_dead_owners();
     std::vector<std::string> warnings;
-    mousedrv::load(m, code, &warnings);
+    mousedrv::load(m, code, readings, &warnings);
     for (const std::string& warning : warnings)
         std::fprintf(stderr, "mousedrv: warning: %s\n", warning.c_str());
     const auto s = mousedrv::status(m);
@@ -388,6 +440,9 @@ int mousedrv_status(Machine& m) {
         } else {
             std::printf("source: joystick (pid %u), \"%s\"\n", s.source_pid, s.source_name.c_str());
         }
+    }
+    if (s.sequence_readings > 0) {
+        std::printf("readings: %zu lines, next %zu\n", s.sequence_readings, s.sequence_next + 1);
     }
     return 0;
 }

@@ -8,8 +8,9 @@
 namespace platform::mousedrv {
 
 // Sets one field (x, y, z, pitch, roll, yaw, buttons) of the simulated
-// device's current reading, as `mousedrv set` does. False when the field is
-// unknown or the driver is not loaded.
+// device's current reading, as `mousedrv set` does; a sequence of readings
+// stored at load ends, the reading keeping the one last taken from it. False
+// when the field is unknown or the driver is not loaded.
 bool set_reading_field(std::string_view field, std::int32_t value);
 
 // The host controller source: a resident process that writes the whole

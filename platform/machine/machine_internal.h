@@ -64,6 +64,10 @@ struct DriverState {
     // that a test can tell a setting sent again from one not sent.
     std::uint16_t sensitivity_sets = 0;
     std::uint16_t button_sets = 0;
+    // The readings `mousedrv load --readings` stored at driver_readings_linear
+    // for function 0x5301 to step through, one a call; 0: none.
+    std::uint16_t sequence_readings = 0;
+    std::uint16_t sequence_next = 0;  // the index the next call of 0x5301 returns
 };
 
 constexpr char header_magic[8] = {'V', 'S', 'D', 'O', 'S', 'M', 'E', 'M'};
@@ -83,6 +87,9 @@ static_assert(sizeof(Bookkeeping) < 0x4000);
 // bookkeeping area too, above the tables.
 constexpr FarPtr driver_entry{0xB400, 0x0000};
 constexpr std::uint16_t event_record_segment = 0xB401;
+// The driver's stored readings, seven little-endian words each, above them.
+constexpr std::uint32_t driver_readings_linear = 0xB5000;
+constexpr std::uint32_t driver_reading_bytes = 14;
 
 // Marker bytes at an entry's first byte.
 constexpr std::uint8_t entry_marker = 0xF1;

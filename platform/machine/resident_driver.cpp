@@ -76,6 +76,40 @@ void write_reading(machine::Machine& m, std::uint32_t at, const DriverState& s) 
     m.write16(at + 12, reported_buttons(s));
 }
 
+static_assert(max_sequence_readings <= 0xFFFF);
+static_assert(machine::detail::driver_readings_linear +
+                  max_sequence_readings * machine::detail::driver_reading_bytes <=
+              machine::memory_size_bytes);
+
+std::uint32_t sequence_reading_at(std::size_t index) {
+    return machine::detail::driver_readings_linear +
+           static_cast<std::uint32_t>(index) * machine::detail::driver_reading_bytes;
+}
+
+void store_sequence(machine::Machine& m, DriverState& s, std::span<const Reading> readings) {
+    const std::size_t count = std::min(readings.size(), max_sequence_readings);
+    for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t word = 0; word < readings[i].size(); ++word) {
+            m.write16(sequence_reading_at(i) + 2 * static_cast<std::uint32_t>(word),
+                      static_cast<std::uint16_t>(readings[i][word]));
+        }
+    }
+    s.sequence_readings = static_cast<std::uint16_t>(count);
+    s.sequence_next = 0;
+}
+
+// Function 0x5301 with a stored sequence: its next reading becomes the
+// device's, and the last one stays.
+void take_sequence_reading(machine::Machine& m, DriverState& s) {
+    if (s.sequence_readings == 0)
+        return;
+    const std::uint32_t at = sequence_reading_at(s.sequence_next);
+    for (std::uint32_t word = 0; word < 7; ++word)
+        s.reading[word] = static_cast<std::int16_t>(m.read16(at + 2 * word));
+    if (s.sequence_next + 1 < s.sequence_readings)
+        ++s.sequence_next;
+}
+
 bool is_single_bit(std::uint16_t bits) {
     return bits == 1 || bits == 2 || bits == 4 || bits == 8;
 }
@@ -300,7 +334,8 @@ void stop_source(machine::Machine&) {
     }
 }
 
-void load(machine::Machine& m, std::uint16_t device_code, std::vector<std::string>* warnings) {
+void load(machine::Machine& m, std::uint16_t device_code, std::span<const Reading> readings,
+          std::vector<std::string>* warnings) {
     const DriverSettings settings = read_driver_settings();
     if (warnings != nullptr)
         *warnings = settings.warnings;
@@ -319,6 +354,7 @@ void load(machine::Machine& m, std::uint16_t device_code, std::vector<std::strin
     std::memcpy(s.button_bits, settings.button_bits, sizeof s.button_bits);
     s.sensitivity_sets = 0;
     s.button_sets = 0;
+    store_sequence(m, s, readings);
     s.loaded = 1;
     m.write8(machine::detail::driver_entry.linear(), machine::detail::driver_marker);
     m.set_vector(driver_vector, machine::detail::driver_entry);
@@ -350,6 +386,8 @@ DriverStatus status(machine::Machine& m) {
     out.event_entry = s.event_entry;
     out.sensitivity_sets = s.sensitivity_sets;
     out.button_sets = s.button_sets;
+    out.sequence_readings = s.sequence_readings;
+    out.sequence_next = s.sequence_next;
     out.source_running = s.source.pid != 0 && machine::detail::owner_alive(s.source);
     if (out.source_running) {
         out.source_pid = s.source.pid;
@@ -370,6 +408,7 @@ bool claim_source() {
         return false;
     claimed_machine.checked = std::chrono::steady_clock::now();
     s.source = machine::detail::self_owner();
+    s.sequence_readings = 0;
     copy_name(s.source_name, "");
     std::memset(s.reading, 0, sizeof s.reading);
     return true;
@@ -414,6 +453,7 @@ bool set_reading_field(std::string_view field, std::int32_t value) {
         return false;
     for (int i = 0; i < 7; ++i) {
         if (field == names[i]) {
+            state().sequence_readings = 0;
             // The reading is seven 16-bit words; a wider value keeps its low 16 bits.
             state().reading[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
             return true;
@@ -499,6 +539,7 @@ void driver_interrupt(Machine& m, Registers& regs) {
             }
             break;
         case 0x5301:  // the reading into the seven words at ES:DX
+            mousedrv::take_sequence_reading(m, s);
             mousedrv::write_reading(m, es_dx, s);
             break;
         case 0x5371:  // set the spinner sensitivity: BX = 0..400, CX = 5

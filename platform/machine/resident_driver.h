@@ -3,16 +3,21 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/machine/driver_host.h"
 #include "platform/machine/machine.h"
+#include "platform/machine/reading_setting.h"
 
 namespace platform::mousedrv {
 
 constexpr int driver_vector = 0x33;
+// The most readings a load stores for function 0x5301 to step through:
+// about two minutes of a game reading once a tic, 35 times a second.
+constexpr std::size_t max_sequence_readings = 4096;
 
 struct DriverStatus {
     bool loaded = false;
@@ -27,6 +32,8 @@ struct DriverStatus {
     std::string source_name;             // its controller, "" while none is connected
     std::uint16_t sensitivity_sets = 0;  // calls of 0x5371 since loading
     std::uint16_t button_sets = 0;       // calls of 0x5374 since loading
+    std::size_t sequence_readings = 0;   // readings stored for 0x5301, 0: none
+    std::size_t sequence_next = 0;       // the index the next call of 0x5301 returns
 };
 
 // Sensitivity and button masks from the [VorlanStriker] section of
@@ -52,9 +59,12 @@ DriverSettings driver_settings_from_text(std::string_view contents);
 // and the settings of mousedrv.ini. Loading again replaces the device and
 // rereads the settings; a host controller source that ran is ended, so the
 // simulated device serves again.
+// With `readings` (at most max_sequence_readings are kept), each call of
+// function 0x5301 takes the next of them as the device's reading, the last
+// one repeating; without, a sequence stored before ends.
 // The warnings of reading the settings go to `warnings` when given.
 void load(machine::Machine& machine, std::uint16_t device_code,
-          std::vector<std::string>* warnings = nullptr);
+          std::span<const Reading> readings = {}, std::vector<std::string>* warnings = nullptr);
 // Ends the host controller source if one runs (waiting briefly for it) and
 // leaves a neutral reading; load and unload do this themselves.
 void stop_source(machine::Machine& machine);

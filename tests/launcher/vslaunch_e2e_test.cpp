@@ -324,6 +324,25 @@ TEST_F(VslaunchRun, GamesUseTheirBlocksAroundEachCall) {
     }
 }
 
+TEST_F(VslaunchRun, TheDriversReadingsFileStepsOnceForEachTicOfTheGame) {
+    // The launcher's poll, in the launcher's process, takes one line a tic: the game sees
+    // what it sees when it sets each tic's reading itself.
+    install_game(game_dir(), "DOOM.EXE");
+    write_file(root() / "readings", "0 0 0 -4160 0 0 0x80\n0 0 0 0 0 0 0x10\n0 0 0 0 0 50 0\n");
+    const std::string readings = (root() / "readings").string();
+    load_driver("striker");
+    const RunResult own = vslaunch({"doom", "--tics", "4", "--hz", "0", "--readings", readings});
+    ASSERT_EQ(run({MOUSEDRV_PATH, "load", "--readings", readings}, root()).status, 0);
+    const RunResult followed = vslaunch({"doom", "--tics", "4", "--hz", "0"});
+    ASSERT_EQ(own.status, 0) << own.err;
+    ASSERT_EQ(followed.status, 0) << followed.err;
+    const auto tics = [](const std::string& out) { return out.substr(out.find("\ntic 1 ") + 1); };
+    EXPECT_EQ(tics(followed.out), tics(own.out));
+    EXPECT_NE(tics(own.out).find("tic 4 "), std::string::npos) << own.out;
+    EXPECT_NE(run({MOUSEDRV_PATH, "status"}, root()).out.find("readings: 3 lines, next 3\n"),
+              std::string::npos);
+}
+
 TEST_F(VslaunchRun, LaunchWordStandsForDuke3d) {
     load_driver("striker");
     install_game(game_dir(), "DUKE3D.EXE");

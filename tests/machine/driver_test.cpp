@@ -219,6 +219,112 @@ TEST_F(MachineTest, LoadWarnsOfTheDefaultsItFallsBackTo) {
     }
 }
 
+// A readings file loaded with the driver: each call of function 0x5301, here
+// from vsdos processes, takes its next line.
+class ReadingSequenceTest : public MachineTest {
+  protected:
+    // The seven words function 0x5301 writes, in hexadecimal.
+    std::string reading_5301() {
+        const RunResult call = run({vsdos, "int", "0x33", "AX=0x5301", "ES=0x3000", "DX=0x10"});
+        EXPECT_EQ(call.status, 0) << call.err;
+        return run({vsdos, "peek", "0x30010", "14"}).out;
+    }
+    std::string status() { return run({mousedrv, "status"}).out; }
+
+    const std::string readings_ = (root_ / "readings").string();
+};
+
+TEST_F(ReadingSequenceTest, EachCallTakesTheNextLineAndTheLastRepeats) {
+    write_file(cmouse_dir_ / "mousedrv.ini",
+               "[VorlanStriker]\n6DSensitivityYaw=150\n6DButtonMapTrigger=00001000\n");
+    write_file(root_ / "readings",
+               "# x y z pitch roll yaw buttons\n1 2 3 4 5 -99 0x0004\n\n"
+               "10 20 30 40 50 60 0x0001\n  -1 -2 -3 -4 -5 200 0x0102\n");
+    const RunResult load = run({mousedrv, "load", "--device", "striker", "--readings", readings_});
+    ASSERT_EQ(load.status, 0) << load.err;
+    EXPECT_EQ(status(),
+              "driver: loaded\ndevice: 76 (striker)\nsensitivity: 150\n"
+              "buttons: trigger=00001000 top=00000010 thumb=00000100 middle=00001000\n"
+              "reading: x=0 y=0 z=0 pitch=0 roll=0 yaw=0 buttons=0x0000\n"
+              "event handler: mask 0x0000 at 0000:0000\n"
+              "settings sent: sensitivity 0, buttons 0\nreadings: 3 lines, next 1\n");
+
+    // yaw × 150 / 100 (-99 gives -148); the Trigger (0x04) on button number 3 reports 0x10.
+    EXPECT_EQ(reading_5301(), "01 00 02 00 03 00 04 00 05 00 6C FF 10 00\n");
+    EXPECT_EQ(reading_5301(), "0A 00 14 00 1E 00 28 00 32 00 5A 00 01 00\n");
+    const std::string last = "FF FF FE FF FD FF FC FF FB FF 2C 01 02 01\n";
+    EXPECT_EQ(reading_5301(), last);
+    EXPECT_EQ(reading_5301(), last);
+    const std::string after = status();
+    EXPECT_NE(after.find("reading: x=-1 y=-2 z=-3 pitch=-4 roll=-5 yaw=200 buttons=0x0102\n"),
+              std::string::npos)
+        << after;
+    EXPECT_NE(after.find("readings: 3 lines, next 3\n"), std::string::npos) << after;
+
+    // set ends the sequence; the reading keeps the last line with the field changed.
+    ASSERT_EQ(run({mousedrv, "set", "yaw=8"}).status, 0);
+    EXPECT_EQ(status().find("readings:"), std::string::npos);
+    EXPECT_EQ(reading_5301(), "FF FF FE FF FD FF FC FF FB FF 0C 00 02 01\n");
+
+    // A load without --readings ends it, and so does unload.
+    for (const std::vector<std::string>& end :
+         {std::vector<std::string>{mousedrv, "load"}, {mousedrv, "unload"}}) {
+        ASSERT_EQ(run({mousedrv, "load", "--readings", readings_}).status, 0);
+        EXPECT_EQ(reading_5301(), "01 00 02 00 03 00 04 00 05 00 6C FF 10 00\n");
+        ASSERT_EQ(run(end).status, 0) << end[1];
+        ASSERT_EQ(run({mousedrv, "load"}).status, 0);
+        EXPECT_EQ(status().find("readings:"), std::string::npos) << end[1];
+        const std::string first = reading_5301();
+        EXPECT_EQ(reading_5301(), first) << end[1];
+        EXPECT_NE(first, "0A 00 14 00 1E 00 28 00 32 00 5A 00 01 00\n") << end[1];
+    }
+}
+
+TEST_F(ReadingSequenceTest, BadFilesAndOptionsLoadNothing) {
+    std::string many;
+    for (int line = 1; line <= 4097; ++line) many += std::to_string(line) + " 0 0 0 0 0 0\n";
+    write_file(root_ / "two", "1 0 0 0 0 0 0\n2 0 0 0 0 0 0\n");
+    ASSERT_EQ(
+        run({mousedrv, "load", "--device", "gyrox", "--readings", (root_ / "two").string()}).status,
+        0);
+    reading_5301();
+    const std::string before = status();
+    ASSERT_NE(before.find("readings: 2 lines, next 2\n"), std::string::npos) << before;
+
+    struct Case {
+        std::string file;  // the readings file's text
+        std::vector<std::string> options;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"1 2 3 4 5 6 7\n# seven words\n1 2 3 4 5 6\n", {}, "readings: line 3: expected seven"},
+        {"1 2 3 4 5 6 7\n1 2 3 4 5 6 0x10000\n", {}, "readings: line 2: expected seven"},
+        {many, {}, "readings: more than 4096 readings; nothing loaded"},
+        {"# nothing\n\n", {}, "readings: no readings; nothing loaded"},
+        {"1 2 3 4 5 6 7\n", {"--source", "joystick"}, "--readings is for the simulated device"},
+        {"", {"--readings"}, "--readings needs a value"},
+    };
+    for (const Case& c : cases) {
+        write_file(root_ / "readings", c.file);
+        std::vector<std::string> args = {mousedrv, "load", "--readings", readings_};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const RunResult r = run(args);
+        EXPECT_EQ(r.status, 2) << c.error;
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+        EXPECT_EQ(status(), before) << c.error;
+    }
+    const RunResult missing = run({mousedrv, "load", "--readings", (root_ / "none").string()});
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("cannot read"), std::string::npos) << missing.err;
+
+    // The limit itself loads.
+    many.resize(many.rfind("4097 "));
+    write_file(root_ / "readings", many);
+    ASSERT_EQ(run({mousedrv, "load", "--readings", readings_}).status, 0);
+    EXPECT_NE(status().find("readings: 4096 lines, next 1\n"), std::string::npos);
+    EXPECT_EQ(reading_5301(), "01 00 00 00 00 00 00 00 00 00 00 00 00 00\n");
+}
+
 TEST_F(MachineTest, DeviceInterfaceOverTheDriver) {
     open_machine();
     EXPECT_FALSE(device::device_present());  // vector 0x33 null
