@@ -139,7 +139,9 @@ int vscontrol_open(int family, const char* address_text, vscontrol_block** out) 
     return succeed();
 }
 
-void vscontrol_close(vscontrol_block* block) { delete block; }
+void vscontrol_close(vscontrol_block* block) {
+    delete block;
+}
 
 uint8_t* vscontrol_bytes(vscontrol_block* block) {
     return block == nullptr ? nullptr : block->machine->memory() + block->address;
@@ -211,6 +213,8 @@ const char* vscontrol_describe(int result) {
     }
 }
 
-const char* vscontrol_last_error(void) { return last_error().c_str(); }
+const char* vscontrol_last_error(void) {
+    return last_error().c_str();
+}
 
 }  // extern "C"

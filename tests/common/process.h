@@ -116,9 +116,10 @@ class Process {
         reap(0);
     }
 
-  private:
     // False once the program has ended (and been reaped).
     bool running() { return pid_ > 0 && !reap(WNOHANG); }
+
+  private:
     bool reap(int options) {
         int status = 0;
         if (::waitpid(pid_, &status, options) != pid_)

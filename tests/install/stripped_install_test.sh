@@ -1,8 +1,10 @@
 #!/bin/sh
-# usage: stripped_install_test.sh CMAKE BUILD_DIR
+# usage: stripped_install_test.sh CMAKE BUILD_DIR CC SANITIZE(ON|OFF)
 set -eu
 cmake=$1
 build=$2
+cc=$3
+sanitize=$4
 work=$(mktemp -d "${TMPDIR:-/tmp}/vsuite-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
 
@@ -75,6 +77,43 @@ mv "$bin/vslaunch.ENG" "$bin/vslaunch.DEU" "$work/"
 cd "$work/c/GAMES/DOOM"
 vslaunch doom >"$work/out" 2>&1 || true
 expect_in "ERROR: Language file not found, reinstall the software" "$work/out"
+
+# A game built against the installed library, found through pkg-config,
+# started by vslaunch: it attaches, finds its block and raises the vector.
+for f in include/vscontrol.h lib/pkgconfig/vscontrol.pc; do
+    [ -f "$prefix/$f" ] || fail "$f not installed"
+done
+flags=""
+case "$sanitize" in ON | on | TRUE | true | 1) flags="-fsanitize=address,undefined" ;; esac
+cat >"$work/game.c" <<'GAME'
+#include <stdio.h>
+#include <string.h>
+#include <vscontrol.h>
+int main(int argc, char** argv) {
+    for (int i = 1; i + 1 < argc; ++i)
+        if (strcmp(argv[i], "-control") == 0) {
+            vscontrol_block* block = NULL;
+            vscontrol_doom_command command = {0};
+            int result = vscontrol_open(VSCONTROL_DOOM, argv[i + 1], &block);
+            if (result == VSCONTROL_OK) result = vscontrol_doom_poll(block, &command);
+            printf("game: %s, forward %d\n", vscontrol_describe(result), command.forwardmove);
+            vscontrol_close(block);
+            return result == VSCONTROL_OK ? 0 : 1;
+        }
+    return 1;
+}
+GAME
+export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
+# shellcheck disable=SC2046
+"$cc" -std=c99 $flags -o "$work/c/GAMES/DOOM/DOOM.EXE.new" "$work/game.c" \
+    $(pkg-config --cflags --libs vscontrol) -Wl,-rpath,"$(pkg-config --variable=libdir vscontrol)" ||
+    fail "a game does not build against the installed libvscontrol"
+mv -f "$work/c/GAMES/DOOM/DOOM.EXE.new" "$work/c/GAMES/DOOM/DOOM.EXE"
+mv "$work/vslaunch.ENG" "$bin/"
+mousedrv set pitch=-4160 >/dev/null
+cd "$work/c/GAMES/DOOM"
+vslaunch doom >"$work/out" 2>&1 || { cat "$work/out" >&2; fail "vslaunch doom with the C game"; }
+expect_in "game: success, forward 25" "$work/out"
 
 mousedrv unload >/dev/null
 echo "stripped install runs from its prefix"
