@@ -8,6 +8,14 @@ jobs=$(nproc)
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVS_SANITIZE=ON -DVS_WERROR=ON >/dev/null
 cmake --build build-fuzz --target fuzzers
 ctest --test-dir build-fuzz -L fuzz -j"$jobs" --output-on-failure
-cmake -S . -B build-test -G Ninja -DVS_SANITIZE=ON -DVS_WERROR=ON >/dev/null
+# The real game's tests need the Chocolate Doom port, built without
+# sanitizers against a plain libvscontrol in a prefix of its own.
+port_prefix="$PWD/build-port/prefix"
+cmake -S . -B build-port -G Ninja -DVS_TESTS=OFF >/dev/null
+cmake --build build-port --target vscontrol
+cmake --install build-port --component vscontrol --prefix "$port_prefix" >/dev/null
+ports/chocolate-doom/install.sh --prefix "$port_prefix" --work "$PWD/build-port/chocolate-doom" ||
+    echo "the Chocolate Doom port is not built: its tests skip" >&2
+cmake -S . -B build-test -G Ninja -DVS_SANITIZE=ON -DVS_WERROR=ON -DVS_PORT_PREFIX="$port_prefix" >/dev/null
 cmake --build build-test
 ctest --test-dir build-test -j"$jobs" --output-on-failure
