@@ -28,7 +28,7 @@ for f in vslaunch.ENG vsmenu.ENU padcp.ENU vslaunch.DEU vsmenu.DEU padcp.DEU; do
     [ -f "$bin/$f" ] || fail "language file $f not installed"
 done
 for f in man1/vslaunch.1 man1/vsrun.1 man1/vsmenu.1 man1/padcp.1 man1/mousedrv.1 man1/vsdos.1 man1/vsgame-standin.1 \
-    man1/catcomp.1 man5/mousedrv.ini.5 man5/game.ini.5; do
+    man1/catcomp.1 man3/vscontrol.3 man5/mousedrv.ini.5 man5/game.ini.5; do
     [ -f "$prefix/share/man/$f" ] || fail "manual page $f not installed"
 done
 for g in doom heretic duke3d quake d2 dark; do
