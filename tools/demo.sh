@@ -7,7 +7,11 @@
 # Forward speed is raised on the DOOM screen and Launch Game starts the game
 # with it. With a display the menu opens its window, else it runs headless.
 # Then the control panel, headless, through its three task screens with a
-# scripted device, leaving a screenshot of each. Takes a few seconds.
+# scripted device, leaving a screenshot of each. Last, the real game: the
+# Chocolate Doom port (built and installed into the build folder on first
+# use) records a short Freedoom demo through vslaunch, and its first tics
+# are shown beside what the handler put in the block. Takes a few seconds
+# (the first time, a minute more for the port).
 set -eu
 cd "$(dirname "$0")/.."
 tools/setup.sh
@@ -147,3 +151,54 @@ echo "C:\\> padcp"
 VSDOS_VIDEO=headless VSDOS_INPUT="$demo/panel-steps" "$bin/panel/padcp"
 echo
 echo "the task screens: $shots/calibrate.png, $shots/sensitivity.png, $shots/mapping.png"
+
+# Fifth act: the real DOOM engine. The port is fetched and built once, into
+# the build folder, against the library of this build.
+port_prefix="$bin/port-prefix"
+cmake --build "$bin" --target vscontrol >/dev/null
+cmake --install "$bin" --component vscontrol --prefix "$port_prefix" >/dev/null
+echo
+if ! "$bin/../ports/chocolate-doom/install.sh" --prefix "$port_prefix" --work "$bin/port-work" >"$demo/port.log" 2>&1; then
+    cat "$demo/port.log"
+    echo "(the Chocolate Doom port could not be built, so the last act is left out)"
+    exit 0
+fi
+mkdir -p "$demo/GAMES/DOOM2" "$demo/STANDIN" "$demo/home"
+cp "$port_prefix/share/vsuite/games/DOOM2/DOOM2.EXE" "$demo/GAMES/DOOM2/DOOM2.EXE"
+cp "$bin/tools/gameprobe" "$demo/STANDIN/DOOM2.EXE"
+sed 's/^directory = .*/directory = C:\\GAMES\\DOOM2/' "$port_prefix/share/vsuite/cmouse/doom2.ini" \
+    >"$demo/CMOUSE/doom2.ini"
+grep -v '^#' "$demo/readings" >"$demo/game-readings"
+# The game records without a window or sound, its settings in the demo's home.
+export HOME="$demo/home" XDG_DATA_HOME="$demo/home/.local/share" XDG_CONFIG_HOME="$demo/home/.config"
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+"$bin/tools/mousedrv" load --device striker --readings "$demo/game-readings" >/dev/null
+echo "C:\\> vslaunch doom2 -singletics -longtics -maxdemo 1 -record DEMO    (the real game on Freedoom)"
+"$bin/launcher/vslaunch" doom2 -nosound -nomusic -nogui -singletics -longtics -maxdemo 1 \
+    -record "$demo/freedoom" >"$demo/game.log" 2>&1 || true
+grep -E '^(Selected|Communicating|Argument #(0|1[0-9]) |D_InitExternalControl)' "$demo/game.log"
+grep -E '^Demo ' "$demo/game.log"
+# The same readings through the stand-in: the block's values tic by tic.
+"$bin/tools/mousedrv" load --device striker --readings "$demo/game-readings" >/dev/null
+"$bin/launcher/vslaunch" doom2 'C:\STANDIN\DOOM2.EXE' --tics 15 --hz 0 |
+    sed -n 's/^tic [0-9]* //p' >"$demo/block-tics"
+# The demo's tics: a 13-byte header, then forward, side, turn (two bytes)
+# and buttons per tic.
+od -An -v -tu1 -j13 "$demo/freedoom.lmp" | tr -s ' ' '\n' | sed '/^$/d' | awk '
+    { b[NR] = $1 }
+    END {
+        for (t = 1; t <= 15; ++t) {
+            i = (t - 1) * 5
+            f = b[i + 1]; s = b[i + 2]; turn = b[i + 3] + 256 * b[i + 4]
+            if (f > 127) f -= 256
+            if (s > 127) s -= 256
+            if (turn > 32767) turn -= 65536
+            printf "tic %2d  forward %d side %d turn %d buttons 0x%02x\n", t, f, s, turn, b[i + 5]
+        }
+    }' >"$demo/demo-tics"
+echo
+echo "the game's recorded tics                          | the block after each interrupt"
+paste -d'|' "$demo/demo-tics" "$demo/block-tics" | awk -F'|' '{ printf "%-50s| %s\n", $1, $2 }'
+echo
+echo "vector 0x60 afterwards: $("$bin/tools/vsdos" vector 0x60)"
+"$bin/tools/mousedrv" unload >/dev/null
