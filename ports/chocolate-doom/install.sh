@@ -35,7 +35,7 @@ while [ $# -gt 0 ]; do
         --prefix) [ $# -ge 2 ] || fail "--prefix needs a folder"; prefix=$2; shift 2 ;;
         --work) [ $# -ge 2 ] || fail "--work needs a folder"; work=$2; shift 2 ;;
         --mirror) [ $# -ge 2 ] || fail "--mirror needs a URI"; mirror=$2; shift 2 ;;
-        -h | --help) sed -n '2,17p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+        -h | --help) sed -n '4,/^set -eu/p' "$0" | sed -e '$d' -e 's/^# \{0,1\}//'; exit 0 ;;
         *) fail "unknown option '$1' (see --help)" ;;
     esac
 done
@@ -83,7 +83,8 @@ EOF
         -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache"
     [ "$(id -u)" -ne 0 ] || set -- "$@" -o APT::Sandbox::User=root
     echo "fetching $package's source from $mirror $codename"
-    apt-get "$@" update >"$work/apt.log" 2>&1 ||
+    # apt-get update ends well even when the archive cannot be reached.
+    apt-get "$@" update >"$work/apt.log" 2>&1 && ls "$apt_dir/lists/"*_Sources* >/dev/null 2>&1 ||
         fail "cannot read the source index of $mirror $codename (see $work/apt.log)"
     (cd "$work/fetch" && apt-get "$@" source --download-only "$package") >>"$work/apt.log" 2>&1 ||
         fail "cannot fetch $package's source from $mirror (see $work/apt.log)"
