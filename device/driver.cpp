@@ -9,7 +9,9 @@
 namespace device {
 namespace {
 
-constexpr std::uint32_t reading_bytes = 14;
+namespace protocol = base::driver;
+namespace function = base::driver::function;
+using protocol::reading_bytes;
 constexpr std::uint32_t static_data_bytes = 10;
 
 bool present = false;
@@ -39,7 +41,7 @@ platform::machine::Machine* the_machine_reporting() {
 
 // Raises 0x33; false (registers as they were) when there is nothing to call.
 bool call_driver(platform::machine::Machine& m, platform::machine::Registers& regs) {
-    return m.raise(driver_vector, regs) == platform::machine::CallStatus::ok;
+    return m.raise(protocol::vector, regs) == platform::machine::CallStatus::ok;
 }
 bool call_driver(platform::machine::Registers& regs) {
     platform::machine::Machine* m = the_machine();
@@ -59,9 +61,9 @@ std::uint32_t buffer_linear(platform::machine::Machine& m) {
 }
 
 bool known_code(std::uint16_t code, KnownCodes known) {
-    if (code == code_other || code == code_striker)
+    if (code == protocol::code_other || code == protocol::code_striker)
         return true;
-    return known == KnownCodes::launcher && code == code_gyrox;
+    return known == KnownCodes::launcher && code == protocol::code_gyrox;
 }
 
 }  // namespace
@@ -74,10 +76,10 @@ bool device_present() {
         return false;
     // A program that died while it held vector 0x33 must not hide the driver.
     m->reclaim_dead_owners();
-    if (m->vector(driver_vector).is_null())
+    if (m->vector(protocol::vector).is_null())
         return false;
     platform::machine::Registers regs;
-    regs.ax = 0x0000;
+    regs.ax = function::reset;
     if (!call_driver(*m, regs) || regs.ax == 0)
         return false;
     const std::uint32_t record = buffer_linear(*m);
@@ -86,7 +88,7 @@ bool device_present() {
     const std::uint32_t buffer = record + reading_bytes;
     m->write8(buffer, 0);
     regs = {};
-    regs.ax = 0x53C1;
+    regs.ax = function::device_check;
     regs.es = static_cast<std::uint16_t>(buffer >> 4);
     regs.dx = static_cast<std::uint16_t>(buffer & 0xF);
     if (!call_driver(*m, regs) || regs.ax != 1 || m->read8(buffer) == 0)
@@ -98,7 +100,7 @@ bool device_present() {
 std::uint16_t device_code(KnownCodes known) {
     for (std::uint16_t which : {std::uint16_t{1}, std::uint16_t{2}}) {
         platform::machine::Registers regs;
-        regs.ax = 0x53C3;
+        regs.ax = function::device_code;
         regs.bx = which;
         if (call_driver(regs) && regs.ax == 0 && known_code(regs.bx, known))
             return regs.bx;
@@ -109,7 +111,7 @@ std::uint16_t device_code(KnownCodes known) {
 std::uint16_t reported_device_code() {
     for (std::uint16_t which : {std::uint16_t{1}, std::uint16_t{2}}) {
         platform::machine::Registers regs;
-        regs.ax = 0x53C3;
+        regs.ax = function::device_code;
         regs.bx = which;
         if (call_driver(regs) && regs.ax == 0)
             return regs.bx;
@@ -126,23 +128,24 @@ DeviceReading read_device(bool with_bx0) {
     if (record == 0)
         return reading;
     platform::machine::Registers regs;
-    regs.ax = 0x5301;
+    regs.ax = function::read_device;
     if (with_bx0)
         regs.bx = 0;
     regs.es = buffer_segment;
     regs.dx = 0;
     if (!call_driver(*m, regs))
         return reading;
-    auto word = [&](std::uint32_t index) {
-        return static_cast<std::int16_t>(m->read16(record + 2 * index));
+    auto word = [&](protocol::ReadingWord which) {
+        return static_cast<std::int16_t>(m->read16(record + 2 * static_cast<std::uint32_t>(which)));
     };
-    reading.x = word(0);
-    reading.y = word(1);
-    reading.z = word(2);
-    reading.pitch = word(3);
-    reading.roll = word(4);
-    reading.yaw = word(5);
-    reading.buttons = word(6);
+    using protocol::ReadingWord;
+    reading.x = word(ReadingWord::x);
+    reading.y = word(ReadingWord::y);
+    reading.z = word(ReadingWord::z);
+    reading.pitch = word(ReadingWord::pitch);
+    reading.roll = word(ReadingWord::roll);
+    reading.yaw = word(ReadingWord::yaw);
+    reading.buttons = word(ReadingWord::buttons);
     return reading;
 }
 
@@ -152,16 +155,16 @@ DeviceReading DriverReader::read() {
 
 void set_spinner_sensitivity(std::uint16_t sensitivity) {
     platform::machine::Registers regs;
-    regs.ax = 0x5371;
+    regs.ax = function::set_sensitivity;
     regs.bx = sensitivity;
-    regs.cx = 5;
+    regs.cx = protocol::sensitivity_axis;
     call_driver(regs);
 }
 
 std::uint16_t get_spinner_sensitivity() {
     platform::machine::Registers regs;
-    regs.ax = 0x5381;
-    regs.bx = 5;
+    regs.ax = function::get_sensitivity;
+    regs.bx = protocol::sensitivity_axis;
     if (!call_driver(regs))
         return 0;
     return regs.bx;
@@ -169,7 +172,7 @@ std::uint16_t get_spinner_sensitivity() {
 
 void set_button_bit(std::uint16_t button, std::uint16_t bit) {
     platform::machine::Registers regs;
-    regs.ax = 0x5374;
+    regs.ax = function::set_button_bit;
     regs.bx = bit;
     regs.cx = button;
     call_driver(regs);
@@ -177,7 +180,7 @@ void set_button_bit(std::uint16_t button, std::uint16_t bit) {
 
 std::uint16_t get_button_bit(std::uint16_t button) {
     platform::machine::Registers regs;
-    regs.ax = 0x5384;
+    regs.ax = function::get_button_bit;
     regs.bx = button;
     if (!call_driver(regs))
         return 0;
@@ -186,7 +189,7 @@ std::uint16_t get_button_bit(std::uint16_t button) {
 
 MouseReading read_mouse() {
     machine::Registers regs;
-    regs.ax = 0x0003;
+    regs.ax = function::mouse_state;
     if (!call_driver(regs))
         return {};
     return {regs.bx, static_cast<std::int16_t>(regs.cx), static_cast<std::int16_t>(regs.dx)};
@@ -194,7 +197,7 @@ MouseReading read_mouse() {
 
 void set_event_handler(std::uint16_t mask, std::uint16_t segment, std::uint16_t offset) {
     platform::machine::Registers regs;
-    regs.ax = 0x000C;
+    regs.ax = function::event_handler;
     regs.cx = mask;
     regs.es = segment;
     regs.dx = offset;

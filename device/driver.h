@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "base/driver_protocol.h"
+
 namespace device {
 
 struct DeviceReading {
@@ -10,13 +12,6 @@ struct DeviceReading {
 };
 
 enum class DeviceKind : std::int16_t { none = 0, striker = 1, gyrox = 2 };
-
-// The driver's own interrupt: never a vector for a launcher's handler.
-constexpr int driver_vector = 0x33;
-
-constexpr std::uint16_t code_striker = 76;
-constexpr std::uint16_t code_gyrox = 77;
-constexpr std::uint16_t code_other = 32;
 
 // Which device codes a program accepts from device_code().
 enum class KnownCodes { launcher /* 32, 76, 77 */, panel /* 32, 76 */ };

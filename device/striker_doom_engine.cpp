@@ -2,20 +2,21 @@
 
 #include <algorithm>
 
+#include "base/driver_protocol.h"
 #include "device/block_bytes.h"
 
 namespace device {
 namespace {
 
-// Vorlan Striker device bits.
-constexpr std::int16_t striker_use = 0x01;
-constexpr std::int16_t striker_fast = 0x02;
-constexpr std::int16_t striker_attack = 0x04;
-constexpr std::int16_t striker_0x10 = 0x10;
-constexpr std::int16_t hat_west = 0x20;
-constexpr std::int16_t hat_east = 0x40;
-constexpr std::int16_t hat_north = 0x80;
-constexpr std::int16_t hat_any = 0x1E0;
+// The Vorlan Striker's buttons as the DOOM engines use them.
+constexpr std::uint16_t striker_use = base::driver::striker::top;
+constexpr std::uint16_t striker_fast = base::driver::striker::thumb;
+constexpr std::uint16_t striker_attack = base::driver::striker::trigger;
+constexpr std::uint16_t striker_0x10 = base::driver::striker::middle;
+using base::driver::striker::hat_any;
+using base::driver::striker::hat_east;
+using base::driver::striker::hat_north;
+using base::driver::striker::hat_west;
 
 // DoomControlBlock byte 11.
 constexpr std::uint8_t doom_attack = 0x01;

@@ -1,6 +1,7 @@
 // Build-engine handler (duke3d, blood, rampage, sw): a 116-byte
 // BuildControlBlock, filled only when the game's command word is 1. The work
 // runs on the handler stack.
+#include "base/driver_protocol.h"
 #include "base/words.h"
 #include "device/block_bytes.h"
 #include "launcher/handler_families.h"
@@ -25,17 +26,20 @@ constexpr std::array<std::uint8_t, 6> analog_axis_functions{1, 5, 0, 0x7F, 0x7F,
 
 // Vorlan Striker device bit -> button bit, each tested on its own.
 struct ButtonRoute {
-    std::int16_t device_bit;
+    std::uint16_t device_bit;
     std::uint32_t button_bit;
 };
-constexpr std::array<ButtonRoute, 8> striker_routes{{{0x20, 0x20},
-                                                     {0x80, 0x08},
-                                                     {0x40, 0x40},
-                                                     {0x100, 0x04},
-                                                     {0x04, 0x01},
-                                                     {0x01, 0x02},
-                                                     {0x10, 0x80},
-                                                     {0x02, 0x10}}};
+namespace striker = base::driver::striker;
+constexpr std::array<ButtonRoute, 8> striker_routes{{
+    {striker::hat_west, 0x20},
+    {striker::hat_north, 0x08},
+    {striker::hat_east, 0x40},
+    {striker::hat_south, 0x04},
+    {striker::trigger, 0x01},
+    {striker::top, 0x02},
+    {striker::middle, 0x80},
+    {striker::thumb, 0x10},
+}};
 
 // The working record the body keeps on the handler stack.
 struct BuildFrame {

@@ -1,5 +1,6 @@
 // Dark Forces handler: 32-bit fixed-point values (0x10000 = 1.0) in a
 // 308-byte DarkControlBlock.
+#include "base/driver_protocol.h"
 #include "base/words.h"
 #include "device/block_bytes.h"
 #include "launcher/control_handler.h"
@@ -28,10 +29,10 @@ constexpr std::array<std::size_t, 8> per_call_values{look_at,         run_at,   
                                                      cleared_only_at, button_272_at, button_276_at,
                                                      button_280_at,   button_288_at};
 
-constexpr std::int16_t hat_west = 0x20;
-constexpr std::int16_t hat_east = 0x40;
-constexpr std::int16_t hat_north = 0x80;
-constexpr std::int16_t hat_any = 0x1E0;
+using base::driver::striker::hat_any;
+using base::driver::striker::hat_east;
+using base::driver::striker::hat_north;
+using base::driver::striker::hat_west;
 
 using base::cut16;
 
@@ -83,13 +84,13 @@ void DarkHandler::poll(std::span<std::uint8_t> block) {
     } else {
         if (reading.z > 0)
             set_one(run_at);
-        if (held(0x04))
+        if (held(base::driver::striker::trigger))
             set_one(fire_at);
-        if (held(0x02))
+        if (held(base::driver::striker::thumb))
             set_one(run_at);
-        if (held(0x10))
+        if (held(base::driver::striker::middle))
             set_one(button_280_at);
-        if (held(0x01))
+        if (held(base::driver::striker::top))
             set_one(button_288_at);
         if (held(hat_any)) {
             if (held(hat_west)) {

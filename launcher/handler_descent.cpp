@@ -1,6 +1,7 @@
 // "d2" handler: six 32-bit movement values and six button slots in a
 // 152-byte DescentControlBlock. Fixed dead zones and speed bands; no settings
 // but the device kind. The work runs on the handler stack.
+#include "base/driver_protocol.h"
 #include "device/block_bytes.h"
 #include "launcher/handler_families.h"
 #include "launcher/handler_stack.h"
@@ -23,12 +24,14 @@ struct SlotBytes {
 constexpr std::array<SlotBytes, 6> slot_bytes{
     {{26, 27}, {29, 28}, {30, none}, {31, none}, {24, 25}, {32, 33}}};
 
-constexpr std::array<std::uint16_t, 6> striker_masks{0x04, 0x01, 0x02, 0x10, 0, 0};
+namespace striker = base::driver::striker;
+constexpr std::array<std::uint16_t, 6> striker_masks{
+    striker::trigger, striker::top, striker::thumb, striker::middle, 0, 0};
 
-constexpr std::int16_t hat_west_or_east = 0x60;
-constexpr std::int16_t hat_east = 0x40;
-constexpr std::int16_t hat_north_or_south = 0x180;
-constexpr std::int16_t hat_north = 0x80;
+constexpr std::uint16_t hat_west_or_east = striker::hat_west | striker::hat_east;
+using striker::hat_east;
+constexpr std::uint16_t hat_north_or_south = striker::hat_north | striker::hat_south;
+using striker::hat_north;
 constexpr std::int32_t hat_full = 65535;
 
 struct DescentFrame {

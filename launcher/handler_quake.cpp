@@ -3,6 +3,7 @@
 // consumes them.
 #include <string_view>
 
+#include "base/driver_protocol.h"
 #include "base/words.h"
 #include "device/block_bytes.h"
 #include "launcher/handler_families.h"
@@ -24,17 +25,20 @@ constexpr double turn_divisor = 182.0444;
 constexpr std::int16_t unscaled_throttle = 8064;
 
 struct ButtonRoute {
-    std::int16_t device_bit;
+    std::uint16_t device_bit;
     std::uint32_t button_bit;
 };
-constexpr std::array<ButtonRoute, 8> striker_routes{{{0x04, 0x01},
-                                                     {0x01, 0x02},
-                                                     {0x02, 0x04},
-                                                     {0x10, 0x08},
-                                                     {0x80, 0x10},
-                                                     {0x40, 0x20},
-                                                     {0x100, 0x40},
-                                                     {0x20, 0x80}}};
+namespace striker = base::driver::striker;
+constexpr std::array<ButtonRoute, 8> striker_routes{{
+    {striker::trigger, 0x01},
+    {striker::top, 0x02},
+    {striker::thumb, 0x04},
+    {striker::middle, 0x08},
+    {striker::hat_north, 0x10},
+    {striker::hat_east, 0x20},
+    {striker::hat_south, 0x40},
+    {striker::hat_west, 0x80},
+}};
 
 using base::cut16;
 

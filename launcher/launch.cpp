@@ -143,10 +143,10 @@ int launch(const std::vector<std::string>& args, LaunchSettings& settings) {
         return exit_error;
     }
     switch (device::device_code(device::KnownCodes::launcher)) {
-        case device::code_striker:
+        case base::driver::code_striker:
             settings.device_kind = device::DeviceKind::striker;
             break;
-        case device::code_gyrox:
+        case base::driver::code_gyrox:
             settings.device_kind = device::DeviceKind::gyrox;
             break;
         default:

@@ -13,7 +13,7 @@ int vector_option(std::span<const std::string> args) {
         const int number = i + 1 < args.size() ? base::parse_decimal16(args[i + 1]) : 0;
         // The vector table has 256 entries and 0 means "none"; the driver's
         // own interrupt is no vector to hook.
-        return (number >= 1 && number <= 255 && number != device::driver_vector) ? number : 0;
+        return (number >= 1 && number <= 255 && number != base::driver::vector) ? number : 0;
     }
     return 0;
 }

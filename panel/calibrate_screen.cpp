@@ -2,6 +2,7 @@
 // Only what changed since the last reading is drawn again.
 #include <optional>
 
+#include "base/driver_protocol.h"
 #include "device/driver.h"
 #include "panel/calibrate_table.h"
 #include "panel/readouts.h"
@@ -22,16 +23,18 @@ const catalogue::TextBox& label(CalibrateBox which) {
     return calibrate_panel.text_boxes[index_of(which)];
 }
 
+namespace striker = base::driver::striker;
+
 struct HatArrow {
     CalibrateItem item;
     ArrowDirection direction;
     std::uint16_t bit;
 };
 constexpr HatArrow hat_arrows[] = {
-    {CalibrateItem::hat_up, ArrowDirection::up, 0x80},
-    {CalibrateItem::hat_left, ArrowDirection::left, 0x20},
-    {CalibrateItem::hat_right, ArrowDirection::right, 0x40},
-    {CalibrateItem::hat_down, ArrowDirection::down, 0x100},
+    {CalibrateItem::hat_up, ArrowDirection::up, striker::hat_north},
+    {CalibrateItem::hat_left, ArrowDirection::left, striker::hat_west},
+    {CalibrateItem::hat_right, ArrowDirection::right, striker::hat_east},
+    {CalibrateItem::hat_down, ArrowDirection::down, striker::hat_south},
 };
 
 struct ButtonLight {
@@ -40,10 +43,10 @@ struct ButtonLight {
 };
 // Indicator 1 is the Trigger; bit 0x08 has none.
 constexpr ButtonLight button_lights[] = {
-    {CalibrateItem::button_1, 0x04},
-    {CalibrateItem::button_2, 0x01},
-    {CalibrateItem::button_3, 0x02},
-    {CalibrateItem::button_4, 0x10},
+    {CalibrateItem::button_1, striker::trigger},
+    {CalibrateItem::button_2, striker::top},
+    {CalibrateItem::button_3, striker::thumb},
+    {CalibrateItem::button_4, striker::middle},
 };
 
 bool changed(std::uint16_t a, std::uint16_t b, std::uint16_t bit) {
@@ -174,7 +177,7 @@ bool CalibrateScreen::on_event() {
         c_.focus.item = -1;
     }
     follow_event(c_, *event);
-    return (event->events & event_right_released) == 0;
+    return (event->events & mouse_event::right_released) == 0;
 }
 
 void CalibrateScreen::update_stick(std::int16_t pitch, std::int16_t roll) {

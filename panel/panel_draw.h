@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/driver_protocol.h"
 #include "panel/panel_records.h"
 #include "screen/cursor.h"
 #include "screen/fill_box.h"
@@ -33,10 +34,7 @@ struct PanelFocus {
 void set_focus(PanelFocus& focus, std::int16_t index);
 
 // Event bits of the driver's function-12 events.
-constexpr std::uint16_t event_moved = 0x01;
-constexpr std::uint16_t event_left_pressed = 0x02;
-constexpr std::uint16_t event_left_released = 0x04;
-constexpr std::uint16_t event_right_released = 0x10;
+namespace mouse_event = base::driver::mouse_event;
 
 // Key codes as the screens compare them, one code at a time: the second
 // code of an extended key equals a letter's (K Left, M Right, P Down, H Up,
@@ -60,7 +58,7 @@ struct DriverEvent {
     std::int16_t x = 0, y = 0;
 
     bool extended() const;  // bits 0xFF80: carries a device record
-    bool left_pressed() const { return (events & event_left_pressed) != 0; }
+    bool left_pressed() const { return (events & mouse_event::left_pressed) != 0; }
 };
 
 // Where events come from: the pending-event slot, a script in tests.

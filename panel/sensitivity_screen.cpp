@@ -112,7 +112,7 @@ bool SensitivityScreen::on_event() {
     c_.mouse.y = event->y;
     if (event->left_pressed() && !activate(item_at(c_, event->x, event->y)))
         return false;
-    if ((event->events & event_left_released) != 0)
+    if ((event->events & mouse_event::left_released) != 0)
         release_arrows();
     follow_event(c_, *event);
     return true;

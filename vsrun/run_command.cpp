@@ -45,7 +45,7 @@ int run_vector_option(std::span<const std::string> args) {
             continue;
         // The driver's own interrupt is no vector to hook: the scan runs.
         const int given = i + 1 < args.size() ? parse_vector(args[i + 1]) : 0;
-        return given == device::driver_vector ? 0 : given;
+        return given == base::driver::vector ? 0 : given;
     }
     return 0;
 }

@@ -85,7 +85,7 @@ LaunchEnd launch(const std::vector<std::string>& args, const RunSettings& settin
         std::printf("ERROR - VEXIS driver or VEXIS device not installed.\n");
         return LaunchEnd::refused;
     }
-    if (device::device_code(device::KnownCodes::panel) != device::code_striker) {
+    if (device::device_code(device::KnownCodes::panel) != base::driver::code_striker) {
         std::printf("ERROR - Vorlan Striker not found.\n");
         return LaunchEnd::refused;
     }

@@ -94,15 +94,16 @@ void change_mouse(std::uint16_t events) {
 void move_mouse(int x, int y) {
     state.x = static_cast<std::int16_t>(std::clamp(x, 0, bgi::screen_width - 1));
     state.y = static_cast<std::int16_t>(std::clamp(y, 0, bgi::screen_height - 1));
-    change_mouse(event_moved);
+    change_mouse(mouse_event::moved);
 }
 
 void set_button(int button, bool pressed) {
     const std::uint16_t bit = button == 0 ? 0x01 : 0x02;
     state.buttons =
         static_cast<std::uint16_t>(pressed ? state.buttons | bit : state.buttons & ~bit);
-    static constexpr std::uint16_t events[2][2] = {{event_left_released, event_left_pressed},
-                                                   {event_right_released, event_right_pressed}};
+    static constexpr std::uint16_t events[2][2] = {
+        {mouse_event::left_released, mouse_event::left_pressed},
+        {mouse_event::right_released, mouse_event::right_pressed}};
     change_mouse(events[button][pressed ? 1 : 0]);
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 
+#include "base/driver_protocol.h"
 #include "platform/machine/driver_host.h"
 
 namespace platform::input {
@@ -31,10 +32,6 @@ int getch();
 mousedrv::MouseState mouse_state();
 
 // Event bits of mouse function 12.
-constexpr std::uint16_t event_moved = 0x01;
-constexpr std::uint16_t event_left_pressed = 0x02;
-constexpr std::uint16_t event_left_released = 0x04;
-constexpr std::uint16_t event_right_pressed = 0x08;
-constexpr std::uint16_t event_right_released = 0x10;
+namespace mouse_event = base::driver::mouse_event;
 
 }  // namespace platform::input

@@ -1,4 +1,5 @@
 #include "platform/joystick/device_watch.h"
+#include "base/driver_protocol.h"
 
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -82,10 +83,10 @@ std::optional<Reading> driver_reading(machine::Machine& m) {
     if (!segment)
         return std::nullopt;
     machine::Registers regs;
-    regs.ax = 0x5301;
+    regs.ax = base::driver::function::read_device;
     regs.es = *segment;
     regs.dx = 0;
-    const machine::CallStatus call = m.raise(mousedrv::driver_vector, regs);
+    const machine::CallStatus call = m.raise(base::driver::vector, regs);
     Reading reading{};
     const std::uint32_t at = std::uint32_t{*segment} << 4;
     for (std::uint32_t i = 0; i < reading.size(); ++i) {

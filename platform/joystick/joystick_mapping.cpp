@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <optional>
 
+#include "base/driver_protocol.h"
 #include "base/text.h"
 #include "platform/machine/resident_driver.h"
 
 namespace platform::joystick {
 namespace {
+
+namespace striker = base::driver::striker;
 
 constexpr std::int32_t axis_full = 32767;
 constexpr std::int16_t trigger_rest = -32768;
@@ -85,11 +88,11 @@ AxisDefaults axis_defaults(Layout layout, Device device) {
 // pad are A, B, X, Y, the shoulders, Back and Start.
 std::vector<ButtonMap> button_defaults(Device device, bool named) {
     if (device == Device::striker) {
-        return {{"TriggerButton", 0x04, 0, named},
-                {"TopButton", 0x01, 1, named},
-                {"ThumbButton", 0x02, 2, named},
-                {"MiddleButton", 0x10, 3, named},
-                {"FifthButton", 0x08, -1, false}};
+        return {{"TriggerButton", striker::trigger, 0, named},
+                {"TopButton", striker::top, 1, named},
+                {"ThumbButton", striker::thumb, 2, named},
+                {"MiddleButton", striker::middle, 3, named},
+                {"FifthButton", striker::fifth, -1, false}};
     }
     static constexpr const char* keys[8] = {"Button1", "Button2", "Button3", "Button4",
                                             "Button5", "Button6", "Button7", "Button8"};
@@ -230,13 +233,13 @@ std::uint16_t hat_bits(const RawState& state, const Mapping& mapping) {
                                                           : element_or(state.hats, mapping.hat, 0));
     std::uint16_t bits = 0;
     if ((h & 0x01) != 0)
-        bits |= 0x80;  // north
+        bits |= striker::hat_north;
     if ((h & 0x02) != 0)
-        bits |= 0x40;  // east
+        bits |= striker::hat_east;
     if ((h & 0x04) != 0)
-        bits |= 0x100;  // south
+        bits |= striker::hat_south;
     if ((h & 0x08) != 0)
-        bits |= 0x20;  // west
+        bits |= striker::hat_west;
     return bits;
 }
 

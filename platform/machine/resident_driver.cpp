@@ -13,6 +13,7 @@
 #include <string_view>
 #include <thread>
 
+#include "base/driver_protocol.h"
 #include "base/text.h"
 #include "platform/dos/dos_files.h"
 #include "platform/machine/driver_host.h"
@@ -21,14 +22,14 @@
 namespace platform::mousedrv {
 namespace {
 
+namespace striker = base::driver::striker;
+using base::driver::max_sensitivity;
+
 using base::trim_blanks;
 
 using machine::FarPtr;
 using machine::Registers;
 using machine::detail::DriverState;
-
-constexpr std::uint16_t sensitivity_axis = 5;  // the spinner, in CX / BX of 0x5371 / 0x5381
-constexpr std::uint16_t max_sensitivity = 400;
 
 MouseSource mouse_source = nullptr;
 
@@ -44,8 +45,9 @@ machine::Machine* open_machine() {
 // The Vorlan Striker's four physical buttons (Trigger, Top, Thumb, Middle)
 // as the device reports them. Button number n (mask 1 << n) reports the bit
 // of physical button n, so the default masks leave the reading unchanged.
-constexpr std::uint16_t striker_button_bits[4] = {0x04, 0x01, 0x02, 0x10};
-constexpr std::uint16_t striker_button_code = 76;
+// The Striker's four buttons in the order of their button numbers.
+constexpr std::uint16_t striker_button_bits[4] = {striker::trigger, striker::top, striker::thumb,
+                                                  striker::middle};
 
 int button_number(std::uint16_t mask) {
     for (int n = 0; n < 4; ++n) {
@@ -58,7 +60,7 @@ int button_number(std::uint16_t mask) {
 std::uint16_t reported_buttons(const DriverState& s) {
     // The fifth button, the hat bits and other devices' buttons pass through.
     const auto raw = static_cast<std::uint16_t>(s.reading[6]);
-    if (s.device_code != striker_button_code)
+    if (s.device_code != base::driver::code_striker)
         return raw;
     std::uint16_t out = raw;
     for (std::uint16_t bit : striker_button_bits) out = static_cast<std::uint16_t>(out & ~bit);
@@ -71,9 +73,17 @@ std::uint16_t reported_buttons(const DriverState& s) {
 }
 
 void write_reading(machine::Machine& m, std::uint32_t at, const DriverState& s) {
-    for (int i = 0; i < 5; ++i) m.write16(at + 2 * i, static_cast<std::uint16_t>(s.reading[i]));
-    m.write16(at + 10, static_cast<std::uint16_t>(scaled_yaw(s.reading[5], s.sensitivity)));
-    m.write16(at + 12, reported_buttons(s));
+    using base::driver::ReadingWord;
+    const auto word_at = [at](ReadingWord word) {
+        return at + 2 * static_cast<std::uint32_t>(word);
+    };
+    for (auto word :
+         {ReadingWord::x, ReadingWord::y, ReadingWord::z, ReadingWord::pitch, ReadingWord::roll})
+        m.write16(word_at(word), static_cast<std::uint16_t>(s.reading[static_cast<int>(word)]));
+    const auto yaw = s.reading[static_cast<int>(ReadingWord::yaw)];
+    m.write16(word_at(ReadingWord::yaw),
+              static_cast<std::uint16_t>(scaled_yaw(yaw, s.sensitivity)));
+    m.write16(word_at(ReadingWord::buttons), reported_buttons(s));
 }
 
 static_assert(max_sequence_readings <= 0xFFFF);
@@ -342,7 +352,7 @@ void load(machine::Machine& m, std::uint16_t device_code, std::span<const Readin
     stop_source(m);
     machine::detail::Lock lock;
     DriverState& s = state();
-    const FarPtr current = m.vector(driver_vector);
+    const FarPtr current = m.vector(base::driver::vector);
     // Loading again keeps the saved vector; a vector 0x33 taken over since
     // counts as not loaded.
     if (s.loaded == 0 || current != machine::detail::driver_entry) {
@@ -357,7 +367,7 @@ void load(machine::Machine& m, std::uint16_t device_code, std::span<const Readin
     store_sequence(m, s, readings);
     s.loaded = 1;
     m.write8(machine::detail::driver_entry.linear(), machine::detail::driver_marker);
-    m.set_vector(driver_vector, machine::detail::driver_entry);
+    m.set_vector(base::driver::vector, machine::detail::driver_entry);
 }
 
 bool unload(machine::Machine& m) {
@@ -366,8 +376,8 @@ bool unload(machine::Machine& m) {
     DriverState& s = state();
     if (s.loaded == 0)
         return false;
-    if (m.vector(driver_vector) == machine::detail::driver_entry) {
-        m.set_vector(driver_vector, s.saved_vector);
+    if (m.vector(base::driver::vector) == machine::detail::driver_entry) {
+        m.set_vector(base::driver::vector, s.saved_vector);
     }
     m.write8(machine::detail::driver_entry.linear(), 0);
     s = DriverState{};
@@ -377,7 +387,7 @@ bool unload(machine::Machine& m) {
 DriverStatus status(machine::Machine& m) {
     DriverStatus out;
     const DriverState& s = state();
-    out.loaded = s.loaded != 0 && m.vector(driver_vector) == machine::detail::driver_entry;
+    out.loaded = s.loaded != 0 && m.vector(base::driver::vector) == machine::detail::driver_entry;
     out.device_code = s.device_code;
     out.sensitivity = s.sensitivity;
     std::memcpy(out.button_bits, s.button_bits, sizeof out.button_bits);
@@ -494,14 +504,15 @@ namespace platform::machine::detail {
 
 // Function codes in AX; results in registers or in machine memory at ES:DX.
 void driver_interrupt(Machine& m, Registers& regs) {
+    namespace function = base::driver::function;
     DriverState& s = mousedrv::state();
     const std::uint32_t es_dx = (std::uint32_t{regs.es} << 4) + regs.dx;
     switch (regs.ax) {
-        case 0x0000:  // reset and status: AX = FFFF installed, BX = buttons
-            regs.ax = 0xFFFF;
+        case function::reset:
+            regs.ax = base::driver::installed;
             regs.bx = 2;
             break;
-        case 0x0003: {  // pointer position and buttons
+        case function::mouse_state: {
             mousedrv::MouseState mouse;
             if (mousedrv::mouse_source != nullptr)
                 mouse = mousedrv::mouse_source();
@@ -510,18 +521,18 @@ void driver_interrupt(Machine& m, Registers& regs) {
             regs.dx = static_cast<std::uint16_t>(mouse.y);
             break;
         }
-        case 0x000C:  // event handler: CX = mask, ES:DX = far entry
+        case function::event_handler:
             s.event_mask = regs.cx;
             s.event_entry = regs.cx == 0 ? FarPtr{} : FarPtr{regs.es, regs.dx};
             break;
-        case 0x53C1: {  // VEXIS check: AX = 1, static data at ES:DX
+        case function::device_check: {
             regs.ax = 1;
             const std::uint8_t data[10] = {static_cast<std::uint8_t>(s.device_code != 0 ? 1 : 0),
                                            static_cast<std::uint8_t>(s.device_code & 0xFF),
                                            static_cast<std::uint8_t>(s.device_code >> 8),
                                            1,  // driver version 1.0
                                            0,
-                                           7,  // words in a reading
+                                           base::driver::reading_words,
                                            0,
                                            0,
                                            0,
@@ -529,7 +540,7 @@ void driver_interrupt(Machine& m, Registers& regs) {
             for (std::uint32_t i = 0; i < sizeof data; ++i) m.write8(es_dx + i, data[i]);
             break;
         }
-        case 0x53C3:  // device code of device BX (1 or 2): AX = 0 and BX = code
+        case function::device_code:  // only device 1 is there
             if (regs.bx == 1 && s.device_code != 0) {
                 regs.ax = 0;
                 regs.bx = s.device_code;
@@ -538,26 +549,27 @@ void driver_interrupt(Machine& m, Registers& regs) {
                 regs.bx = 0;
             }
             break;
-        case 0x5301:  // the reading into the seven words at ES:DX
+        case function::read_device:
             mousedrv::take_sequence_reading(m, s);
             mousedrv::write_reading(m, es_dx, s);
             break;
-        case 0x5371:  // set the spinner sensitivity: BX = 0..400, CX = 5
+        case function::set_sensitivity:
             ++s.sensitivity_sets;
-            if (regs.cx == mousedrv::sensitivity_axis && regs.bx <= mousedrv::max_sensitivity) {
+            if (regs.cx == base::driver::sensitivity_axis &&
+                regs.bx <= base::driver::max_sensitivity) {
                 s.sensitivity = regs.bx;
             }
             break;
-        case 0x5381:  // get the spinner sensitivity: BX = 5 in, sensitivity out
-            if (regs.bx == mousedrv::sensitivity_axis)
+        case function::get_sensitivity:
+            if (regs.bx == base::driver::sensitivity_axis)
                 regs.bx = s.sensitivity;
             break;
-        case 0x5374:  // set the bit of button CX (0..3) to BX
+        case function::set_button_bit:
             ++s.button_sets;
             if (regs.cx < 4 && mousedrv::is_single_bit(regs.bx))
                 s.button_bits[regs.cx] = regs.bx;
             break;
-        case 0x5384:  // get the bit of button BX (0..3)
+        case function::get_button_bit:
             if (regs.bx < 4)
                 regs.bx = s.button_bits[regs.bx];
             break;

@@ -8,13 +8,13 @@
 #include <string_view>
 #include <vector>
 
+#include "base/driver_protocol.h"
 #include "platform/machine/driver_host.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/reading_setting.h"
 
 namespace platform::mousedrv {
 
-constexpr int driver_vector = 0x33;
 // The most readings a load stores for function 0x5301 to step through:
 // about two minutes of a game reading once a tic, 35 times a second.
 constexpr std::size_t max_sequence_readings = 4096;

@@ -101,9 +101,12 @@ TEST_F(Input, MouseStepsReachTheEventHandlerOneEventPerLoopPass) {
     while (!input::kbhit()) {
     }
     const std::vector<Event> expected = {
-        {input::event_moved, 0, 100, 50},          {input::event_left_pressed, 1, 100, 50},
-        {input::event_left_released, 0, 100, 50},  {input::event_right_pressed, 2, 100, 50},
-        {input::event_right_released, 0, 100, 50}, {input::event_moved, 0, 639, 0},
+        {input::mouse_event::moved, 0, 100, 50},
+        {input::mouse_event::left_pressed, 1, 100, 50},
+        {input::mouse_event::left_released, 0, 100, 50},
+        {input::mouse_event::right_pressed, 2, 100, 50},
+        {input::mouse_event::right_released, 0, 100, 50},
+        {input::mouse_event::moved, 0, 639, 0},
     };
     EXPECT_EQ(delivered, expected);
 }
@@ -278,7 +281,7 @@ TEST_F(Input, MouseThroughTheLoadedDriverOnInterrupt33) {
     ASSERT_TRUE(entry);
     machine::Registers regs;
     regs.ax = 0x000C;
-    regs.cx = input::event_left_pressed | input::event_right_released;
+    regs.cx = input::mouse_event::left_pressed | input::mouse_event::right_released;
     regs.es = entry->segment;
     regs.dx = entry->offset;
     ASSERT_EQ(m->raise(0x33, regs), machine::CallStatus::ok);
@@ -303,8 +306,8 @@ TEST_F(Input, MouseThroughTheLoadedDriverOnInterrupt33) {
         EXPECT_EQ(changes[i].x, expected_changes[i][1]) << i;
         EXPECT_EQ(changes[i].y, expected_changes[i][2]) << i;
     }
-    const std::vector<Event> expected_events = {{input::event_left_pressed, 1, 10, 20},
-                                                {input::event_right_released, 0, 30, 40}};
+    const std::vector<Event> expected_events = {{input::mouse_event::left_pressed, 1, 10, 20},
+                                                {input::mouse_event::right_released, 0, 30, 40}};
     EXPECT_EQ(handler_saw, expected_events);
 
     regs = {};

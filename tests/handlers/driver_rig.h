@@ -30,8 +30,8 @@ struct DriverRig {
         machine = platform::machine::Machine::open(error);
         if (machine == nullptr)
             return;
-        platform::mousedrv::load(
-            *machine, kind == DeviceKind::gyrox ? device::code_gyrox : device::code_striker);
+        platform::mousedrv::load(*machine, kind == DeviceKind::gyrox ? base::driver::code_gyrox
+                                                                     : base::driver::code_striker);
         platform::mousedrv::set_reading_field("pitch", -3000);
         platform::mousedrv::set_reading_field("yaw", 7);
         platform::mousedrv::set_reading_field("buttons", 0x85);

@@ -334,10 +334,10 @@ TEST_F(MachineTest, DeviceInterfaceOverTheDriver) {
 
     ASSERT_EQ(run({mousedrv, "load", "--device", "gyrox"}).status, 0);
     EXPECT_TRUE(device::device_present());
-    EXPECT_EQ(device::device_code(device::KnownCodes::launcher), device::code_gyrox);
+    EXPECT_EQ(device::device_code(device::KnownCodes::launcher), base::driver::code_gyrox);
     EXPECT_EQ(device::device_code(device::KnownCodes::panel), 0);
     ASSERT_EQ(run({mousedrv, "load", "--device", "32"}).status, 0);
-    EXPECT_EQ(device::device_code(device::KnownCodes::panel), device::code_other);
+    EXPECT_EQ(device::device_code(device::KnownCodes::panel), base::driver::code_other);
     ASSERT_EQ(run({mousedrv, "load", "--device", "99"}).status, 0);
     EXPECT_EQ(device::device_code(device::KnownCodes::launcher), 0);
 

@@ -145,7 +145,7 @@ void launcher_entry(platform::machine::Registers&, void* context) {
 
 pid_t start_launcher_side() {
     return start_server(poll_vector, [](platform::machine::Machine& m) {
-        platform::mousedrv::load(m, device::code_striker);
+        platform::mousedrv::load(m, base::driver::code_striker);
         platform::mousedrv::set_reading_field("pitch", -3000);
         static LauncherSide side;
         side.settings.game_type = launcher::GameType::doom;

@@ -177,7 +177,7 @@ TEST_F(CalibrateScreen, ButtonsAndHatLight) {
 // ring away, and Enter then only gives it back.
 TEST_F(CalibrateScreen, ClicksAndEnter) {
     const PanelItem& ok = item(CalibrateItem::ok);
-    script.event(panel::event_left_pressed, ok.x1 + 10, ok.y1 + 10, 1);
+    script.event(panel::mouse_event::left_pressed, ok.x1 + 10, ok.y1 + 10, 1);
     script.then([] { EXPECT_TRUE(ok_ring(bgi::WHITE)); });
     script.click(600, 450);
     script.then([] { EXPECT_TRUE(ok_ring(bgi::BLUE)); });
@@ -190,7 +190,7 @@ TEST_F(CalibrateScreen, ClicksAndEnter) {
 TEST_F(CalibrateScreen, ClickOnOkLeaves) {
     const PanelItem& ok = item(CalibrateItem::ok);
     first_event();
-    script.event(panel::event_left_pressed, ok.x1 + 10, ok.y1 + 10, 1);
+    script.event(panel::mouse_event::left_pressed, ok.x1 + 10, ok.y1 + 10, 1);
     run();
 }
 
@@ -198,7 +198,7 @@ TEST_F(CalibrateScreen, RightButtonReleaseLeavesAnywhere) {
     first_event();
     script.event(0x08, 300, 200, 2);  // the right button pressed: nothing
     pass();
-    script.event(panel::event_right_released, 300, 200);
+    script.event(panel::mouse_event::right_released, 300, 200);
     run();
 }
 

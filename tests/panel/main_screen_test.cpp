@@ -36,7 +36,7 @@ class MainScreen : public PanelRig {
         const panel::PanelItem& r = panel::main_panel.items[panel::index_of(item)];
         return {static_cast<std::int16_t>(r.x1 + 4), static_cast<std::int16_t>(r.y1 + 4)};
     }
-    void press_on(panel::MainItem item, std::uint16_t events = panel::event_left_pressed) {
+    void press_on(panel::MainItem item, std::uint16_t events = panel::mouse_event::left_pressed) {
         const auto [x, y] = inside_item(item);
         script.event(events, x, y, 1);
     }
@@ -52,8 +52,8 @@ TEST_F(MainScreen, PressesActivateTheItemUnderTheCursorSquare) {
     } cases[] = {{panel::MainItem::ok, MainResult::ok},
                  {panel::MainItem::cancel, MainResult::cancel}};
     for (const Case& c : cases) {
-        script.event(panel::event_moved, 1, 1);  // the first event after the screen is drawn
-        script.event(panel::event_left_pressed, 600, 300, 1);  // on no item: nothing
+        script.event(panel::mouse_event::moved, 1, 1);  // the first event after the screen is drawn
+        script.event(panel::mouse_event::left_pressed, 600, 300, 1);  // on no item: nothing
         press_on(c.item);
         EXPECT_EQ(run(), c.result);
         EXPECT_FALSE(script.ran_out);
@@ -62,8 +62,8 @@ TEST_F(MainScreen, PressesActivateTheItemUnderTheCursorSquare) {
 }
 
 TEST_F(MainScreen, DropsTheFirstEventAndExtendedOnes) {
-    press_on(panel::MainItem::ok);                                      // the first: dropped
-    press_on(panel::MainItem::ok, 0x0100 | panel::event_left_pressed);  // extended: dropped
+    press_on(panel::MainItem::ok);                                             // the first: dropped
+    press_on(panel::MainItem::ok, 0x0100 | panel::mouse_event::left_pressed);  // extended: dropped
     script.keys({27});
     EXPECT_EQ(run(), MainResult::cancel);
     EXPECT_FALSE(script.ran_out);
@@ -152,7 +152,7 @@ TEST(DriverSettings, ReadWithTheHalvingRuleAndSentBack) {
     std::string error;
     platform::machine::Machine* m = platform::machine::Machine::open(error);
     ASSERT_NE(m, nullptr) << error;
-    platform::mousedrv::load(*m, device::code_striker);
+    platform::mousedrv::load(*m, base::driver::code_striker);
     const std::uint16_t start_masks[4] = {8, 1, 4, 2};
     for (std::uint16_t i = 0; i < 4; ++i) device::set_button_bit(i, start_masks[i]);
     device::set_spinner_sensitivity(250);

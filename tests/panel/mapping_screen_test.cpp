@@ -86,15 +86,15 @@ TEST_F(MappingScreen, SharedNumberIsRefused) {
     pass();
     first_event();
     script.then([] { EXPECT_TRUE(notice_shown()); });
-    script.event(event_left_pressed, 600, 20, 1);
+    script.event(mouse_event::left_pressed, 600, 20, 1);
     script.then([] {
         EXPECT_TRUE(notice_gone());
         EXPECT_TRUE(ring(index_of(MappingItem::ok), bgi::WHITE));
         EXPECT_EQ(sent(), "settings sent: sensitivity 0, buttons 0");
     });
-    script.event(event_left_released, 600, 20);
+    script.event(mouse_event::left_released, 600, 20);
     const PanelItem& cancel = item(index_of(MappingItem::cancel));
-    script.event(event_left_pressed, static_cast<std::int16_t>(cancel.x1 + 10),
+    script.event(mouse_event::left_pressed, static_cast<std::int16_t>(cancel.x1 + 10),
                  static_cast<std::int16_t>(cancel.y1 + 10), 1);
     run({{0, 1, 2, 3}});
     EXPECT_EQ(settings.mapping, (ButtonMapping{{0, 1, 2, 3}}));

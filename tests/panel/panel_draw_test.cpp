@@ -138,18 +138,18 @@ TEST_F(PanelDrawing, RefreshFocusMovesTheRing) {
 }
 
 TEST_F(PanelDrawing, ScreensDropExtendedEventsAndTheFirstOrdinaryOne) {
-    script.event(0x0100, 1, 1);              // extended
-    script.event(panel::event_moved, 2, 2);  // the first ordinary one
-    script.event(0x0080, 3, 3);              // extended
-    script.event(panel::event_moved, 4, 4);
+    script.event(0x0100, 1, 1);                     // extended
+    script.event(panel::mouse_event::moved, 2, 2);  // the first ordinary one
+    script.event(0x0080, 3, 3);                     // extended
+    script.event(panel::mouse_event::moved, 4, 4);
     std::vector<int> seen;
     for (int i = 0; i < 4; ++i)
         if (auto event = pointer.next())
             seen.push_back(event->x);
     EXPECT_EQ(seen, std::vector<int>{4});
     pointer.enter_screen();
-    script.event(panel::event_left_pressed, 5, 5);
-    script.event(panel::event_left_pressed, 6, 6);
+    script.event(panel::mouse_event::left_pressed, 5, 5);
+    script.event(panel::mouse_event::left_pressed, 6, 6);
     EXPECT_FALSE(pointer.next());
     const auto event = pointer.next();
     ASSERT_TRUE(event);

@@ -33,8 +33,8 @@ class Script final : public screen_test::ScriptedSteps<panel::DriverEvent>,
         push_reading(panel::DriverEvent{events, buttons, x, y});
     }
     void click(std::int16_t x, std::int16_t y) {
-        event(panel::event_left_pressed, x, y, 1);
-        event(panel::event_left_released, x, y, 0);
+        event(panel::mouse_event::left_pressed, x, y, 1);
+        event(panel::mouse_event::left_released, x, y, 0);
     }
 
     std::optional<panel::DriverEvent> take() override { return take_reading(); }

@@ -121,15 +121,15 @@ TEST_F(SensitivityScreen, ArrowHeldStepsOnce) {
     const auto x = static_cast<std::int16_t>(arrow.x1 + 3);
     const auto y = static_cast<std::int16_t>(arrow.y1 + 3);
     first_event();
-    script.event(event_left_pressed, x, y, 1);
-    script.event(event_moved, x, static_cast<std::int16_t>(y + 1), 1);
-    script.event(event_moved, x, static_cast<std::int16_t>(y + 2), 1);
+    script.event(mouse_event::left_pressed, x, y, 1);
+    script.event(mouse_event::moved, x, static_cast<std::int16_t>(y + 1), 1);
+    script.event(mouse_event::moved, x, static_cast<std::int16_t>(y + 2), 1);
     expect_driver(110, 2);
     script.then([&] {
         EXPECT_EQ(pixel(arrow.x2 - 1, arrow.y2 - 1), bgi::RED);
         EXPECT_TRUE(outlined(arrow, bgi::LIGHTGRAY));
     });
-    script.event(event_left_released, x, y);
+    script.event(mouse_event::left_released, x, y);
     script.then([&] { EXPECT_EQ(pixel(arrow.x2 - 1, arrow.y2 - 1), bgi::BLUE); });
     script.keys({13});
     run(100);

@@ -60,7 +60,7 @@ class TaskRig : public PanelRig {
         script.then(std::move(probe));
     }
     // The first ordinary event after entering a screen is dropped.
-    void first_event() { script.event(panel::event_moved, 630, 10); }
+    void first_event() { script.event(panel::mouse_event::moved, 630, 10); }
 
     // The screen left by the script's own steps, not by running out.
     void expect_left_by_script() {
