@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,33 @@ constexpr int hex_digit(char c) {
     if (c >= 'A' && c <= 'F')
         return c - 'A' + 10;
     return -1;
+}
+
+// A command-line number: decimal, or 0x followed by hexadecimal digits, with
+// an optional leading '-'; nullopt for anything else or beyond 32 bits.
+inline std::optional<std::int64_t> parse_number(std::string_view text) {
+    bool negative = false;
+    if (!text.empty() && text[0] == '-') {
+        negative = true;
+        text.remove_prefix(1);
+    }
+    int radix = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        radix = 16;
+        text.remove_prefix(2);
+    }
+    if (text.empty() || text.size() > 10)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (char c : text) {
+        const int digit = hex_digit(c);
+        if (digit < 0 || digit >= radix)
+            return std::nullopt;
+        value = value * radix + digit;
+    }
+    if (value > 0xFFFFFFFFLL)
+        return std::nullopt;
+    return negative ? -value : value;
 }
 
 // `text` without leading and trailing whitespace.

@@ -1,6 +1,6 @@
 #include <string>
 
-#include "platform/machine/commands.h"
+#include "tools/commands/vsdos_command.h"
 #include "tools/tool_info.h"
 
 int main(int argc, char** argv) {
@@ -8,8 +8,8 @@ int main(int argc, char** argv) {
     const std::string help =
         std::string(
             "vsdos: looks at and changes the shared machine (vectors, memory, interrupts).\n") +
-        platform::machine::vsdos_usage_text();
+        tools::vsdos_usage_text();
     if (auto status = tools::answer_help_or_version(args, "vsdos", help))
         return *status;
-    return platform::machine::vsdos_command(args);
+    return tools::vsdos_command(args);
 }

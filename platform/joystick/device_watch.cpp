@@ -1,5 +1,4 @@
 #include "platform/joystick/device_watch.h"
-#include "base/driver_protocol.h"
 
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -10,11 +9,12 @@
 #include <memory>
 #include <optional>
 
+#include "base/driver_protocol.h"
+#include "base/text.h"
 #include "platform/joystick/host_joystick.h"
 #include "platform/joystick/joystick_source.h"
 #include "platform/joystick/stop_signals.h"
 #include "platform/joystick/virtual_test_stick.h"
-#include "platform/machine/commands.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/resident_driver.h"
 
@@ -38,8 +38,11 @@ bool is_watch_source(std::string_view source) {
            (source.starts_with("virtual-test:") && source.size() > 13);
 }
 
+// The usage text of the command that runs the watch.
+const char* watch_usage = "";
+
 int usage_error(const std::string& message) {
-    std::fprintf(stderr, "mousedrv: %s\n%s", message.c_str(), machine::mousedrv_usage_text());
+    std::fprintf(stderr, "mousedrv: %s\n%s", message.c_str(), watch_usage);
     return status_usage;
 }
 
@@ -64,7 +67,7 @@ std::optional<WatchOptions> parse_options(const std::vector<std::string>& args) 
             options.source = value;
             continue;
         }
-        const auto number = machine::parse_number(value);
+        const auto number = base::parse_number(value);
         const std::int64_t high = option == "--count" ? 0xFFFFFFFFLL : max_seconds;
         if (!number || *number < 1 || *number > high) {
             usage_error("bad number in '" + option + " " + value + "' (1 to " +
@@ -340,7 +343,8 @@ View look(machine::Machine& m, ControllerWatch& controller) {
 
 }  // namespace
 
-int watch_device(const std::vector<std::string>& args) {
+int watch_device(const std::vector<std::string>& args, const char* usage_text) {
+    watch_usage = usage_text;
     const std::optional<WatchOptions> options = parse_options(args);
     if (!options)
         return status_usage;

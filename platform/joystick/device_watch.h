@@ -9,7 +9,7 @@
 namespace platform::joystick {
 
 // `args` is the whole command line ("mousedrv", "watch", options...); gives
-// the exit status.
-int watch_device(const std::vector<std::string>& args);
+// the exit status. A bad command line is reported with `usage_text`.
+int watch_device(const std::vector<std::string>& args, const char* usage_text);
 
 }  // namespace platform::joystick

@@ -131,12 +131,4 @@ int serve_source(const std::string& source, int ready_fd) {
     return 0;
 }
 
-machine::JoystickCommands mousedrv_commands() {
-    machine::JoystickCommands commands;
-    commands.list = list_controllers;
-    commands.serve = serve_source;
-    commands.watch = watch_device;
-    return commands;
-}
-
 }  // namespace platform::joystick

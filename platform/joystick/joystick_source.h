@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/joystick/joystick_mapping.h"
-#include "platform/machine/commands.h"
 
 namespace platform::joystick {
 
@@ -23,8 +22,5 @@ const char* layout_name(Layout layout);
 // reading into the driver until the driver no longer wants it or a
 // termination signal arrives. Reports "ok TEXT" or "error TEXT" on ready_fd.
 int serve_source(const std::string& source, int ready_fd);
-
-// The listing, the source and the watch, for machine::set_joystick_commands.
-machine::JoystickCommands mousedrv_commands();
 
 }  // namespace platform::joystick

@@ -39,6 +39,11 @@ const char* describe(CallStatus status);
 // The name this program was started under, for its messages.
 const char* program_name();
 
+// Removes the memory file of the configured machine, so that the next open
+// makes a fresh one (for a damaged file); the directory must pass the
+// machine's checks.
+void remove_memory_file();
+
 // Called in the owner's process with the caller's frame; changes it in place.
 using InterruptHandler = void (*)(Registers& regs, void* context);
 

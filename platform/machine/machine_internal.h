@@ -134,9 +134,6 @@ State& process_state();
 
 // VSDOS_MACHINE, else $XDG_RUNTIME_DIR/vsdos, else /tmp/vsdos-<uid>.
 std::string configured_directory();
-// Removes the memory file of the configured machine (a damaged one, for a
-// reset), when the directory passes the machine's checks.
-void remove_memory_file();
 
 Bookkeeping& bookkeeping();
 const std::string& machine_directory();

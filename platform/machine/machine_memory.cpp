@@ -296,19 +296,6 @@ std::string configured_directory() {
     return "/tmp/vsdos-" + std::to_string(getuid());
 }
 
-void remove_memory_file() {
-    std::string error;
-    const int dir_fd = open_directory(normal_directory(configured_directory()), error);
-    if (dir_fd < 0)
-        return;
-    struct stat info {};
-    if (fstatat(dir_fd, "memory", &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-        info.st_uid == getuid()) {
-        unlinkat(dir_fd, "memory", 0);
-    }
-    close(dir_fd);
-}
-
 Bookkeeping& bookkeeping() {
     return *reinterpret_cast<Bookkeeping*>(state.file.bytes + bookkeeping_linear);
 }
@@ -366,6 +353,20 @@ Lock::~Lock() {
 }
 
 }  // namespace detail
+
+void remove_memory_file() {
+    std::string error;
+    const int dir_fd =
+        detail::open_directory(detail::normal_directory(detail::configured_directory()), error);
+    if (dir_fd < 0)
+        return;
+    struct stat info {};
+    if (fstatat(dir_fd, "memory", &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+        info.st_uid == getuid()) {
+        unlinkat(dir_fd, "memory", 0);
+    }
+    close(dir_fd);
+}
 
 using namespace detail;
 

@@ -1,9 +1,9 @@
 #include "platform/machine/reading_setting.h"
 
+#include "base/text.h"
+
 #include <algorithm>
 #include <optional>
-
-#include "platform/machine/commands.h"
 
 namespace platform::mousedrv {
 
@@ -21,7 +21,7 @@ ReadingSetting parse_reading_setting(std::string_view text) {
         setting.outcome = ReadingSetting::Outcome::unknown_field;
         return setting;
     }
-    const auto value = platform::machine::parse_number(text.substr(equals + 1));
+    const auto value = base::parse_number(text.substr(equals + 1));
     if (!value || *value < -32768 || *value > 0xFFFF) {
         setting.outcome = ReadingSetting::Outcome::bad_number;
         return setting;
@@ -39,7 +39,7 @@ constexpr std::string_view blanks = " \t\r";
 std::optional<std::int16_t> reading_word(std::string_view word) {
     if (word.starts_with('+'))
         word.remove_prefix(1);
-    const auto value = platform::machine::parse_number(word);
+    const auto value = base::parse_number(word);
     if (!value || *value < -32768 || *value > 0xFFFF)
         return std::nullopt;
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(*value));

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/machine/commands.h"
 #include "platform/machine/machine.h"
 #include "tests/common/fuzz_input.h"
+#include "tools/commands/mousedrv_command.h"
+#include "tools/commands/vsdos_command.h"
 
 namespace {
 
@@ -56,9 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         if (args[0] == "mousedrv") {
-            platform::machine::mousedrv_command(args);
+            tools::mousedrv_command(args);
         } else {
-            platform::machine::vsdos_command(args);
+            tools::vsdos_command(args);
         }
     }
     return 0;
