@@ -7,12 +7,14 @@
 // the handler is installed and freed after the game; while such a handler
 // works, the stack is marked in use and the handler's working record lives
 // on it, just below the starting stack pointer at byte 3064. Without an
-// allocated stack those handlers do nothing.
+// allocated stack those handlers do nothing. The stack is held by a
+// HandlerStack handle; the handlers find the one that is held.
 #pragma once
 
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <optional>
 #include <utility>
 
 namespace launcher {
@@ -20,11 +22,25 @@ namespace launcher {
 constexpr std::size_t handler_stack_size_bytes = 3072;
 constexpr std::size_t handler_stack_pointer_offset = 3064;
 
-// Takes the stack from the heap (a second call keeps the first stack).
-// False when no memory is left.
-bool allocate_handler_stack();
-// Gives it back; harmless when none is allocated.
-void free_handler_stack();
+// The stack while the handle lives: taken from the heap by allocate(),
+// given back when the handle goes. There is one stack at a time.
+class HandlerStack {
+  public:
+    // nullopt when no memory is left or a stack is held already.
+    static std::optional<HandlerStack> allocate();
+    HandlerStack(HandlerStack&& other) noexcept;
+    HandlerStack& operator=(HandlerStack&& other) noexcept;
+    HandlerStack(const HandlerStack&) = delete;
+    HandlerStack& operator=(const HandlerStack&) = delete;
+    ~HandlerStack();
+    // Gives the stack back now; harmless when it has gone already.
+    void release();
+
+  private:
+    explicit HandlerStack(std::byte* bytes) : bytes_(bytes) {}
+    std::byte* bytes_ = nullptr;
+};
+
 bool handler_stack_allocated();
 // True only while a handler's work runs on the stack.
 bool handler_stack_in_use();

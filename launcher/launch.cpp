@@ -194,8 +194,11 @@ int launch(const std::vector<std::string>& args, LaunchSettings& settings) {
     const int vector = hooked->vector();
 
     write_vector_number(block.bytes(), layout, vector);
-    if (layout.needs_handler_stack && !allocate_handler_stack()) {
-        return host_failure("no memory left for the handler stack");
+    std::optional<HandlerStack> handler_stack;
+    if (layout.needs_handler_stack) {
+        handler_stack = HandlerStack::allocate();
+        if (!handler_stack)
+            return host_failure("no memory left for the handler stack");
     }
     print_vector(vector);
 
@@ -212,7 +215,7 @@ int launch(const std::vector<std::string>& args, LaunchSettings& settings) {
 
     hooked->unhook();
     device::forget_device();
-    free_handler_stack();
+    handler_stack.reset();
     if (const int signal = platform::machine::pending_termination_signal(); signal != 0) {
         std::fflush(stdout);
         return 128 + signal;

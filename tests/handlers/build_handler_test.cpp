@@ -11,8 +11,11 @@ constexpr std::size_t side = 4, forward = 8, turn = 12, button_bits = 28, comman
 
 class BuildHandler : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(launcher::allocate_handler_stack()); }
-    void TearDown() override { launcher::free_handler_stack(); }
+    void SetUp() override {
+        stack = launcher::HandlerStack::allocate();
+        ASSERT_TRUE(stack);
+    }
+    std::optional<launcher::HandlerStack> stack;
 };
 
 struct BuildRig : Rig {
@@ -116,7 +119,7 @@ TEST_F(BuildHandler, WorksOnTheHandlerStack) {
     EXPECT_EQ(rig.s32(button_bits), 0x01);
 
     // Without the stack the handler does nothing.
-    launcher::free_handler_stack();
+    stack->release();
     EXPECT_FALSE(launcher::handler_stack_allocated());
     const std::vector<std::uint8_t> before = rig.block;
     rig.poll(buttons(0x01));
@@ -125,4 +128,14 @@ TEST_F(BuildHandler, WorksOnTheHandlerStack) {
 }
 
 }  // namespace
+TEST_F(BuildHandler, OneHandlerStackAtATimeGivenBackByItsHandle) {
+    EXPECT_FALSE(launcher::HandlerStack::allocate());  // the fixture holds one
+    launcher::HandlerStack moved = std::move(*stack);
+    stack->release();  // moved from: holds nothing
+    EXPECT_TRUE(launcher::handler_stack_allocated());
+    { launcher::HandlerStack gone = std::move(moved); }
+    EXPECT_FALSE(launcher::handler_stack_allocated());
+    EXPECT_TRUE(launcher::HandlerStack::allocate());
+}
+
 }  // namespace handler_test

@@ -64,7 +64,8 @@ TEST(WriteVectorNumber, ByLayout) {
 }
 
 TEST(MakeHandler, OneDriverCallPerPollAndVectorKept) {
-    ASSERT_TRUE(launcher::allocate_handler_stack());
+    const auto stack = launcher::HandlerStack::allocate();
+    ASSERT_TRUE(stack);
     for (int t = 1; t < launcher::game_type_count; ++t) {
         for (const DeviceKind kind : {DeviceKind::striker, DeviceKind::gyrox}) {
             const auto type = static_cast<GameType>(t);
@@ -82,7 +83,6 @@ TEST(MakeHandler, OneDriverCallPerPollAndVectorKept) {
             }
         }
     }
-    launcher::free_handler_stack();
 }
 
 TEST(MakeHandler, FollowsTheGameTypeSetAfterConstruction) {

@@ -11,8 +11,11 @@ constexpr std::size_t pitch = 0, vertical = 4, heading = 8, sideways = 12, bank 
 
 class DescentHandler : public ::testing::Test {
   protected:
-    void SetUp() override { ASSERT_TRUE(launcher::allocate_handler_stack()); }
-    void TearDown() override { launcher::free_handler_stack(); }
+    void SetUp() override {
+        stack = launcher::HandlerStack::allocate();
+        ASSERT_TRUE(stack);
+    }
+    std::optional<launcher::HandlerStack> stack;
 };
 
 TEST_F(DescentHandler, StrikerAxes) {
@@ -136,7 +139,7 @@ TEST_F(DescentHandler, WorksOnTheHandlerStack) {
     rig.reader.on_read = [&] { in_use_at_read = launcher::handler_stack_in_use(); };
     rig.poll(buttons(0x04));
     EXPECT_TRUE(in_use_at_read);
-    launcher::free_handler_stack();
+    stack->release();
     const std::vector<std::uint8_t> before = rig.block;
     rig.poll(buttons(0));
     EXPECT_EQ(rig.block, before);

@@ -11,7 +11,7 @@ namespace handler_test {
 namespace {
 
 void poll_family(benchmark::State& state, GameType type, DeviceKind kind) {
-    launcher::allocate_handler_stack();
+    auto stack = launcher::HandlerStack::allocate();
     Rig rig(type, kind);
     if (launcher::family_layout(type).family == launcher::Family::build) {
         device::block::store16(rig.block, 102, 1);  // the game's command word
@@ -26,7 +26,6 @@ void poll_family(benchmark::State& state, GameType type, DeviceKind kind) {
         benchmark::DoNotOptimize(rig.block.data());
         benchmark::ClobberMemory();
     }
-    launcher::free_handler_stack();
 }
 
 BENCHMARK_CAPTURE(poll_family, doom_striker, GameType::doom, DeviceKind::striker);
@@ -39,7 +38,7 @@ BENCHMARK_CAPTURE(poll_family, d2_striker, GameType::d2, DeviceKind::striker);
 BENCHMARK_CAPTURE(poll_family, d2_gyrox, GameType::d2, DeviceKind::gyrox);
 
 void poll_real_driver(benchmark::State& state, GameType type, DeviceKind kind) {
-    launcher::allocate_handler_stack();
+    auto stack = launcher::HandlerStack::allocate();
     {
         DriverRig rig(type, kind);
         if (!rig.ready()) {
@@ -52,7 +51,6 @@ void poll_real_driver(benchmark::State& state, GameType type, DeviceKind kind) {
             }
         }
     }
-    launcher::free_handler_stack();
 }
 
 BENCHMARK_CAPTURE(poll_real_driver, doom_striker, GameType::doom, DeviceKind::striker);

@@ -64,7 +64,8 @@ TEST(NoAllocation, CountingNewSeesAnAllocation) {
 }
 
 TEST(NoAllocation, EveryGameAndDevicePollsWithoutTheHeap) {
-    ASSERT_TRUE(launcher::allocate_handler_stack());
+    const auto stack = launcher::HandlerStack::allocate();
+    ASSERT_TRUE(stack);
     for (int t = 1; t < launcher::game_type_count; ++t) {
         for (const DeviceKind kind : {DeviceKind::striker, DeviceKind::gyrox}) {
             const auto type = static_cast<GameType>(t);
@@ -89,13 +90,13 @@ TEST(NoAllocation, EveryGameAndDevicePollsWithoutTheHeap) {
             EXPECT_EQ(allocations.exchange(0), 0) << "game type " << t << " kind " << int(kind);
         }
     }
-    launcher::free_handler_stack();
 }
 
 // The whole poll as the launcher runs it for the game: the handler, the
 // driver read through interrupt 0x33 and the reading from machine memory.
 TEST(NoAllocation, PollsOnTheRealDriverPathWithoutTheHeap) {
-    ASSERT_TRUE(launcher::allocate_handler_stack());
+    const auto stack = launcher::HandlerStack::allocate();
+    ASSERT_TRUE(stack);
     for (int t = 1; t < launcher::game_type_count; ++t) {
         const auto type = static_cast<GameType>(t);
         DriverRig rig(type, DeviceKind::striker);
@@ -109,7 +110,6 @@ TEST(NoAllocation, PollsOnTheRealDriverPathWithoutTheHeap) {
         counting = false;
         EXPECT_EQ(allocations.exchange(0), 0) << "game type " << t;
     }
-    launcher::free_handler_stack();
 }
 
 }  // namespace
