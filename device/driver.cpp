@@ -188,7 +188,7 @@ std::uint16_t get_button_bit(std::uint16_t button) {
 }
 
 MouseReading read_mouse() {
-    machine::Registers regs;
+    platform::machine::Registers regs;
     regs.ax = function::mouse_state;
     if (!call_driver(regs))
         return {};

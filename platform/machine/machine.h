@@ -131,6 +131,3 @@ class Machine {
 };
 
 }  // namespace platform::machine
-
-// The name the graphics tests still use; goes once they say platform::machine.
-namespace machine = platform::machine;

@@ -256,7 +256,7 @@ TEST_F(Input, ScreenshotsShowTheFramebufferWithThePalette) {
 
 std::vector<Event> handler_saw;
 
-void driver_event_handler(machine::Registers& regs, void*) {
+void driver_event_handler(platform::machine::Registers& regs, void*) {
     handler_saw.push_back(
         {regs.ax, regs.bx, static_cast<std::int16_t>(regs.cx), static_cast<std::int16_t>(regs.dx)});
 }
@@ -269,7 +269,7 @@ TEST_F(Input, MouseThroughTheLoadedDriverOnInterrupt33) {
     setenv("VSDOS_MACHINE", (root.path() / "m").c_str(), 1);
     unsetenv("CMOUSE");
     std::string error;
-    machine::Machine* m = machine::Machine::open(error);
+    platform::machine::Machine* m = platform::machine::Machine::open(error);
     ASSERT_NE(m, nullptr) << error;
     mousedrv::load(*m, 76);
     input::wiring::set_driver_link(input::wiring::default_driver_link());
@@ -279,19 +279,19 @@ TEST_F(Input, MouseThroughTheLoadedDriverOnInterrupt33) {
 
     auto entry = m->install_entry(driver_event_handler, nullptr);
     ASSERT_TRUE(entry);
-    machine::Registers regs;
+    platform::machine::Registers regs;
     regs.ax = 0x000C;
     regs.cx = input::mouse_event::left_pressed | input::mouse_event::right_released;
     regs.es = entry->segment;
     regs.dx = entry->offset;
-    ASSERT_EQ(m->raise(0x33, regs), machine::CallStatus::ok);
+    ASSERT_EQ(m->raise(0x33, regs), platform::machine::CallStatus::ok);
 
     std::vector<mousedrv::MouseState> changes;
     mousedrv::MouseState last;
     while (!input::kbhit()) {
-        machine::Registers call;
+        platform::machine::Registers call;
         call.ax = 0x0003;
-        ASSERT_EQ(m->raise(0x33, call), machine::CallStatus::ok);
+        ASSERT_EQ(m->raise(0x33, call), platform::machine::CallStatus::ok);
         const mousedrv::MouseState now{call.bx, static_cast<std::int16_t>(call.cx),
                                        static_cast<std::int16_t>(call.dx)};
         if (now.buttons != last.buttons || now.x != last.x || now.y != last.y)
@@ -312,7 +312,7 @@ TEST_F(Input, MouseThroughTheLoadedDriverOnInterrupt33) {
 
     regs = {};
     regs.ax = 0x000C;  // mask 0: no more events
-    ASSERT_EQ(m->raise(0x33, regs), machine::CallStatus::ok);
+    ASSERT_EQ(m->raise(0x33, regs), platform::machine::CallStatus::ok);
     script("press\nkey q\n");
     while (!input::kbhit()) {
     }
