@@ -41,7 +41,6 @@ class ScreenTable {
         screen_.hit_count = data.hit_count;
         screen_.box_count = data.box_count;
         screen_.labels = labels_.data();
-        screen_.label_count_copy = static_cast<std::uint16_t>(LabelCount);
         screen_.label_count = static_cast<std::uint16_t>(LabelCount);
     }
     ScreenTable(const ScreenTable&) = delete;

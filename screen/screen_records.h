@@ -30,7 +30,6 @@ struct Screen {
     std::uint16_t hit_count = 0;
     std::uint16_t box_count = 0;
     ScreenLabel* labels = nullptr;
-    std::uint16_t label_count_copy = 0;  // kept equal to label_count, not used
     std::uint16_t label_count = 0;
 };
 

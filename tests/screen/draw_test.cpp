@@ -27,7 +27,7 @@ class Drawing : public Toolkit {
         s.hit_count = 3;
         s.box_count = 2;
         s.labels = labels.data();
-        s.label_count_copy = s.label_count = 3;
+        s.label_count = 3;
     }
 
     // Counts of WHITE and LIGHTGRAY pixels inside the rectangle.

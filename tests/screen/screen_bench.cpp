@@ -52,7 +52,7 @@ void draw_screen(benchmark::State& state) {
         items[i] = {200, y, 440, static_cast<std::int16_t>(y + 30)};
         labels[i] = {"", 1, 220, static_cast<std::int16_t>(y + 5)};
     }
-    screen::Screen s{"Main Menu", 0, items.data(), 8, 8, labels.data(), 8, 8};
+    screen::Screen s{"Main Menu", 0, items.data(), 8, 8, labels.data(), 8};
     for (auto _ : state) screen::draw_screen(rig.context, s);
 }
 BENCHMARK(draw_screen);
