@@ -22,8 +22,6 @@ const char* text_of(std::uint16_t message) {
     return text != nullptr ? text : "";
 }
 
-enum class Align { centred, right, left };
-
 bool is_whitespace(char c) {
     return (c >= 0x09 && c <= 0x0D) || c == ' ';
 }
@@ -94,7 +92,7 @@ class Layout {
         }
     }
 
-    void draw(Align align) {
+    void draw(Alignment align) {
         const int rows = row_ + 1;
         const int row_height = bgi::textheight("Sp") + 1;
         if (rows * row_height > bottom_ - top_)
@@ -110,9 +108,9 @@ class Layout {
                 line += piece_text(pieces_[j]);
             }
             const int line_width = bgi::textwidth(line.c_str());
-            const int offset_x = align == Align::centred ? (width_ - line_width) / 2
-                                 : align == Align::right ? width_ - line_width
-                                                         : 0;
+            const int offset_x = align == Alignment::centred ? (width_ - line_width) / 2
+                                 : align == Alignment::right ? width_ - line_width
+                                                             : 0;
             bgi::outtextxy(left_ + offset_x, top_ + offset_y + pieces_[i].row * row_height,
                            line.c_str());
         }
@@ -171,7 +169,7 @@ void set_layout_text_source(MessageTextSource source) {
 }
 
 void layout_text_box(const TextBox& box, std::uint16_t highlight) {
-    const bool paragraph = box.style == 1;
+    const bool paragraph = box.style == TextStyle::paragraph;
     bgi::setcolor(paragraph || highlight == 1 ? bgi::WHITE : bgi::LIGHTGRAY);
     if (paragraph)
         bgi::setusercharsize(14, 10, 14, 10);
@@ -179,9 +177,7 @@ void layout_text_box(const TextBox& box, std::uint16_t highlight) {
         bgi::setusercharsize(5, 3, 5, 3);
     Layout layout(box.left, box.top, box.right, box.bottom);
     for (std::uint16_t i = 0; i < box.count; ++i) layout.add_message(text_of(box.messages[i]));
-    layout.draw(box.alignment == 0   ? Align::centred
-                : box.alignment == 2 ? Align::right
-                                     : Align::left);
+    layout.draw(box.alignment);
     if (paragraph)
         bgi::setusercharsize(5, 3, 5, 3);
 }
@@ -189,9 +185,7 @@ void layout_text_box(const TextBox& box, std::uint16_t highlight) {
 void layout_text_box(const WrappedMessage& box) {
     Layout layout(box.left, box.top, box.right, box.bottom);
     layout.add_message(text_of(box.message));
-    layout.draw(box.alignment == 1   ? Align::centred
-                : box.alignment == 2 ? Align::right
-                                     : Align::left);
+    layout.draw(box.alignment);
 }
 
 bool draw_wrapped_message(std::uint16_t message, const LayoutSet& set) {
@@ -212,9 +206,9 @@ void fit_label(FitEntry& entry) {
     const int top = *entry.top, bottom = *entry.bottom, margin = entry.margin;
     const int shortfall = (right - left) - (2 * margin + width);
     if (shortfall < 0) {
-        if (entry.growth == 0) {
+        if (entry.growth == Growth::rightward) {
             right -= shortfall;
-        } else if (entry.growth == 1) {
+        } else if (entry.growth == Growth::both_ways) {
             right -= shortfall / 2;
             left += shortfall / 2;
         } else {
@@ -224,9 +218,10 @@ void fit_label(FitEntry& entry) {
     *entry.left = static_cast<std::int16_t>(left);
     *entry.right = static_cast<std::int16_t>(right);
     *entry.label_y = static_cast<std::int16_t>(top + (bottom - top - height) / 2 - 3);
-    const int label_x = entry.alignment == 0   ? left + margin
-                        : entry.alignment == 1 ? left + (right - left - width + 5) / 2
-                                               : right - width - margin - 5;
+    const int label_x = entry.alignment == Alignment::left ? left + margin
+                        : entry.alignment == Alignment::centred
+                            ? left + (right - left - width + 5) / 2
+                            : right - width - margin - 5;
     *entry.label_x = static_cast<std::int16_t>(label_x);
 }
 

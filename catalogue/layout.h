@@ -7,13 +7,20 @@
 
 namespace catalogue {
 
+// Where a text sits across its box or label.
+enum class Alignment : std::uint8_t { left, centred, right };
+// Which way a fitted box grows when its text does not fit.
+enum class Growth : std::uint8_t { rightward, both_ways, leftward };
+// A text box's look: normal, or the smaller paragraph style, always WHITE.
+enum class TextStyle : std::uint8_t { normal, paragraph };
+
 // The control panel's form of a wrapped text box.
 struct TextBox {
     const std::uint16_t* messages = nullptr;  // laid out one after another
     std::uint16_t count = 0;
     std::int16_t left = 0, top = 0, right = 0, bottom = 0;
-    std::uint16_t style = 0;      // 1: paragraph style (smaller, always WHITE)
-    std::uint16_t alignment = 0;  // 0 centred, 2 right, anything else left
+    TextStyle style = TextStyle::normal;
+    Alignment alignment = Alignment::centred;
 };
 
 // The menu's form: one message.
@@ -21,7 +28,7 @@ struct WrappedMessage {
     std::uint16_t message = 0;
     std::uint16_t count = 1;
     std::int16_t left = 0, top = 0, right = 0, bottom = 0;
-    std::uint16_t alignment = 0;  // 1 centred, 2 right, anything else left
+    Alignment alignment = Alignment::left;
 };
 
 // One stretch of one message's text on one row.
@@ -43,10 +50,10 @@ struct FitEntry {
     std::int16_t* label_x = nullptr;
     std::int16_t* label_y = nullptr;
     std::uint16_t* message = nullptr;
-    std::int16_t width = 0;      // scratch: the text width during fitting
-    std::int16_t growth = 0;     // 0 to the right, 1 both sides, 2 to the left
-    std::int16_t alignment = 0;  // 0 left, 1 centred, 2 right
-    std::int16_t margin = 0;     // pixels
+    std::int16_t width = 0;  // scratch: the text width during fitting
+    Growth growth = Growth::rightward;
+    Alignment alignment = Alignment::left;
+    std::int16_t margin = 0;  // pixels
 };
 
 struct LayoutSet {

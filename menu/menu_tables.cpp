@@ -8,13 +8,16 @@
 namespace menu {
 namespace {
 
+using catalogue::Alignment;
+using catalogue::Growth;
+
 struct FitStyle {
-    std::int16_t growth = 0;     // 0 to the right, 1 both sides, 2 to the left
-    std::int16_t alignment = 0;  // 0 left, 1 centred
+    Growth growth = Growth::rightward;
+    Alignment alignment = Alignment::left;
 };
-constexpr FitStyle button = {1, 1};
-constexpr FitStyle grows_right = {0, 0};
-constexpr FitStyle label_box = {2, 0};
+constexpr FitStyle button = {Growth::both_ways, Alignment::centred};
+constexpr FitStyle grows_right = {Growth::rightward, Alignment::left};
+constexpr FitStyle label_box = {Growth::leftward, Alignment::left};
 constexpr std::int16_t fit_margin = 5;
 
 template <typename Table, typename Item, typename Label>

@@ -18,7 +18,7 @@ namespace menu {
 inline constexpr std::size_t fit_row_count = 44;
 
 // Message 1009, laid out left-aligned into the bottom of the main menu.
-inline constexpr catalogue::WrappedMessage trademark_line = {1009, 1, 30, 420, 610, 475, 0};
+inline constexpr catalogue::WrappedMessage trademark_line = {1009, 1, 30, 420, 610, 475};
 
 // Made once and kept in place: the fit rows and the layout set point into it.
 struct MenuTables {

@@ -3,8 +3,9 @@
 namespace panel {
 namespace {
 
-constexpr std::uint16_t normal = 0, paragraph = 1;
-constexpr std::uint16_t centred = 0, left = 1, right = 2;
+constexpr catalogue::TextStyle normal = catalogue::TextStyle::normal;
+constexpr catalogue::TextStyle paragraph = catalogue::TextStyle::paragraph;
+constexpr Alignment centred = Alignment::centred, left = Alignment::left, right = Alignment::right;
 
 // Neighbouring cells share their border column.
 constexpr std::int16_t column_x[5] = {186, 253, 320, 387, 454};

@@ -12,7 +12,7 @@ namespace panel {
 // Catalogue message of graphic items: the empty text.
 constexpr std::uint16_t empty_caption = 105;
 
-enum class Alignment : std::uint16_t { centred = 0, left = 1, right = 2 };
+using catalogue::Alignment;
 
 // One rectangle of a screen with its own caption.
 struct PanelItem {

@@ -3,8 +3,9 @@
 namespace panel {
 namespace {
 
-constexpr std::uint16_t normal = 0, paragraph = 1;
-constexpr std::uint16_t centred = 0, left = 1;
+constexpr catalogue::TextStyle normal = catalogue::TextStyle::normal;
+constexpr catalogue::TextStyle paragraph = catalogue::TextStyle::paragraph;
+constexpr Alignment centred = Alignment::centred, left = Alignment::left;
 
 PanelItem items[sensitivity_item_count] = {
     {91, 418, 197, 446, 2001, Alignment::centred},   // OK

@@ -89,19 +89,19 @@ class Layout : public ::testing::Test {
     }
 };
 
-constexpr std::uint16_t left_aligned = 1;  // in a TextBox
+constexpr catalogue::Alignment left_aligned = catalogue::Alignment::left;
 
 TEST_F(Layout, LineFeedsEndingAndStartingTwoMessagesLeaveOneEmptyRow) {
     texts = {{1, "First line\n"}, {2, "\nThird line"}, {3, "First line\n\n  Second"}};
     const std::uint16_t two[] = {1, 2};
-    const TextBox box{two, 2, 10, 0, 600, 100, 0, left_aligned};
+    const TextBox box{two, 2, 10, 0, 600, 100, catalogue::TextStyle::normal, left_aligned};
     // Three rows of 16 pixels in 100: offset (100 - 48) / 2.
     EXPECT_EQ(laid_out([&] { catalogue::layout_text_box(box, 1); }),
               drawn({{10, 26, "First line "}, {10, 58, "Third line "}}));
 
     // Blank space after a line feed is skipped: two line feeds, one break.
     const std::uint16_t one[] = {3};
-    const TextBox single{one, 1, 10, 0, 600, 100, 0, left_aligned};
+    const TextBox single{one, 1, 10, 0, 600, 100, catalogue::TextStyle::normal, left_aligned};
     EXPECT_EQ(laid_out([&] { catalogue::layout_text_box(single, 1); }),
               drawn({{10, 34, "First line "}, {10, 50, "Second "}}));
 }
@@ -109,18 +109,26 @@ TEST_F(Layout, LineFeedsEndingAndStartingTwoMessagesLeaveOneEmptyRow) {
 TEST_F(Layout, SecondMessageContinuesTheRowOrStartsTheNextWhenItsWordDoesNotFit) {
     texts = {{4, "Press the"}, {5, "red button"}};
     const std::uint16_t messages[] = {4, 5};
-    const TextBox wide{messages, 2, 0, 0, 600, 40, 0, left_aligned};
+    const TextBox wide{messages, 2, 0, 0, 600, 40, catalogue::TextStyle::normal, left_aligned};
     EXPECT_EQ(laid_out([&] { catalogue::layout_text_box(wide, 1); }),
               drawn({{0, 12, "Press the red button"}}));
 
     // "red" does not fit after "Press the"; the joining space is not counted.
     const int narrow = width("Press the") + width("re");
     ASSERT_GE(narrow, width("red button"));
-    const TextBox box{messages, 2, 0, 0, static_cast<std::int16_t>(narrow), 40, 0, left_aligned};
+    const TextBox box{
+        messages,    2, 0, 0, static_cast<std::int16_t>(narrow), 40, catalogue::TextStyle::normal,
+        left_aligned};
     EXPECT_EQ(laid_out([&] { catalogue::layout_text_box(box, 1); }),
               drawn({{0, 4, "Press the "}, {0, 20, "red button "}}));
-    const TextBox exact{
-        messages, 2, 0, 0, static_cast<std::int16_t>(width("Press thered")), 40, 0, left_aligned};
+    const TextBox exact{messages,
+                        2,
+                        0,
+                        0,
+                        static_cast<std::int16_t>(width("Press thered")),
+                        40,
+                        catalogue::TextStyle::normal,
+                        left_aligned};
     EXPECT_EQ(laid_out([&] { catalogue::layout_text_box(exact, 1); }),
               drawn({{0, 4, "Press the red"}, {0, 20, "button "}}));
 }
@@ -129,17 +137,19 @@ TEST_F(Layout, AlignmentCountsTheTrailingSpaceOfARow) {
     texts = {{6, "OK"}};
     const int row = width("OK ");
     const std::uint16_t message[] = {6};
+    using catalogue::Alignment;
     struct Case {
-        std::uint16_t text_box_alignment, wrapped_alignment;
+        Alignment alignment;
         int x;
     };
-    const Case cases[] = {
-        {0, 1, 100 + (200 - row) / 2}, {2, 2, 100 + 200 - row}, {1, 0, 100}, {7, 7, 100}};
+    const Case cases[] = {{Alignment::centred, 100 + (200 - row) / 2},
+                          {Alignment::right, 100 + 200 - row},
+                          {Alignment::left, 100}};
     for (const Case& c : cases) {
         const Frame expected = drawn({{c.x, 12, "OK "}}, bgi::LIGHTGRAY);
-        const TextBox box{message, 1, 100, 0, 300, 40, 0, c.text_box_alignment};
+        const TextBox box{message, 1, 100, 0, 300, 40, catalogue::TextStyle::normal, c.alignment};
         EXPECT_EQ(laid_out([&] { catalogue::layout_text_box(box, 0); }), expected) << c.x;
-        const WrappedMessage wrapped{6, 1, 100, 0, 300, 40, c.wrapped_alignment};
+        const WrappedMessage wrapped{6, 1, 100, 0, 300, 40, c.alignment};
         bgi::setcolor(bgi::LIGHTGRAY);
         EXPECT_EQ(laid_out([&] { catalogue::layout_text_box(wrapped); }), expected) << c.x;
     }
@@ -147,14 +157,14 @@ TEST_F(Layout, AlignmentCountsTheTrailingSpaceOfARow) {
 
 TEST_F(Layout, WrappedRowsStartWithoutTheirLeadingSpaces) {
     texts = {{7, "alpha    beta"}};
-    const WrappedMessage box{7, 1, 20, 0, static_cast<std::int16_t>(20 + width("alpha ")), 32, 0};
+    const WrappedMessage box{7, 1, 20, 0, static_cast<std::int16_t>(20 + width("alpha ")), 32};
     EXPECT_EQ(laid_out([&] { catalogue::layout_text_box(box); }),
               drawn({{20, 0, "alpha  "}, {20, 16, "beta "}}));
 }
 
 TEST_F(Layout, RowsThatExactlyFillTheBoxAreDrawnFromItsTop) {
     texts = {{8, "One\nTwo"}};
-    const WrappedMessage box{8, 1, 0, 50, 300, 50 + 2 * 16, 0};
+    const WrappedMessage box{8, 1, 0, 50, 300, 50 + 2 * 16};
     EXPECT_EQ(laid_out([&] { catalogue::layout_text_box(box); }),
               drawn({{0, 50, "One "}, {0, 66, "Two "}}));
 }
@@ -162,7 +172,8 @@ TEST_F(Layout, RowsThatExactlyFillTheBoxAreDrawnFromItsTop) {
 TEST_F(Layout, OneRowTooManyPrintsThePiecesLastFirstAndEnds) {
     texts = {{9, "One\nTwo and"}, {10, "more"}};
     const std::uint16_t messages[] = {9, 10};
-    const TextBox box{messages, 2, 0, 50, 300, 50 + 2 * 16 - 1, 0, left_aligned};
+    const TextBox box{messages,    2, 0, 50, 300, 50 + 2 * 16 - 1, catalogue::TextStyle::normal,
+                      left_aligned};
     EXPECT_EXIT(
         {
             std::freopen(report_path().c_str(), "w", stdout);
@@ -176,7 +187,7 @@ TEST_F(Layout, OneRowTooManyPrintsThePiecesLastFirstAndEnds) {
 
 TEST_F(Layout, AWordWiderThanTheBoxPrintsItAndEnds) {
     texts = {{11, "An unbreakable word"}};
-    const WrappedMessage box{11, 1, 0, 0, static_cast<std::int16_t>(width("unbreak")), 400, 0};
+    const WrappedMessage box{11, 1, 0, 0, static_cast<std::int16_t>(width("unbreak")), 400};
     EXPECT_EXIT(
         {
             std::freopen(report_path().c_str(), "w", stdout);
@@ -191,13 +202,14 @@ TEST_F(Layout, AWordWiderThanTheBoxPrintsItAndEnds) {
 TEST_F(Layout, ParagraphStyleIsWhiteAtFourteenTenthsAndRestoresTheNormalSize) {
     texts = {{12, "Small print"}};
     const std::uint16_t message[] = {12};
-    const TextBox paragraph{message, 1, 0, 0, 400, 40, 1, left_aligned};
+    const TextBox paragraph{message,     1, 0, 0, 400, 40, catalogue::TextStyle::paragraph,
+                            left_aligned};
     // Rows of 12 + 1 pixels: offset (40 - 13) / 2.
     EXPECT_EQ(laid_out([&] { catalogue::layout_text_box(paragraph, 0); }),
               drawn({{0, 13, "Small print "}}, bgi::WHITE, 14, 10));
     EXPECT_EQ(bgi::textheight("Sp"), 15);
 
-    const TextBox normal{message, 1, 0, 0, 400, 40, 0, left_aligned};
+    const TextBox normal{message, 1, 0, 0, 400, 40, catalogue::TextStyle::normal, left_aligned};
     bgi::setusercharsize(14, 10, 14, 10);  // the normal style sets 5/3 itself
     EXPECT_EQ(laid_out([&] { catalogue::layout_text_box(normal, 0); }),
               drawn({{0, 12, "Small print "}}, bgi::LIGHTGRAY));
@@ -207,9 +219,8 @@ TEST_F(Layout, ParagraphStyleIsWhiteAtFourteenTenthsAndRestoresTheNormalSize) {
 
 TEST_F(Layout, DrawWrappedMessageFindsTheFirstEntryWithTheNumber) {
     texts = {{1009, "All trademarks"}, {1010, "Other"}};
-    const WrappedMessage list[] = {{1010, 1, 0, 0, 300, 40, 0},
-                                   {1009, 1, 30, 100, 610, 140, 0},
-                                   {1009, 1, 0, 300, 300, 340, 0}};
+    const WrappedMessage list[] = {
+        {1010, 1, 0, 0, 300, 40}, {1009, 1, 30, 100, 610, 140}, {1009, 1, 0, 300, 300, 340}};
     const catalogue::LayoutSet set{0, nullptr, 3, list};
     bool found = false;
     EXPECT_EQ(laid_out([&] { found = catalogue::draw_wrapped_message(1009, set); }),
@@ -221,7 +232,7 @@ TEST_F(Layout, DrawWrappedMessageFindsTheFirstEntryWithTheNumber) {
 
 TEST_F(Layout, TextsComeFromTheCatalogueByDefault) {
     catalogue::set_layout_text_source(nullptr);
-    const WrappedMessage box{0x8001, 1, 0, 0, 600, 40, 0};
+    const WrappedMessage box{0x8001, 1, 0, 0, 600, 40};
     EXPECT_EQ(laid_out([&] { catalogue::layout_text_box(box); }),
               drawn({{0, 12, "ERROR... No message found! "}}));
 }
@@ -229,8 +240,12 @@ TEST_F(Layout, TextsComeFromTheCatalogueByDefault) {
 TEST_F(Layout, FitLabelGrowsTheRectangleAndPlacesTheLabel) {
     texts = {{1, "Set Directories"}};
     const int w = width("Set Directories"), h = 15;
+    using catalogue::Alignment;
+    using catalogue::Growth;
     struct Case {
-        std::int16_t left, right, growth, alignment;
+        std::int16_t left, right;
+        Growth growth;
+        Alignment alignment;
         std::int16_t new_left, new_right, label_x;
     };
     // A wide box stays as it is; a narrow one (shortfall 2 * 5 + w - 21,
@@ -240,15 +255,18 @@ TEST_F(Layout, FitLabelGrowsTheRectangleAndPlacesTheLabel) {
     const int m = (narrow_right - 100) - (10 + w);
     ASSERT_LT(m, 0);
     const Case cases[] = {
-        {100, 500, 1, 1, 100, 500, static_cast<std::int16_t>(100 + (400 - w + 5) / 2)},
-        {100, 500, 0, 0, 100, 500, 105},
-        {100, 500, 2, 2, 100, 500, static_cast<std::int16_t>(500 - w - 10)},
-        {100, narrow_right, 0, 0, 100, static_cast<std::int16_t>(narrow_right - m), 105},
-        {100, narrow_right, 1, 1, static_cast<std::int16_t>(100 + m / 2),
-         static_cast<std::int16_t>(narrow_right - m / 2),
+        {100, 500, Growth::both_ways, Alignment::centred, 100, 500,
+         static_cast<std::int16_t>(100 + (400 - w + 5) / 2)},
+        {100, 500, Growth::rightward, Alignment::left, 100, 500, 105},
+        {100, 500, Growth::leftward, Alignment::right, 100, 500,
+         static_cast<std::int16_t>(500 - w - 10)},
+        {100, narrow_right, Growth::rightward, Alignment::left, 100,
+         static_cast<std::int16_t>(narrow_right - m), 105},
+        {100, narrow_right, Growth::both_ways, Alignment::centred,
+         static_cast<std::int16_t>(100 + m / 2), static_cast<std::int16_t>(narrow_right - m / 2),
          static_cast<std::int16_t>(100 + m / 2 + (narrow_right - m - 100 - w + 5) / 2)},
-        {100, narrow_right, 2, 0, static_cast<std::int16_t>(100 + m), narrow_right,
-         static_cast<std::int16_t>(100 + m + 5)},
+        {100, narrow_right, Growth::leftward, Alignment::left, static_cast<std::int16_t>(100 + m),
+         narrow_right, static_cast<std::int16_t>(100 + m + 5)},
     };
     for (const Case& c : cases) {
         std::int16_t top = 40, left = c.left, bottom = 70, right = c.right, x = 0, y = 0;
@@ -256,9 +274,10 @@ TEST_F(Layout, FitLabelGrowsTheRectangleAndPlacesTheLabel) {
         catalogue::FitEntry entry{&top,     &left, &bottom,  &right,      &x, &y,
                                   &message, 0,     c.growth, c.alignment, 5};
         catalogue::fit_label(entry);
-        EXPECT_EQ(left, c.new_left) << c.right << " growth " << c.growth;
-        EXPECT_EQ(right, c.new_right) << c.right << " growth " << c.growth;
-        EXPECT_EQ(x, c.label_x) << c.right << " growth " << c.growth;
+        const int growth = static_cast<int>(c.growth);
+        EXPECT_EQ(left, c.new_left) << c.right << " growth " << growth;
+        EXPECT_EQ(right, c.new_right) << c.right << " growth " << growth;
+        EXPECT_EQ(x, c.label_x) << c.right << " growth " << growth;
         EXPECT_EQ(y, 40 + (30 - h) / 2 - 3);
         EXPECT_EQ(top, 40);
         EXPECT_EQ(bottom, 70);

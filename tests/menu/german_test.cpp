@@ -49,17 +49,17 @@ TEST_F(GermanFit, BoxesGrowAroundTheirCentresOrFromTheirFixedEdgeAndStayOnScreen
         // left of its own box, at the common edge of its column. A centred
         // button keeps its margins (an odd shortfall is made up one pixel short).
         EXPECT_LE(*e.label_x + text_width, *e.right);
-        EXPECT_GE(*e.label_x, e.growth == 2 ? 0 : *e.left);
-        if (e.growth == 1) {
+        EXPECT_GE(*e.label_x, e.growth == catalogue::Growth::leftward ? 0 : *e.left);
+        if (e.growth == catalogue::Growth::both_ways) {
             EXPECT_GE(*e.right - *e.left, text_width + 2 * e.margin - 1);
         }
         EXPECT_GE(*e.left, 0);
         EXPECT_LE(*e.right, 639);
         EXPECT_EQ(*e.top, old.y1);
         EXPECT_EQ(*e.bottom, old.y2);
-        if (e.growth == 1) {
+        if (e.growth == catalogue::Growth::both_ways) {
             EXPECT_EQ(*e.left + *e.right, old.x1 + old.x2);
-        } else if (e.growth == 0) {
+        } else if (e.growth == catalogue::Growth::rightward) {
             EXPECT_EQ(*e.left, old.x1);
         } else {
             EXPECT_EQ(*e.right, old.x2);

@@ -151,7 +151,7 @@ TEST_F(Drawing, RefreshFocusRedrawsOnlyBoxesAndLabelsThatChanged) {
 }
 
 TEST_F(Drawing, WrappedMessageLabelIsLaidOutInItsBoxInstead) {
-    const catalogue::WrappedMessage wrapped[] = {{1009, 1, 30, 420, 610, 475, 0}};
+    const catalogue::WrappedMessage wrapped[] = {{1009, 1, 30, 420, 610, 475}};
     const catalogue::LayoutSet layouts{0, nullptr, 1, wrapped};
     context.layouts = &layouts;
     bgi::cleardevice();
