@@ -13,12 +13,36 @@ namespace launcher {
 namespace {
 
 constexpr FamilyLayout no_layout{};
-constexpr FamilyLayout doom_layout{Family::doom, doom_block_size, 0, 4, false};
-constexpr FamilyLayout heretic_layout{Family::heretic, heretic_block_size, 0, 2, false};
-constexpr FamilyLayout dark_layout{Family::dark, dark_block_size, 8, 4, false};
-constexpr FamilyLayout build_layout{Family::build, build_block_size, 2, 2, true};
-constexpr FamilyLayout quake_layout{Family::quake, quake_block_size, 0, 4, false};
-constexpr FamilyLayout descent_layout{Family::descent, descent_block_size, 0, 0, true};
+constexpr FamilyLayout doom_layout{.family = Family::doom,
+                                   .block_size_bytes = doom_block_size,
+                                   .vector_offset = 0,
+                                   .vector_width_bytes = 4,
+                                   .needs_handler_stack = false};
+constexpr FamilyLayout heretic_layout{.family = Family::heretic,
+                                      .block_size_bytes = heretic_block_size,
+                                      .vector_offset = 0,
+                                      .vector_width_bytes = 2,
+                                      .needs_handler_stack = false};
+constexpr FamilyLayout dark_layout{.family = Family::dark,
+                                   .block_size_bytes = dark_block_size,
+                                   .vector_offset = 8,
+                                   .vector_width_bytes = 4,
+                                   .needs_handler_stack = false};
+constexpr FamilyLayout build_layout{.family = Family::build,
+                                    .block_size_bytes = build_block_size,
+                                    .vector_offset = 2,
+                                    .vector_width_bytes = 2,
+                                    .needs_handler_stack = true};
+constexpr FamilyLayout quake_layout{.family = Family::quake,
+                                    .block_size_bytes = quake_block_size,
+                                    .vector_offset = 0,
+                                    .vector_width_bytes = 4,
+                                    .needs_handler_stack = false};
+constexpr FamilyLayout descent_layout{.family = Family::descent,
+                                      .block_size_bytes = descent_block_size,
+                                      .vector_offset = 0,
+                                      .vector_width_bytes = 0,
+                                      .needs_handler_stack = true};
 
 constexpr std::array<const FamilyLayout*, game_type_count> layouts{
     &no_layout,    &doom_layout,  &doom_layout,    &heretic_layout, &heretic_layout, &dark_layout,

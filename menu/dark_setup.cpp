@@ -7,7 +7,12 @@ namespace menu {
 namespace {
 
 constexpr SetupDescription dark_description = {
-    5, static_cast<std::int16_t>(DarkItem::launch_game), -1, {}, false, true,
+    .tab_order_size = 5,
+    .first_focus = static_cast<std::int16_t>(DarkItem::launch_game),
+    .group_label = -1,
+    .sliders = {},
+    .redraw_after_key_action = false,
+    .ok_saves_all = true,
 };
 
 }  // namespace

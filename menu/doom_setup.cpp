@@ -13,13 +13,13 @@ constexpr auto doom_sliders =
     speed_sliders(DoomItem::forward_slider, DoomItem::forward_left, DoomItem::forward_label_box);
 
 constexpr SetupDescription doom_description = {
-    10,
-    item_index(DoomItem::forward_slider),
-    item_index(DoomLabel::speed_settings),
-    doom_sliders,
-    false,
-    false,
-    item_index(DoomItem::hat_group),
+    .tab_order_size = 10,
+    .first_focus = item_index(DoomItem::forward_slider),
+    .group_label = item_index(DoomLabel::speed_settings),
+    .sliders = doom_sliders,
+    .redraw_after_key_action = false,
+    .ok_saves_all = false,
+    .previous_limit = item_index(DoomItem::hat_group),
 };
 
 constexpr std::int16_t grid_label = item_index(DoomLabel::hat_switch_assignments);

@@ -26,12 +26,12 @@ constexpr std::array<SliderSpec, 5> duke3d_sliders() {
 constexpr auto duke3d_slider_table = duke3d_sliders();
 
 constexpr SetupDescription duke3d_description = {
-    10,
-    item_index(Duke3dItem::forward_slider),
-    item_index(Duke3dLabel::speed_settings),
-    duke3d_slider_table,
-    true,
-    false,
+    .tab_order_size = 10,
+    .first_focus = item_index(Duke3dItem::forward_slider),
+    .group_label = item_index(Duke3dLabel::speed_settings),
+    .sliders = duke3d_slider_table,
+    .redraw_after_key_action = true,
+    .ok_saves_all = false,
 };
 
 // The spinner sensitivity the screen shows and stores.

@@ -12,12 +12,12 @@ constexpr auto heretic_hexen_sliders =
                   HereticHexenItem::forward_label_box);
 
 constexpr SetupDescription heretic_hexen_description = {
-    9,
-    item_index(HereticHexenItem::forward_slider),
-    item_index(HereticHexenLabel::speed_settings),
-    heretic_hexen_sliders,
-    true,
-    false,
+    .tab_order_size = 9,
+    .first_focus = item_index(HereticHexenItem::forward_slider),
+    .group_label = item_index(HereticHexenLabel::speed_settings),
+    .sliders = heretic_hexen_sliders,
+    .redraw_after_key_action = true,
+    .ok_saves_all = false,
 };
 
 }  // namespace
