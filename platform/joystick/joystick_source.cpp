@@ -13,6 +13,7 @@
 #include "platform/machine/driver_host.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/resident_driver.h"
+#include "platform/unique_fd.h"
 
 namespace platform::joystick {
 namespace {
@@ -30,14 +31,13 @@ class ReadyReport {
 
   private:
     void send(const char* kind, const std::string& text) {
-        if (fd_ < 0)
+        if (!fd_)
             return;
         const std::string line = std::string(kind) + " " + text + "\n";
-        [[maybe_unused]] const auto written = write(fd_, line.data(), line.size());
-        close(fd_);
-        fd_ = -1;
+        [[maybe_unused]] const auto written = write(fd_.get(), line.data(), line.size());
+        fd_.reset();
     }
-    int fd_;
+    UniqueFd fd_;
 };
 
 std::string describe(const ControllerReader& reader, const std::string& selector) {

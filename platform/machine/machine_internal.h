@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/machine/machine.h"
+#include "platform/unique_fd.h"
 
 namespace platform::machine::detail {
 
@@ -105,7 +106,7 @@ struct MemoryFile {
     std::string directory;      // absolute and normalised
     std::string configured;     // as the environment gave it
     std::uint64_t session = 0;  // counts the opens and resets of this process
-    int fd = -1;
+    UniqueFd fd;
     std::uint8_t* bytes = nullptr;  // memory_size_bytes, mapped shared
     Owner self;
 };
@@ -117,12 +118,12 @@ struct LocalEntry {
 };
 struct Transport {
     std::vector<LocalEntry> entries;  // index = the entry's number; handler null when removed
-    int listen_fd = -1;
+    UniqueFd listen_fd;
     std::string socket_path;
-    std::vector<int> clients;
+    std::vector<UniqueFd> clients;
     struct Connection {
         Owner owner;
-        int fd = -1;
+        UniqueFd fd;
     };
     std::vector<Connection> connections;  // to other owners, kept open for speed
 };

@@ -20,6 +20,7 @@
 
 #include "platform/machine/machine.h"
 #include "platform/machine/machine_internal.h"
+#include "platform/unique_fd.h"
 
 namespace platform::machine {
 namespace detail {
@@ -48,36 +49,33 @@ std::string normal_directory(const std::string& configured) {
 
 // The machine directory opened without following a link at its end; then
 // what was opened is checked. Only its owner may list or enter it.
-int open_directory(const std::string& dir, std::string& error) {
+UniqueFd open_directory(const std::string& dir, std::string& error) {
     if (dir.size() > max_directory_chars) {
         error = "the machine directory path " + dir + " is too long for its sockets (" +
                 std::to_string(dir.size()) + " characters; it may be at most " +
                 std::to_string(max_directory_chars) + ")";
-        return -1;
+        return {};
     }
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
         error = "cannot create the machine directory " + dir + ": " + std::strerror(errno);
-        return -1;
+        return {};
     }
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
-    if (fd < 0 || fstat(fd, &info) != 0 || !S_ISDIR(info.st_mode)) {
-        if (fd >= 0)
-            close(fd);
+    if (!fd || fstat(fd.get(), &info) != 0 || !S_ISDIR(info.st_mode)) {
         error = "the machine directory " + dir + " is not a directory";
-        return -1;
+        return {};
     }
     if (info.st_uid != getuid()) {
         error = "the machine directory " + dir + " belongs to another user; refusing to use it";
     } else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         error = "the machine directory " + dir + " is writable by others; refusing to use it";
-    } else if ((info.st_mode & 07777) != 0700 && fchmod(fd, 0700) != 0) {
+    } else if ((info.st_mode & 07777) != 0700 && fchmod(fd.get(), 0700) != 0) {
         error = "cannot make the machine directory " + dir + " private: " + std::strerror(errno);
     } else {
         return fd;
     }
-    close(fd);
-    return -1;
+    return {};
 }
 
 // A SIGBUS on the mapped memory (its file was cut short while in use) puts
@@ -139,11 +137,9 @@ void forget_local_state() {
     MemoryFile& file = state.file;
     if (file.bytes != nullptr)
         munmap(file.bytes, memory_size_bytes);
-    if (file.fd >= 0)
-        close(file.fd);
+    file.fd.reset();
     guard.begin = nullptr;
     file.bytes = nullptr;
-    file.fd = -1;
 }
 
 // Checks the bookkeeping header, writing it into a fresh (all zero) machine.
@@ -178,39 +174,39 @@ bool reserve_blocks(int fd, const std::string& path, std::string& error) {
 
 // A new memory file is made whole under a temporary name and then linked in,
 // so that a memory file of size 0 is never one that is being made.
-int create_memory_file(int dir_fd, const std::string& path, std::string& error) {
+UniqueFd create_memory_file(int dir_fd, const std::string& path, std::string& error) {
     const std::string temporary = "memory.new-" + std::to_string(getpid());
     unlinkat(dir_fd, temporary.c_str(), 0);
-    const int fd =
-        openat(dir_fd, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
+    UniqueFd fd(openat(dir_fd, temporary.c_str(),
+                       O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd) {
         error = "cannot create the machine memory " + path + ": " + std::strerror(errno);
-        return -1;
+        return {};
     }
-    const bool reserved = reserve_blocks(fd, path, error);
+    const bool reserved = reserve_blocks(fd.get(), path, error);
     const bool linked = reserved && linkat(dir_fd, temporary.c_str(), dir_fd, "memory", 0) == 0;
     const int link_error = errno;
     unlinkat(dir_fd, temporary.c_str(), 0);
     if (linked)
         return fd;
-    close(fd);
+    fd.reset();
     if (!reserved)
-        return -1;
+        return {};
     if (link_error == EEXIST)  // another program made it meanwhile
-        return openat(dir_fd, "memory", O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+        return UniqueFd(openat(dir_fd, "memory", O_RDWR | O_CLOEXEC | O_NOFOLLOW));
     error = "cannot create the machine memory " + path + ": " + std::strerror(link_error);
-    return -1;
+    return {};
 }
 
-int open_memory_file(int dir_fd, const std::string& path, std::string& error) {
-    const int fd = openat(dir_fd, "memory", O_RDWR | O_CLOEXEC | O_NOFOLLOW);
-    if (fd >= 0 || errno != ENOENT) {
-        if (fd < 0)
+UniqueFd open_memory_file(int dir_fd, const std::string& path, std::string& error) {
+    UniqueFd fd(openat(dir_fd, "memory", O_RDWR | O_CLOEXEC | O_NOFOLLOW));
+    if (fd || errno != ENOENT) {
+        if (!fd)
             error = "cannot open the machine memory " + path + ": " + std::strerror(errno);
         return fd;
     }
-    const int created = create_memory_file(dir_fd, path, error);
-    if (created < 0 && error.empty())
+    UniqueFd created = create_memory_file(dir_fd, path, error);
+    if (!created && error.empty())
         error = "cannot open the machine memory " + path + ": " + std::strerror(errno);
     return created;
 }
@@ -241,27 +237,24 @@ bool check_size(int fd, const std::string& path, std::string& error) {
 
 bool map_memory(int dir_fd, std::string& error) {
     const std::string path = state.file.directory + "/memory";
-    const int fd = open_memory_file(dir_fd, path, error);
-    if (fd < 0)
+    UniqueFd fd = open_memory_file(dir_fd, path, error);
+    if (!fd)
         return false;
     struct stat info {};
-    fstat(fd, &info);
+    fstat(fd.get(), &info);
     if (info.st_uid != getuid() || !S_ISREG(info.st_mode)) {
-        close(fd);
         error = "the machine memory " + path + " belongs to another user; refusing to use it";
         return false;
     }
-    if (!check_size(fd, path, error)) {
-        close(fd);
+    if (!check_size(fd.get(), path, error))
         return false;
-    }
-    void* mapped = mmap(nullptr, memory_size_bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    void* mapped =
+        mmap(nullptr, memory_size_bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd.get(), 0);
     if (mapped == MAP_FAILED) {
-        close(fd);
         error = "cannot map the machine memory " + path + ": " + std::strerror(errno);
         return false;
     }
-    state.file.fd = fd;
+    state.file.fd = std::move(fd);
     state.file.bytes = static_cast<std::uint8_t*>(mapped);
     guard_mapping(state.file.bytes, path);
     return true;
@@ -309,12 +302,11 @@ Owner self_owner() {
 std::uint64_t process_start_time(pid_t pid) {
     char path[64];
     std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-    int fd = ::open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const UniqueFd fd(::open(path, O_RDONLY | O_CLOEXEC));
+    if (!fd)
         return 0;
     char text[1024];
-    ssize_t got = read(fd, text, sizeof text - 1);
-    close(fd);
+    const ssize_t got = read(fd.get(), text, sizeof text - 1);
     if (got <= 0)
         return 0;
     text[got] = '\0';
@@ -345,27 +337,26 @@ bool owner_alive(const Owner& owner) {
 
 Lock::Lock() {
     // A signal caught while waiting must not let the holder in unlocked.
-    while (flock(state.file.fd, LOCK_EX) != 0 && errno == EINTR) {
+    while (flock(state.file.fd.get(), LOCK_EX) != 0 && errno == EINTR) {
     }
 }
 Lock::~Lock() {
-    flock(state.file.fd, LOCK_UN);
+    flock(state.file.fd.get(), LOCK_UN);
 }
 
 }  // namespace detail
 
 void remove_memory_file() {
     std::string error;
-    const int dir_fd =
+    const UniqueFd dir_fd =
         detail::open_directory(detail::normal_directory(detail::configured_directory()), error);
-    if (dir_fd < 0)
+    if (!dir_fd)
         return;
     struct stat info {};
-    if (fstatat(dir_fd, "memory", &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
+    if (fstatat(dir_fd.get(), "memory", &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
         info.st_uid == getuid()) {
-        unlinkat(dir_fd, "memory", 0);
+        unlinkat(dir_fd.get(), "memory", 0);
     }
-    close(dir_fd);
 }
 
 using namespace detail;
@@ -396,8 +387,8 @@ Machine* Machine::open(std::string& error) {
         file.configured = configured;
         return &the_machine;
     }
-    const int dir_fd = open_directory(dir, error);
-    if (dir_fd < 0)
+    const UniqueFd dir_fd = open_directory(dir, error);
+    if (!dir_fd)
         return nullptr;
     forget_local_state();
     file.directory = dir;
@@ -405,8 +396,7 @@ Machine* Machine::open(std::string& error) {
     file.self.pid = static_cast<std::uint32_t>(getpid());
     file.self.start_time = process_start_time(getpid());
     ++file.session;
-    const bool mapped = map_memory(dir_fd, error);
-    close(dir_fd);
+    const bool mapped = map_memory(dir_fd.get(), error);
     if (!mapped || !check_header(error)) {
         forget_local_state();
         file.directory.clear();

@@ -43,7 +43,7 @@ bool socket_is_ours() {
 }
 
 void remove_socket_at_exit() {
-    if (transport().listen_fd >= 0 && socket_is_ours())
+    if (transport().listen_fd && socket_is_ours())
         unlink(transport().socket_path.c_str());
 }
 
@@ -94,32 +94,27 @@ bool serve_client(int fd) {
 
 void accept_clients() {
     for (;;) {
-        int fd = accept4(transport().listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0)
+        UniqueFd fd(accept4(transport().listen_fd.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        if (!fd)
             return;
-        if (!peer_is_our_user(fd)) {
-            close(fd);
-            continue;
-        }
-        transport().clients.push_back(fd);
+        if (peer_is_our_user(fd.get()))
+            transport().clients.push_back(std::move(fd));
     }
 }
 
-int connect_to(const Owner& owner) {
+UniqueFd connect_to(const Owner& owner) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const std::string path = socket_path_for(owner.pid);
     if (path.size() >= sizeof address.sun_path)
-        return -1;
+        return {};
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        !peer_is_our_user(fd)) {
-        close(fd);
-        return -1;
-    }
+    UniqueFd fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0));
+    if (!fd)
+        return {};
+    if (connect(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        !peer_is_our_user(fd.get()))
+        return {};
     return fd;
 }
 
@@ -127,7 +122,6 @@ void drop_connection(const Owner& owner) {
     auto& connections = transport().connections;
     for (auto it = connections.begin(); it != connections.end(); ++it) {
         if (it->owner == owner) {
-            close(it->fd);
             connections.erase(it);
             return;
         }
@@ -138,21 +132,20 @@ int connection_for(const Owner& owner) {
     auto& connections = transport().connections;
     for (const auto& c : connections) {
         if (c.owner == owner)
-            return c.fd;
+            return c.fd.get();
     }
     if (!owner_alive(owner))
         return -1;
     // Connections kept to owners that have ended since go before a new one.
     for (std::size_t i = connections.size(); i-- > 0;) {
-        if (!owner_alive(connections[i].owner)) {
-            close(connections[i].fd);
+        if (!owner_alive(connections[i].owner))
             connections.erase(connections.begin() + static_cast<long>(i));
-        }
     }
-    int fd = connect_to(owner);
-    if (fd >= 0)
-        connections.push_back({owner, fd});
-    return fd;
+    UniqueFd fd = connect_to(owner);
+    if (!fd)
+        return -1;
+    connections.push_back({owner, std::move(fd)});
+    return connections.back().fd.get();
 }
 
 enum class Exchange { done, not_sent, lost };
@@ -210,7 +203,7 @@ std::string socket_path_for(std::uint32_t pid) {
 
 bool ensure_listening() {
     Transport& local = transport();
-    if (local.listen_fd >= 0)
+    if (local.listen_fd)
         return true;
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
@@ -220,19 +213,17 @@ bool ensure_listening() {
         return false;
     }
     std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-    if (fd < 0)
+    UniqueFd fd(socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    if (!fd)
         return false;
     unlink(path.c_str());  // a stale socket of a dead process with our pid
     // The socket is the owner's alone, whatever the umask.
     const mode_t umask_before = umask(0077);
-    const bool bound = bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    const bool bound = bind(fd.get(), reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     umask(umask_before);
-    if (!bound || chmod(path.c_str(), 0600) != 0 || listen(fd, 64) != 0) {
-        close(fd);
+    if (!bound || chmod(path.c_str(), 0600) != 0 || listen(fd.get(), 64) != 0)
         return false;
-    }
-    local.listen_fd = fd;
+    local.listen_fd = std::move(fd);
     local.socket_path = path;
     static bool registered = false;
     if (!registered) {
@@ -244,16 +235,13 @@ bool ensure_listening() {
 
 void close_transport() {
     Transport& local = transport();
-    for (int fd : local.clients) close(fd);
-    for (auto& c : local.connections) close(c.fd);
     local.clients.clear();
     local.connections.clear();
     local.entries.clear();
-    if (local.listen_fd >= 0) {
-        close(local.listen_fd);
+    if (local.listen_fd) {
+        local.listen_fd.reset();
         if (socket_is_ours())
             unlink(local.socket_path.c_str());
-        local.listen_fd = -1;
     }
 }
 
@@ -270,9 +258,9 @@ int wait_and_serve(int timeout_ms, int extra_fd, const void* mask) {
         fds.clear();
         if (extra_fd >= 0)
             fds.push_back({extra_fd, POLLIN, 0});
-        if (local.listen_fd >= 0)
-            fds.push_back({local.listen_fd, POLLIN, 0});
-        for (int fd : local.clients) fds.push_back({fd, POLLIN, 0});
+        if (local.listen_fd)
+            fds.push_back({local.listen_fd.get(), POLLIN, 0});
+        for (const UniqueFd& fd : local.clients) fds.push_back({fd.get(), POLLIN, 0});
         timespec wait{};
         timespec* wait_ptr = nullptr;
         if (timeout_ms >= 0) {
@@ -299,7 +287,7 @@ int wait_and_serve(int timeout_ms, int extra_fd, const void* mask) {
             ++i;
         }
         std::vector<int> closed;
-        if (local.listen_fd >= 0) {
+        if (local.listen_fd) {
             bool new_clients = fds[i].revents != 0;
             ++i;
             for (; i < fds.size(); ++i) {
@@ -309,10 +297,9 @@ int wait_and_serve(int timeout_ms, int extra_fd, const void* mask) {
             if (new_clients)
                 accept_clients();
         }
-        for (int fd : closed) {
-            close(fd);
-            std::erase(local.clients, fd);
-        }
+        for (int fd : closed)
+            std::erase_if(local.clients,
+                          [fd](const UniqueFd& client) { return client.get() == fd; });
         if (timeout_ms >= 0 && Clock::now() >= deadline)
             return 0;
     }

@@ -17,6 +17,7 @@
 
 #include "platform/dos/dos_files.h"
 #include "platform/machine/machine_internal.h"
+#include "platform/unique_fd.h"
 
 extern char** environ;
 
@@ -44,12 +45,11 @@ Kind kind_of(const std::string& host_path, const std::string& name) {
     for (char& c : extension) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     if (extension == ".BAT")
         return Kind::batch;
-    int fd = ::open(host_path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    const UniqueFd fd(::open(host_path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!fd)
         return Kind::unusable;
     char head[4] = {};
-    const ssize_t got = read(fd, head, sizeof head);
-    close(fd);
+    const ssize_t got = read(fd.get(), head, sizeof head);
     if (got >= 4 && std::memcmp(head,
                                 "\x7f"
                                 "ELF",
@@ -140,11 +140,11 @@ int child_pidfd(pid_t child) {
 // end wakes the wait through its pidfd, or else through SIGCHLD, which is
 // blocked outside the wait and let through inside it.
 int wait_for(pid_t child, const sigset_t& wait_mask) {
-    const int pidfd = child_pidfd(child);
+    const UniqueFd pidfd(child_pidfd(child));
     int status = 0;
     sig_atomic_t signals_passed = signals_received;
     for (;;) {
-        detail::wait_and_serve(-1, pidfd, &wait_mask);
+        detail::wait_and_serve(-1, pidfd.get(), &wait_mask);
         if (signals_received != signals_passed) {
             signals_passed = signals_received;
             kill(child, received_signal);
@@ -153,8 +153,6 @@ int wait_for(pid_t child, const sigset_t& wait_mask) {
         if (done == child || (done < 0 && errno != EINTR))
             break;
     }
-    if (pidfd >= 0)
-        close(pidfd);
     return exit_status_of(status);
 }
 
