@@ -30,6 +30,7 @@ constexpr std::int64_t max_seconds = 7 * 24 * 3600;
 struct WatchOptions {
     std::string source;        // "": the driver's own controller source, if any
     std::int64_t count = 0;    // views to write, the first included; 0: no limit
+    std::int64_t polls = 0;    // looks at the reading, changed or not; 0: no limit
     std::int64_t seconds = 0;  // 0: no limit
 };
 
@@ -50,7 +51,8 @@ std::optional<WatchOptions> parse_options(const std::vector<std::string>& args) 
     WatchOptions options;
     for (std::size_t i = 2; i < args.size(); ++i) {
         const std::string& option = args[i];
-        if (option != "--source" && option != "--count" && option != "--seconds") {
+        if (option != "--source" && option != "--count" && option != "--polls" &&
+            option != "--seconds") {
             usage_error("bad option '" + option + "'");
             return std::nullopt;
         }
@@ -68,13 +70,15 @@ std::optional<WatchOptions> parse_options(const std::vector<std::string>& args) 
             continue;
         }
         const auto number = base::parse_number(value);
-        const std::int64_t high = option == "--count" ? 0xFFFFFFFFLL : max_seconds;
+        const std::int64_t high = option == "--seconds" ? max_seconds : 0xFFFFFFFFLL;
         if (!number || *number < 1 || *number > high) {
             usage_error("bad number in '" + option + " " + value + "' (1 to " +
                         std::to_string(high) + ")");
             return std::nullopt;
         }
-        (option == "--count" ? options.count : options.seconds) = *number;
+        (option == "--count"   ? options.count
+         : option == "--polls" ? options.polls
+                               : options.seconds) = *number;
     }
     return options;
 }
@@ -364,7 +368,8 @@ int watch_device(const std::vector<std::string>& args, const char* usage_text) {
     Output output;
     std::string last_line;
     std::int64_t shown = 0;
-    for (bool first = true; !termination_requested(); first = false) {
+    for (std::int64_t polls = 1; !termination_requested(); ++polls) {
+        const bool first = polls == 1;
         if (options->seconds > 0 && std::chrono::steady_clock::now() >= deadline)
             break;
         const View view = look(*m, controller);
@@ -375,6 +380,8 @@ int watch_device(const std::vector<std::string>& args, const char* usage_text) {
             if (++shown == options->count)
                 break;
         }
+        if (polls == options->polls)
+            break;
         usleep(watch_period_ms * 1000);
     }
     return 0;

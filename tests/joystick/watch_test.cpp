@@ -96,6 +96,10 @@ TEST_F(Watch, TerminationSignalsAndTheDurationEndItWithStatusZero) {
     const RunResult timed = watch({"--seconds", "1"}).wait();
     EXPECT_EQ(timed.status, 0);
     EXPECT_EQ(timed.out, neutral + "\n");
+    // A still reading gives one view; --polls ends it all the same.
+    const RunResult polled = watch({"--polls", "3"}).wait();
+    EXPECT_EQ(polled.status, 0);
+    EXPECT_EQ(polled.out, neutral + "\n");
 }
 
 TEST_F(Watch, ItWaitsForTheDriverAndRefusesBadOptions) {
@@ -106,8 +110,8 @@ TEST_F(Watch, ItWaitsForTheDriverAndRefusesBadOptions) {
     EXPECT_EQ(p.wait().status, 0);
 
     for (const Args& args :
-         {Args{"--count", "0"}, Args{"--count"}, Args{"--seconds", "x"}, Args{"--source", "mouse"},
-          Args{"--source", "simulated"}, Args{"--verbose"}}) {
+         {Args{"--count", "0"}, Args{"--count"}, Args{"--polls", "0"}, Args{"--seconds", "x"},
+          Args{"--source", "mouse"}, Args{"--source", "simulated"}, Args{"--verbose"}}) {
         const RunResult r = watch(args).wait();
         EXPECT_EQ(r.status, 2) << args.front();
         EXPECT_NE(r.err.find("usage: mousedrv"), std::string::npos);

@@ -29,7 +29,7 @@ const char* mousedrv_usage =
     "                     [--source simulated|joystick[:INDEX|NAME] | --readings FILE] |\n"
     "       unload | status | joysticks |\n"
     "       set [x=N] [y=N] [z=N] [pitch=N] [roll=N] [yaw=N] [buttons=N] |\n"
-    "       watch [--source joystick[:INDEX|NAME]] [--count N] [--seconds N]\n"
+    "       watch [--source joystick[:INDEX|NAME]] [--count N] [--polls N] [--seconds N]\n"
     "numbers are decimal or 0x hexadecimal\n"
     "--readings FILE: a line \"x y z pitch roll yaw buttons\" for each call of function\n"
     "  0x5301, the last repeating (# comments, at most 4096 readings);\n"
