@@ -352,6 +352,8 @@ int watch_device(const std::vector<std::string>& args, const char* usage_text) {
     const std::optional<WatchOptions> options = parse_options(args);
     if (!options)
         return status_usage;
+    for (const std::string& warning : section_warnings(read_section()))
+        std::fprintf(stderr, "mousedrv: warning: %s\n", warning.c_str());
     std::string error;
     machine::Machine* m = machine::Machine::open(error);
     if (m == nullptr) {

@@ -322,6 +322,46 @@ Section read_section() {
     return section_of(mousedrv::read_driver_ini_section(section_header));
 }
 
+std::vector<std::string> section_warnings(const Section& section) {
+    struct Rule {
+        std::string key;
+        int low = -1, high = max_input_number;
+        const char* expected = "";
+    };
+    std::vector<Rule> rules;
+    for (const char* field : field_names) {
+        const std::string name = field;
+        rules.push_back({name + "Axis", -1, max_input_number, "an axis number from -1 to 255"});
+        rules.push_back(
+            {name + "MinusAxis", -1, max_input_number, "an axis number from -1 to 255"});
+        rules.push_back({name + "Invert", 0, 1, "0 or 1"});
+        rules.push_back({name + "DeadZone", 0, max_dead_zone_percent, "a percentage from 0 to 90"});
+    }
+    rules.push_back({"Hat", -1, max_input_number, "a hat number from -1 to 255"});
+    for (const Device device : {Device::striker, Device::gyrox}) {
+        for (const ButtonMap& button : button_defaults(device, false))
+            rules.push_back({button.key, -1, max_input_number, "a button number from -1 to 255"});
+    }
+    std::vector<std::string> warnings;
+    for (const auto& [key, value] : section) {
+        const std::string line = "mousedrv.ini: [HostJoystick] \"" + key + "=" + value + "\"";
+        if (base::equals_ignoring_case(key, "Layout")) {
+            if (!base::equals_ignoring_case(value, "stick") &&
+                !base::equals_ignoring_case(value, "gamepad"))
+                warnings.push_back(line + " is not stick or gamepad; the layout SDL reports stays");
+            continue;
+        }
+        const auto rule = std::find_if(rules.begin(), rules.end(), [&](const Rule& r) {
+            return base::equals_ignoring_case(key, r.key);
+        });
+        if (rule == rules.end())
+            warnings.push_back(line + ": no such key; ignored");
+        else if (!parse_int(value, rule->low, rule->high))
+            warnings.push_back(line + " is not " + rule->expected + "; the default stays");
+    }
+    return warnings;
+}
+
 Section section_from_text(std::string_view contents) {
     return section_of(mousedrv::driver_ini_section(contents, section_header));
 }

@@ -107,4 +107,9 @@ Section read_section();
 // The same section from the contents of a mousedrv.ini.
 Section section_from_text(std::string_view contents);
 
+// One line for each of the section's keys that no mapping knows and each
+// value a key cannot use (the mapping keeps that key's default), naming the
+// line as written.
+std::vector<std::string> section_warnings(const Section& section);
+
 }  // namespace platform::joystick

@@ -205,6 +205,29 @@ TEST(Mapping, SectionKeysChangeTheDefaults) {
     }
 }
 
+// Every key no mapping knows and every value a key cannot use is named,
+// in the section's order; good lines, in any case, give none.
+TEST(Mapping, BadKeysAndValuesOfTheSectionAreNamed) {
+    const Section section = {{"YawAxis", "banana"},  {"PitchDeadZone", "150"}, {"Layot", "gamepad"},
+                             {"yawaxis", "5"},       {"ZInvert", "2"},         {"Layout", "pad"},
+                             {"Button3", "-1"},      {"TriggerButton", "256"}, {"layout", "Stick"},
+                             {"RollMinusAxis", "-1"}};
+    const std::vector<std::string> expected = {
+        "mousedrv.ini: [HostJoystick] \"YawAxis=banana\" is not an axis number from -1 to 255; "
+        "the default stays",
+        "mousedrv.ini: [HostJoystick] \"PitchDeadZone=150\" is not a percentage from 0 to 90; "
+        "the default stays",
+        "mousedrv.ini: [HostJoystick] \"Layot=gamepad\": no such key; ignored",
+        "mousedrv.ini: [HostJoystick] \"ZInvert=2\" is not 0 or 1; the default stays",
+        "mousedrv.ini: [HostJoystick] \"Layout=pad\" is not stick or gamepad; the layout SDL "
+        "reports stays",
+        "mousedrv.ini: [HostJoystick] \"TriggerButton=256\" is not a button number from -1 to "
+        "255; the default stays",
+    };
+    EXPECT_EQ(section_warnings(section), expected);
+    EXPECT_TRUE(section_warnings({}).empty());
+}
+
 // A game controller by its named inputs: the same words as the raw gamepad
 // layout, whatever raw numbers the controller has.
 TEST(Mapping, AGameControllerMapsByItsNamedInputs) {

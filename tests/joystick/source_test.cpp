@@ -123,6 +123,16 @@ TEST_F(Source, TheResidentSourceKeepsNoneOfItsCallersFiles) {
     ::close(pipe_fds[0]);
 }
 
+TEST_F(Source, LoadingWarnsOfBadSectionLines) {
+    std::ofstream(cmouse_dir() / "mousedrv.ini") << "[HostJoystick]\nYawAxis=banana\n";
+    const RunResult r = mousedrv({"load", "--source", virtual_source()});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("mousedrv: warning: mousedrv.ini: [HostJoystick] \"YawAxis=banana\" is "
+                         "not an axis number"),
+              std::string::npos)
+        << r.err;
+}
+
 TEST_F(Source, TheSourceAndListingCommandsRefuseBadUse) {
     for (const Args& args : {Args{"load", "--source", "mouse"}, Args{"load", "--source"},
                              Args{"load", "--source", "virtual-test:"}, Args{"joysticks", "x"}}) {

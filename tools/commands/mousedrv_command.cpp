@@ -215,6 +215,11 @@ int mousedrv_load(Machine& m, const std::vector<std::string>& args) {
     m.reclaim_dead_owners();
     std::vector<std::string> warnings;
     mousedrv::load(m, code, readings, &warnings);
+    if (source != "simulated") {
+        for (std::string& warning :
+             platform::joystick::section_warnings(platform::joystick::read_section()))
+            warnings.push_back(std::move(warning));
+    }
     for (const std::string& warning : warnings)
         std::fprintf(stderr, "mousedrv: warning: %s\n", warning.c_str());
     const auto s = mousedrv::status(m);
