@@ -2,12 +2,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -683,13 +685,78 @@ bool File::close() {
 
 namespace {
 
+// The name create_beside gives a new version of `file_name` written by
+// process `pid`: ".<file_name>.<pid>-<counter>.new".
+std::string new_version_name(const std::string& file_name, pid_t pid, unsigned counter) {
+    return "." + file_name + "." + std::to_string(pid) + "-" + std::to_string(counter) + ".new";
+}
+
+// The number spelt by `digits` as std::to_string spells it (no sign, no
+// leading zero); nullopt for anything else.
+template <typename Number>
+std::optional<Number> whole_number(std::string_view digits) {
+    if (digits.empty() || (digits.size() > 1 && digits.front() == '0'))
+        return std::nullopt;
+    Number value{};
+    const char* end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, value);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+// The writer's pid in `name` when it is the name of a new version of
+// `file_name` (see new_version_name); nullopt for every other name.
+std::optional<pid_t> writer_of(std::string_view name, std::string_view file_name) {
+    constexpr std::string_view suffix = ".new";
+    const std::size_t prefix_size = file_name.size() + 2;
+    if (name.size() <= prefix_size + suffix.size() || name[0] != '.' ||
+        name.substr(1, file_name.size()) != file_name || name[prefix_size - 1] != '.' ||
+        name.substr(name.size() - suffix.size()) != suffix)
+        return std::nullopt;
+    const std::string_view middle =
+        name.substr(prefix_size, name.size() - prefix_size - suffix.size());
+    const std::size_t dash = middle.find('-');
+    if (dash == std::string_view::npos || !whole_number<unsigned>(middle.substr(dash + 1)))
+        return std::nullopt;
+    const auto pid = whole_number<pid_t>(middle.substr(0, dash));
+    if (!pid || *pid <= 0)
+        return std::nullopt;
+    return pid;
+}
+
+// Whether a process `pid` may exist: only "no such process" says it does not.
+bool process_exists(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+// Removes the new versions of `target` that writers which no longer exist
+// (killed while they wrote) left beside it. Best effort: what cannot be
+// removed stays, and the rewrite goes on.
+void remove_abandoned_versions(const fs::path& target) {
+    const std::string directory = target.parent_path().string();
+    const std::string file_name = target.filename().string();
+    DIR* dir = ::opendir(directory.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const auto writer = writer_of(entry->d_name, file_name);
+        if (!writer || process_exists(*writer))
+            continue;
+        const std::string path = join(directory, {entry->d_name});
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
 // Creates a new, empty file beside `target` under a hidden name of its own.
 std::optional<std::pair<int, std::string>> create_beside(const fs::path& target) {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = "." + target.filename().string() + "." +
-                                 std::to_string(::getpid()) + "-" + std::to_string(counter++) +
-                                 ".new";
+        const std::string name =
+            new_version_name(target.filename().string(), ::getpid(), counter++);
         const std::string path = (target.parent_path() / name).string();
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -728,6 +795,7 @@ std::optional<FileReplacement> FileReplacement::begin(std::string_view dos_path)
             return std::nullopt;
         }
     }
+    remove_abandoned_versions(target);
     auto created = create_beside(target);
     if (!created) {
         return std::nullopt;
