@@ -49,7 +49,10 @@ std::unique_ptr<Display> make_window_display();
 // display server), or headless, falling back to headless with a message.
 std::unique_ptr<Display> choose_display();
 
-// Writes 640x480 pixels of 0xRRGGBB, or the framebuffer with its palette.
-bool write_rgb_png(const char* path, const std::vector<std::uint32_t>& rgb);
+// Writes a screenshot to `path`: `shown` (640x480 pixels of 0xRRGGBB, what
+// the window shows) or, when it is empty, the framebuffer with its palette.
+// Only a regular file is written (a missing one is created); when the file
+// cannot be written, says so on standard error and gives false.
+bool write_screenshot_or_warn(const char* path, const std::vector<std::uint32_t>& shown = {});
 
 }  // namespace bgi::detail

@@ -3,17 +3,20 @@
 // end, and its idle screen loop stays cheap.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/common/process.h"
 #include "tests/common/temp_dir.h"
 #include "tests/common/xvfb.h"
 #include "tests/graphics/png_read.h"
@@ -109,6 +112,28 @@ TEST_F(Demo, FallbacksAreNamedOnStandardError) {
         EXPECT_EQ(errors("scale"), std::string("vsdos: VSDOS_SCALE=") + scale +
                                        " is not a whole number 1 to 16; using 1\n");
     }
+}
+
+// A screenshot goes only to a regular file, which is created when missing:
+// a FIFO (never waited on), a device or a directory is refused and said.
+TEST_F(Demo, ScreenshotsGoOnlyToRegularFiles) {
+    const std::string fifo = dir_ + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string script = dir_ + "/shots.txt";
+    std::ofstream(script) << "shot " << fifo << "\nwindowshot " << fifo << "\nshot /dev/null\nshot "
+                          << dir_ << "\nshot " << dir_ << "/new.png\nkey q\n";
+    vstest::ProcessRunner runner(dir_ + "/runs");
+    const vstest::RunResult result =
+        runner.run({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                    "VSDOS_VIDEO=headless", "VSDOS_MACHINE=" + dir_ + "/machine",
+                    "VSDOS_INPUT=" + script, "VSDOS_SCREENSHOT=" + fifo, GRAPHICS_DEMO_PATH});
+    EXPECT_EQ(result.status, 0);
+    std::string expected;
+    for (const std::string& refused : {fifo, fifo, std::string("/dev/null"), dir_, fifo})
+        expected += "vsdos: cannot write the screenshot " + refused + ": not a regular file\n";
+    EXPECT_EQ(result.err, expected);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_EQ(read_png(dir_ + "/new.png").size(), 640u * 480u);
 }
 
 // The idle cost is a measurement, not a pass mark: it depends on the load of
