@@ -136,6 +136,62 @@ TEST_F(Demo, ScreenshotsGoOnlyToRegularFiles) {
     EXPECT_EQ(read_png(dir_ + "/new.png").size(), 640u * 480u);
 }
 
+// A window that cannot be opened on the display named is said in one line
+// and ends the program with status 5 at once, with or without a script:
+// no invisible run. Headless asked for stays headless.
+TEST_F(Demo, AWindowThatCannotBeOpenedEndsTheProgram) {
+    const std::string script = dir_ + "/leave.txt";
+    std::ofstream(script) << "key q\n";
+    // No server listens on the last display number, and nothing on Wayland
+    // in a runtime directory of the test's own.
+    const std::string no_x = "DISPLAY=:65535", no_wayland = "WAYLAND_DISPLAY=vs-no-compositor";
+    struct Case {
+        std::vector<std::string> env;
+        int status;
+        std::string named;  // the display the message names; empty: no message
+    } cases[] = {
+        {{no_x, "VSDOS_INPUT=" + script}, 5, no_x},
+        {{no_x}, 5, no_x},
+        {{no_x, "VSDOS_VIDEO=sdl", "VSDOS_INPUT=" + script}, 5, no_x},
+        {{no_wayland, "VSDOS_INPUT=" + script}, 5, no_wayland},
+        {{no_x, no_wayland, "VSDOS_VIDEO=sdl"}, 5, no_x + " or " + no_wayland},
+        {{no_x, "VSDOS_VIDEO=headless", "VSDOS_INPUT=" + script}, 0, ""},
+    };
+    vstest::ProcessRunner runner(dir_ + "/runs");
+    for (const Case& c : cases) {
+        vstest::Args args = {"/usr/bin/env",
+                             "-u",
+                             "DISPLAY",
+                             "-u",
+                             "WAYLAND_DISPLAY",
+                             "-u",
+                             "VSDOS_VIDEO",
+                             "-u",
+                             "VSDOS_INPUT",
+                             "-u",
+                             "VSDOS_SCREENSHOT",
+                             "XDG_RUNTIME_DIR=" + dir_,
+                             "ASAN_OPTIONS=detect_leaks=0",  // the window system's libraries
+                             "VSDOS_MACHINE=" + dir_ + "/machine"};
+        args.insert(args.end(), c.env.begin(), c.env.end());
+        args.push_back(GRAPHICS_DEMO_PATH);
+        SCOPED_TRACE(testing::PrintToString(c.env));
+        const vstest::RunResult result = runner.run(args);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        if (c.named.empty()) {
+            EXPECT_EQ(result.err, "");
+            continue;
+        }
+        const std::string head = "vsdos: cannot open a window on " + c.named + " (";
+        const std::string tail = "); ending the program (exit status 5)\n";
+        EXPECT_EQ(result.err.rfind(head, 0), 0u) << result.err;
+        EXPECT_TRUE(result.err.size() > head.size() + tail.size() && result.err.ends_with(tail) &&
+                    result.err.find('\n') == result.err.size() - 1)
+            << result.err;
+        EXPECT_EQ(result.out, "");
+    }
+}
+
 // The idle cost is a measurement, not a pass mark: it depends on the load of
 // the machine the test runs on. The figure is recorded and printed; the test
 // fails only when the loop does not run or reports no figure.
