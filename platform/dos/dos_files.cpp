@@ -16,20 +16,15 @@
 #include <filesystem>
 
 #include "base/text.h"
+#include "platform/dos/dos_path.h"
 
 namespace platform::dos {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int drive_count = 26;
-
 using base::ascii_lower;
 using base::equals_ignoring_case;
-
-bool is_separator(char c) {
-    return c == '\\' || c == '/';
-}
 
 // Host directory of a drive (1 = A:), made absolute and canonical where it
 // exists; nullopt for a drive with no mapping.
@@ -180,43 +175,11 @@ std::optional<std::string> match_component(const std::string& directory,
     return best;
 }
 
-struct ParsedPath {
-    int drive = 0;
-    bool absolute = false;
-    std::vector<std::string> components;
-    bool trailing_separator = false;
-};
-
-std::optional<ParsedPath> parse(std::string_view dos_path) {
-    if (dos_path.empty()) {
-        return std::nullopt;
-    }
-    ParsedPath parsed;
-    if (dos_path.size() >= 2 && dos_path[1] == ':') {
-        char letter = ascii_lower(dos_path[0]);
-        if (letter < 'a' || letter > 'z') {
-            return std::nullopt;
-        }
-        parsed.drive = letter - 'a' + 1;
-        dos_path.remove_prefix(2);
-    } else {
-        parsed.drive = state().current;
-    }
-    parsed.absolute = !dos_path.empty() && is_separator(dos_path.front());
-    parsed.trailing_separator = !dos_path.empty() && is_separator(dos_path.back());
-    std::string component;
-    for (char c : dos_path) {
-        if (is_separator(c)) {
-            if (!component.empty()) {
-                parsed.components.push_back(component);
-            }
-            component.clear();
-        } else {
-            component += c;
-        }
-    }
-    if (!component.empty()) {
-        parsed.components.push_back(component);
+// The path parsed, on the current drive when it names none.
+std::optional<DosPath> parse(std::string_view dos_path) {
+    auto parsed = parse_dos_path(dos_path);
+    if (parsed && parsed->drive == 0) {
+        parsed->drive = state().current;
     }
     return parsed;
 }
@@ -229,7 +192,7 @@ struct Resolved {
 
 // Resolves every component; with `keep_last_new`, a last component that does
 // not exist keeps the spelling given.
-std::optional<Resolved> resolve_parsed(const ParsedPath& parsed, bool keep_last_new) {
+std::optional<Resolved> resolve_parsed(const DosPath& parsed, bool keep_last_new) {
     auto root = drive_root(parsed.drive);
     if (!root) {
         return std::nullopt;
@@ -265,19 +228,6 @@ std::optional<Resolved> resolve_parsed(const ParsedPath& parsed, bool keep_last_
 bool is_directory(const std::string& host_path) {
     struct stat info {};
     return ::stat(host_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string dos_form(int drive, const std::vector<std::string>& components) {
-    std::string text;
-    text += static_cast<char>('A' + drive - 1);
-    text += ":\\";
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        if (i > 0) {
-            text += '\\';
-        }
-        text += components[i];
-    }
-    return text;
 }
 
 // DOS wildcards: '*' any run of characters, '?' any one, case ignored.
@@ -442,7 +392,7 @@ std::optional<std::string> dos_path_of(std::string_view host_path) {
         return std::nullopt;
     }
     auto components = components_below(*drive_root(drive), absolute.string());
-    return dos_form(drive, *components);
+    return dos_path_text(drive, *components);
 }
 
 std::string running_program_path() {
@@ -503,7 +453,7 @@ std::optional<std::string> current_directory(int drive) {
     if (!drive_root(drive)) {
         return std::nullopt;
     }
-    return dos_form(drive, directory_components(drive));
+    return dos_path_text(drive, directory_components(drive));
 }
 
 bool change_directory(std::string_view dos_path) {
