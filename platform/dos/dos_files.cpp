@@ -2,32 +2,29 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #include "base/text.h"
+#include "platform/dos/dos_path.h"
 
 namespace platform::dos {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int drive_count = 26;
-
 using base::ascii_lower;
 using base::equals_ignoring_case;
-
-bool is_separator(char c) {
-    return c == '\\' || c == '/';
-}
 
 // Host directory of a drive (1 = A:), made absolute and canonical where it
 // exists; nullopt for a drive with no mapping.
@@ -178,43 +175,11 @@ std::optional<std::string> match_component(const std::string& directory,
     return best;
 }
 
-struct ParsedPath {
-    int drive = 0;
-    bool absolute = false;
-    std::vector<std::string> components;
-    bool trailing_separator = false;
-};
-
-std::optional<ParsedPath> parse(std::string_view dos_path) {
-    if (dos_path.empty()) {
-        return std::nullopt;
-    }
-    ParsedPath parsed;
-    if (dos_path.size() >= 2 && dos_path[1] == ':') {
-        char letter = ascii_lower(dos_path[0]);
-        if (letter < 'a' || letter > 'z') {
-            return std::nullopt;
-        }
-        parsed.drive = letter - 'a' + 1;
-        dos_path.remove_prefix(2);
-    } else {
-        parsed.drive = state().current;
-    }
-    parsed.absolute = !dos_path.empty() && is_separator(dos_path.front());
-    parsed.trailing_separator = !dos_path.empty() && is_separator(dos_path.back());
-    std::string component;
-    for (char c : dos_path) {
-        if (is_separator(c)) {
-            if (!component.empty()) {
-                parsed.components.push_back(component);
-            }
-            component.clear();
-        } else {
-            component += c;
-        }
-    }
-    if (!component.empty()) {
-        parsed.components.push_back(component);
+// The path parsed, on the current drive when it names none.
+std::optional<DosPath> parse(std::string_view dos_path) {
+    auto parsed = parse_dos_path(dos_path);
+    if (parsed && parsed->drive == 0) {
+        parsed->drive = state().current;
     }
     return parsed;
 }
@@ -227,7 +192,7 @@ struct Resolved {
 
 // Resolves every component; with `keep_last_new`, a last component that does
 // not exist keeps the spelling given.
-std::optional<Resolved> resolve_parsed(const ParsedPath& parsed, bool keep_last_new) {
+std::optional<Resolved> resolve_parsed(const DosPath& parsed, bool keep_last_new) {
     auto root = drive_root(parsed.drive);
     if (!root) {
         return std::nullopt;
@@ -263,19 +228,6 @@ std::optional<Resolved> resolve_parsed(const ParsedPath& parsed, bool keep_last_
 bool is_directory(const std::string& host_path) {
     struct stat info {};
     return ::stat(host_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-std::string dos_form(int drive, const std::vector<std::string>& components) {
-    std::string text;
-    text += static_cast<char>('A' + drive - 1);
-    text += ":\\";
-    for (std::size_t i = 0; i < components.size(); ++i) {
-        if (i > 0) {
-            text += '\\';
-        }
-        text += components[i];
-    }
-    return text;
 }
 
 // DOS wildcards: '*' any run of characters, '?' any one, case ignored.
@@ -440,7 +392,7 @@ std::optional<std::string> dos_path_of(std::string_view host_path) {
         return std::nullopt;
     }
     auto components = components_below(*drive_root(drive), absolute.string());
-    return dos_form(drive, *components);
+    return dos_path_text(drive, *components);
 }
 
 std::string running_program_path() {
@@ -501,7 +453,7 @@ std::optional<std::string> current_directory(int drive) {
     if (!drive_root(drive)) {
         return std::nullopt;
     }
-    return dos_form(drive, directory_components(drive));
+    return dos_path_text(drive, directory_components(drive));
 }
 
 bool change_directory(std::string_view dos_path) {
@@ -683,13 +635,78 @@ bool File::close() {
 
 namespace {
 
+// The name create_beside gives a new version of `file_name` written by
+// process `pid`: ".<file_name>.<pid>-<counter>.new".
+std::string new_version_name(const std::string& file_name, pid_t pid, unsigned counter) {
+    return "." + file_name + "." + std::to_string(pid) + "-" + std::to_string(counter) + ".new";
+}
+
+// The number spelt by `digits` as std::to_string spells it (no sign, no
+// leading zero); nullopt for anything else.
+template <typename Number>
+std::optional<Number> whole_number(std::string_view digits) {
+    if (digits.empty() || (digits.size() > 1 && digits.front() == '0'))
+        return std::nullopt;
+    Number value{};
+    const char* end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, value);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+// The writer's pid in `name` when it is the name of a new version of
+// `file_name` (see new_version_name); nullopt for every other name.
+std::optional<pid_t> writer_of(std::string_view name, std::string_view file_name) {
+    constexpr std::string_view suffix = ".new";
+    const std::size_t prefix_size = file_name.size() + 2;
+    if (name.size() <= prefix_size + suffix.size() || name[0] != '.' ||
+        name.substr(1, file_name.size()) != file_name || name[prefix_size - 1] != '.' ||
+        name.substr(name.size() - suffix.size()) != suffix)
+        return std::nullopt;
+    const std::string_view middle =
+        name.substr(prefix_size, name.size() - prefix_size - suffix.size());
+    const std::size_t dash = middle.find('-');
+    if (dash == std::string_view::npos || !whole_number<unsigned>(middle.substr(dash + 1)))
+        return std::nullopt;
+    const auto pid = whole_number<pid_t>(middle.substr(0, dash));
+    if (!pid || *pid <= 0)
+        return std::nullopt;
+    return pid;
+}
+
+// Whether a process `pid` may exist: only "no such process" says it does not.
+bool process_exists(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+// Removes the new versions of `target` that writers which no longer exist
+// (killed while they wrote) left beside it. Best effort: what cannot be
+// removed stays, and the rewrite goes on.
+void remove_abandoned_versions(const fs::path& target) {
+    const std::string directory = target.parent_path().string();
+    const std::string file_name = target.filename().string();
+    DIR* dir = ::opendir(directory.c_str());
+    if (dir == nullptr)
+        return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const auto writer = writer_of(entry->d_name, file_name);
+        if (!writer || process_exists(*writer))
+            continue;
+        const std::string path = join(directory, {entry->d_name});
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
 // Creates a new, empty file beside `target` under a hidden name of its own.
 std::optional<std::pair<int, std::string>> create_beside(const fs::path& target) {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = "." + target.filename().string() + "." +
-                                 std::to_string(::getpid()) + "-" + std::to_string(counter++) +
-                                 ".new";
+        const std::string name =
+            new_version_name(target.filename().string(), ::getpid(), counter++);
         const std::string path = (target.parent_path() / name).string();
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -728,6 +745,7 @@ std::optional<FileReplacement> FileReplacement::begin(std::string_view dos_path)
             return std::nullopt;
         }
     }
+    remove_abandoned_versions(target);
     auto created = create_beside(target);
     if (!created) {
         return std::nullopt;

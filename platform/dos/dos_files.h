@@ -93,7 +93,9 @@ class File {
 // commit the temporary file is removed and the old file stays as it was. A
 // symbolic link is followed: the file it names is replaced. A file that
 // exists but may not be written is refused, as opening it for writing would
-// be.
+// be. begin() first removes the new versions of the same file that writers
+// which no longer run (killed while they wrote) left beside it; the new
+// version of a process that still runs is never touched.
 class FileReplacement {
   public:
     static std::optional<FileReplacement> begin(std::string_view dos_path);

@@ -50,8 +50,12 @@ int registerbgifont(LinkedFont font);
 
 void detectgraph(int* driver, int* mode);
 // Clears the screen, resets colours and text style and opens the display
-// (a window or headless, see VSDOS_VIDEO).
+// (a window or headless, see VSDOS_VIDEO). When a window is asked for on a
+// display that DISPLAY or WAYLAND_DISPLAY names and none opens there, it
+// says so on standard error and ends the program (platform::end_program)
+// with `no_window_status`.
 void initgraph(int* driver, int* mode, const char* path);
+constexpr int no_window_status = 5;
 int graphresult();
 // Closes the display; writes the screenshot named by VSDOS_SCREENSHOT first.
 void closegraph();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/graphics/display.h"
+#include "platform/program_end.h"
 
 namespace bgi::detail {
 namespace {
@@ -16,10 +17,25 @@ class HeadlessDisplay final : public Display {
     std::vector<std::uint32_t> read_shown() override { return {}; }
 };
 
-bool display_available() {
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 != nullptr && *x11 != '\0') || (wayland != nullptr && *wayland != '\0');
+// The display variables that are set, as "DISPLAY=:0 or WAYLAND_DISPLAY=w";
+// empty when neither is.
+std::string named_displays() {
+    std::string names;
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        const char* value = std::getenv(variable);
+        if (value == nullptr || *value == '\0')
+            continue;
+        names += names.empty() ? "" : " or ";
+        names += std::string(variable) + "=" + value;
+    }
+    return names;
+}
+
+[[noreturn]] void end_without_window(const std::string& displays, const std::string& failure) {
+    std::fprintf(stderr,
+                 "vsdos: cannot open a window on %s (%s); ending the program (exit status %d)\n",
+                 displays.c_str(), failure.c_str(), no_window_status);
+    platform::end_program(no_window_status);
 }
 
 }  // namespace
@@ -27,18 +43,18 @@ bool display_available() {
 std::unique_ptr<Display> choose_display() {
     const char* video = std::getenv("VSDOS_VIDEO");
     const std::string choice = video != nullptr ? video : "";
+    const std::string displays = named_displays();
     if (choice == "headless")
         return make_headless_display();
-    if (choice == "sdl" && !display_available()) {
+    if (choice == "sdl" && displays.empty()) {
         std::fprintf(stderr,
                      "vsdos: VSDOS_VIDEO=sdl, but neither DISPLAY nor WAYLAND_DISPLAY is set; "
                      "drawing headless\n");
-    } else if (choice == "sdl" || (choice.empty() && display_available())) {
-        if (auto window = make_window_display())
+    } else if (choice == "sdl" || (choice.empty() && !displays.empty())) {
+        std::string failure;
+        if (auto window = make_window_display(failure))
             return window;
-        if (choice == "sdl")
-            std::fprintf(stderr,
-                         "vsdos: VSDOS_VIDEO=sdl: cannot open a window; drawing headless\n");
+        end_without_window(displays, failure);
     } else if (!choice.empty()) {
         std::fprintf(stderr,
                      "vsdos: VSDOS_VIDEO=%s is neither sdl nor headless; drawing headless\n",

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/graphics/bgi.h"
@@ -43,13 +44,20 @@ class Display {
 };
 
 std::unique_ptr<Display> make_headless_display();
-// nullptr when no window can be opened.
-std::unique_ptr<Display> make_window_display();
-// The display VSDOS_VIDEO asks for: a window (the default when there is a
-// display server), or headless, falling back to headless with a message.
+// nullptr when no window can be opened, with `failure` saying why; a window
+// only SDL's offscreen or dummy driver would give counts as none.
+std::unique_ptr<Display> make_window_display(std::string& failure);
+// The display VSDOS_VIDEO asks for: a window (the default when DISPLAY or
+// WAYLAND_DISPLAY is set), or headless. VSDOS_VIDEO=sdl without either
+// variable, and a value that is neither sdl nor headless, fall back to
+// headless with a message. When a window is asked for on a display named
+// but cannot be opened, says so and ends the program (no_window_status).
 std::unique_ptr<Display> choose_display();
 
-// Writes 640x480 pixels of 0xRRGGBB, or the framebuffer with its palette.
-bool write_rgb_png(const char* path, const std::vector<std::uint32_t>& rgb);
+// Writes a screenshot to `path`: `shown` (640x480 pixels of 0xRRGGBB, what
+// the window shows) or, when it is empty, the framebuffer with its palette.
+// Only a regular file is written (a missing one is created); when the file
+// cannot be written, says so on standard error and gives false.
+bool write_screenshot_or_warn(const char* path, const std::vector<std::uint32_t>& shown = {});
 
 }  // namespace bgi::detail

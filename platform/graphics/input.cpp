@@ -122,18 +122,13 @@ void take(const Step& step) {
             state.wait_left = step.count;
             break;
         case Step::Kind::shot:
-            if (!bgi::write_screenshot(step.path.c_str()))
-                std::fprintf(stderr, "vsdos: cannot write the screenshot %s\n", step.path.c_str());
+            bgi::detail::write_screenshot_or_warn(step.path.c_str());
             break;
-        case Step::Kind::window_shot: {
-            const auto shown = state.display != nullptr ? state.display->read_shown()
-                                                        : std::vector<std::uint32_t>{};
-            const bool ok = shown.empty() ? bgi::write_screenshot(step.path.c_str())
-                                          : bgi::detail::write_rgb_png(step.path.c_str(), shown);
-            if (!ok)
-                std::fprintf(stderr, "vsdos: cannot write the screenshot %s\n", step.path.c_str());
+        case Step::Kind::window_shot:
+            bgi::detail::write_screenshot_or_warn(
+                step.path.c_str(), state.display != nullptr ? state.display->read_shown()
+                                                            : std::vector<std::uint32_t>{});
             break;
-        }
         case Step::Kind::device:
             for (const auto& [field, value] : step.fields)
                 if (link.set_reading_field == nullptr || !link.set_reading_field(field, value))

@@ -1,5 +1,8 @@
 // PNG screenshots through libpng's simplified interface.
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -20,28 +23,56 @@ png_image image_header(png_uint_32 format) {
     return image;
 }
 
+enum class ShotResult { written, not_regular, failed };
+
+// Opens `path` to be written when it is a regular file, or creates it. The
+// open does not wait, so a FIFO is refused at once instead of holding the
+// program until something reads it; a device or a directory is refused too.
+std::FILE* open_regular_for_writing(const char* path, ShotResult& refusal) {
+    struct stat info {};
+    const int fd = ::open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        const bool exists = ::stat(path, &info) == 0;
+        refusal = exists && !S_ISREG(info.st_mode) ? ShotResult::not_regular : ShotResult::failed;
+        return nullptr;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        refusal = ShotResult::not_regular;
+        ::close(fd);
+        return nullptr;
+    }
+    std::FILE* file = nullptr;
+    if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 && ::ftruncate(fd, 0) == 0)
+        file = ::fdopen(fd, "wb");
+    if (file == nullptr) {
+        refusal = ShotResult::failed;
+        ::close(fd);
+    }
+    return file;
+}
+
 // Writes through png_image_write_to_stdio and checks the flush and close
 // itself, so that a write that fails only there (a full disk) is a failure
-// too. A failed write removes only a file it created: never one that was
-// there before, nor a device.
-bool write_png_file(png_image& image, const char* path, const void* pixels, const void* colormap) {
+// too. A failed write removes only a file it created, never one that was
+// there before.
+ShotResult write_png_file(png_image& image, const char* path, const void* pixels,
+                          const void* colormap) {
     std::error_code ignored;
     const bool existed = std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
-    std::FILE* file = std::fopen(path, "wb");
+    ShotResult refusal = ShotResult::failed;
+    std::FILE* file = open_regular_for_writing(path, refusal);
     if (file == nullptr)
-        return false;
+        return refusal;
     bool ok = png_image_write_to_stdio(&image, file, 0, pixels, 0, colormap) != 0;
     ok = std::fflush(file) == 0 && std::ferror(file) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
     if (!ok && !existed)
         std::filesystem::remove(path, ignored);
-    return ok;
+    return ok ? ShotResult::written : ShotResult::failed;
 }
 
-}  // namespace
-
 // An indexed PNG whose palette is the one shown.
-bool write_screenshot(const char* path) {
+ShotResult write_framebuffer_png(const char* path) {
     png_image image = image_header(PNG_FORMAT_RGB_COLORMAP);
     image.colormap_entries = 16;
     png_byte colormap[16 * 3];
@@ -52,15 +83,14 @@ bool write_screenshot(const char* path) {
         colormap[3 * i + 2] = static_cast<png_byte>(rgb);
     }
     const auto& pixels = detail::framebuffer().pixels;
-    const bool ok = write_png_file(image, path, &pixels[0][0], colormap);
+    const ShotResult result = write_png_file(image, path, &pixels[0][0], colormap);
     png_image_free(&image);
-    return ok;
+    return result;
 }
 
-namespace detail {
-bool write_rgb_png(const char* path, const std::vector<std::uint32_t>& rgb) {
+ShotResult write_rgb_png(const char* path, const std::vector<std::uint32_t>& rgb) {
     if (rgb.size() != std::size_t{screen_width} * screen_height)
-        return false;
+        return ShotResult::failed;
     std::vector<png_byte> bytes(rgb.size() * 3);
     for (std::size_t i = 0; i < rgb.size(); ++i) {
         bytes[3 * i] = static_cast<png_byte>(rgb[i] >> 16);
@@ -68,9 +98,26 @@ bool write_rgb_png(const char* path, const std::vector<std::uint32_t>& rgb) {
         bytes[3 * i + 2] = static_cast<png_byte>(rgb[i]);
     }
     png_image image = image_header(PNG_FORMAT_RGB);
-    const bool ok = write_png_file(image, path, bytes.data(), nullptr);
+    const ShotResult result = write_png_file(image, path, bytes.data(), nullptr);
     png_image_free(&image);
-    return ok;
+    return result;
+}
+
+}  // namespace
+
+bool write_screenshot(const char* path) {
+    return write_framebuffer_png(path) == ShotResult::written;
+}
+
+namespace detail {
+bool write_screenshot_or_warn(const char* path, const std::vector<std::uint32_t>& shown) {
+    const ShotResult result =
+        shown.empty() ? write_framebuffer_png(path) : write_rgb_png(path, shown);
+    if (result == ShotResult::not_regular)
+        std::fprintf(stderr, "vsdos: cannot write the screenshot %s: not a regular file\n", path);
+    else if (result == ShotResult::failed)
+        std::fprintf(stderr, "vsdos: cannot write the screenshot %s\n", path);
+    return result == ShotResult::written;
 }
 }  // namespace detail
 

@@ -1,7 +1,6 @@
 // The graphics session: initgraph opens the display and tells the input side,
 // closegraph writes the requested screenshot and closes both. While it is
 // open, an early end of the program closes it the same way.
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -24,8 +23,7 @@ void write_requested_screenshot() {
     const char* path = std::getenv("VSDOS_SCREENSHOT");
     if (path == nullptr || *path == '\0')
         return;
-    if (!write_screenshot(path))
-        std::fprintf(stderr, "vsdos: cannot write the screenshot %s\n", path);
+    detail::write_screenshot_or_warn(path);
 }
 
 }  // namespace

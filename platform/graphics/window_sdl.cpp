@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "platform/graphics/display.h"
@@ -112,23 +113,44 @@ std::vector<std::uint8_t> dos_codes(const SDL_Keysym& key) {
     return {};
 }
 
+// SDL's video drivers that show nothing on any screen. SDL falls back to
+// its offscreen driver when no window system answers, so a window there
+// would be one nobody can see or type into.
+constexpr const char* drivers_showing_nothing[] = {"offscreen", "dummy", "evdev"};
+
+bool shows_nothing(const char* driver) {
+    for (const char* name : drivers_showing_nothing)
+        if (driver != nullptr && std::strcmp(driver, name) == 0)
+            return true;
+    return false;
+}
+
+std::string sdl_failure() {
+    const char* error = SDL_GetError();
+    return error != nullptr && *error != '\0' ? error : "SDL gives no reason";
+}
+
 class WindowDisplay final : public Display {
   public:
-    bool open() {
+    // Empty when the window is open, else why it is not.
+    std::string open() {
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-            return false;
+            return sdl_failure();
         initialised_ = true;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        if (shows_nothing(driver))
+            return std::string("no window system answers; SDL's video driver is ") + driver;
         scale_ = chosen_scale();
         window_ = SDL_CreateWindow("vsdos", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    screen_width * scale_, screen_height * scale_, 0);
         if (window_ == nullptr)
-            return false;
+            return sdl_failure();
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
         if (renderer_ == nullptr)
-            return false;
+            return sdl_failure();
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height);
-        return texture_ != nullptr;
+        return texture_ != nullptr ? "" : sdl_failure();
     }
 
     ~WindowDisplay() override {
@@ -257,9 +279,10 @@ class WindowDisplay final : public Display {
 
 }  // namespace
 
-std::unique_ptr<Display> make_window_display() {
+std::unique_ptr<Display> make_window_display(std::string& failure) {
     auto window = std::make_unique<WindowDisplay>();
-    if (!window->open())
+    failure = window->open();
+    if (!failure.empty())
         return nullptr;
     return window;
 }

@@ -1,9 +1,12 @@
 #include "platform/dos/dos_files.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -380,6 +383,56 @@ TEST_F(DosFiles, AFailedReplacementLeavesTheOldFileAndNothingElse) {
     }
     EXPECT_EQ(read_host(host("d/keep.ini")), old_text);
     EXPECT_EQ(names_in(host("d")), std::vector<std::string>{"keep.ini"});
+}
+
+// A rewrite killed while it wrote leaves its new version beside the file.
+// The next rewrite of that file removes what writers that have ended left
+// there, and nothing else: not the files of live writers, not other names.
+TEST_F(DosFiles, ARewriteRemovesWhatKilledRewritesOfTheFileLeftBehind) {
+    make_file("d/doom.ini", "old");
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        auto replacement = platform::dos::FileReplacement::begin("D:\\DOOM.INI");
+        if (replacement && replacement->file().write_text("half"))
+            std::fflush(replacement->file().stream());
+        ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(names_in(host("d")).size(), 2u);  // the file and the killed one's new version
+
+    const std::string gone = std::to_string(killed);
+    const std::vector<std::string> removed = {".doom.ini." + gone + "-12345.new"};
+    const std::vector<std::string> kept = {
+        ".doom.ini." + std::to_string(::getpid()) + "-0.new",   // a live writer: this one
+        ".doom.ini." + std::to_string(::getppid()) + "-0.new",  // and another
+        ".doom2.ini." + gone + "-0.new",                        // another file's
+        ".DOOM.INI." + gone + "-0.new",
+        "doom.ini." + gone + "-0.new",
+        ".doom.ini." + gone + "-0.new.bak",
+        ".doom.ini." + gone + "-0.NEW",
+        ".doom.ini." + gone + ".new",
+        ".doom.ini." + gone + "-.new",
+        ".doom.ini." + gone + "-x.new",
+        ".doom.ini.0" + gone + "-0.new",
+        ".doom.ini.-" + gone + "-0.new",
+        ".doom.ini.0-0.new",
+        ".doom.ini.99999999999999999999-0.new",
+    };
+    for (const auto& name : removed) make_file("d/" + name);
+    for (const auto& name : kept) make_file("d/" + name);
+    fs::create_directories(root_ / "d" / (".doom.ini." + gone + "-8.new"));  // not a file
+
+    ASSERT_TRUE(platform::dos::replace_file("D:\\DOOM.INI", "new"));
+    EXPECT_EQ(read_host(host("d/doom.ini")), "new");
+    std::vector<std::string> expected = kept;
+    expected.push_back("doom.ini");
+    expected.push_back(".doom.ini." + gone + "-8.new");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(names_in(host("d")), expected);
 }
 
 }  // namespace

@@ -210,7 +210,7 @@ TEST_F(Input, AScreenshotThatCannotBeWrittenIsSaid) {
     // of its own: the message is matched by what ends the path.
     const std::pair<std::string, std::string> shots[] = {
         {dir_ + "/no/such/dir.png", "/no/such/dir.png"},
-        {dir_, "vsuite-test-[A-Za-z0-9]{6}\n"},
+        {dir_, "vsuite-test-[A-Za-z0-9]{6}: not a regular file\n"},
         {dir_ + "/full.png", "/full.png"}};
     for (const auto& [path, tail] : shots) {
         SCOPED_TRACE(path);

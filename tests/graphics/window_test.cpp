@@ -3,17 +3,20 @@
 // end, and its idle screen loop stays cheap.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/common/process.h"
 #include "tests/common/temp_dir.h"
 #include "tests/common/xvfb.h"
 #include "tests/graphics/png_read.h"
@@ -108,6 +111,84 @@ TEST_F(Demo, FallbacksAreNamedOnStandardError) {
         ASSERT_EQ(run("sdl", "key q\n", "scale", std::string("VSDOS_SCALE=") + scale), 0);
         EXPECT_EQ(errors("scale"), std::string("vsdos: VSDOS_SCALE=") + scale +
                                        " is not a whole number 1 to 16; using 1\n");
+    }
+}
+
+// A screenshot goes only to a regular file, which is created when missing:
+// a FIFO (never waited on), a device or a directory is refused and said.
+TEST_F(Demo, ScreenshotsGoOnlyToRegularFiles) {
+    const std::string fifo = dir_ + "/fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string script = dir_ + "/shots.txt";
+    std::ofstream(script) << "shot " << fifo << "\nwindowshot " << fifo << "\nshot /dev/null\nshot "
+                          << dir_ << "\nshot " << dir_ << "/new.png\nkey q\n";
+    vstest::ProcessRunner runner(dir_ + "/runs");
+    const vstest::RunResult result =
+        runner.run({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY",
+                    "VSDOS_VIDEO=headless", "VSDOS_MACHINE=" + dir_ + "/machine",
+                    "VSDOS_INPUT=" + script, "VSDOS_SCREENSHOT=" + fifo, GRAPHICS_DEMO_PATH});
+    EXPECT_EQ(result.status, 0);
+    std::string expected;
+    for (const std::string& refused : {fifo, fifo, std::string("/dev/null"), dir_, fifo})
+        expected += "vsdos: cannot write the screenshot " + refused + ": not a regular file\n";
+    EXPECT_EQ(result.err, expected);
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_EQ(read_png(dir_ + "/new.png").size(), 640u * 480u);
+}
+
+// A window that cannot be opened on the display named is said in one line
+// and ends the program with status 5 at once, with or without a script:
+// no invisible run. Headless asked for stays headless.
+TEST_F(Demo, AWindowThatCannotBeOpenedEndsTheProgram) {
+    const std::string script = dir_ + "/leave.txt";
+    std::ofstream(script) << "key q\n";
+    // No server listens on the last display number, and nothing on Wayland
+    // in a runtime directory of the test's own.
+    const std::string no_x = "DISPLAY=:65535", no_wayland = "WAYLAND_DISPLAY=vs-no-compositor";
+    struct Case {
+        std::vector<std::string> env;
+        int status;
+        std::string named;  // the display the message names; empty: no message
+    } cases[] = {
+        {{no_x, "VSDOS_INPUT=" + script}, 5, no_x},
+        {{no_x}, 5, no_x},
+        {{no_x, "VSDOS_VIDEO=sdl", "VSDOS_INPUT=" + script}, 5, no_x},
+        {{no_wayland, "VSDOS_INPUT=" + script}, 5, no_wayland},
+        {{no_x, no_wayland, "VSDOS_VIDEO=sdl"}, 5, no_x + " or " + no_wayland},
+        {{no_x, "VSDOS_VIDEO=headless", "VSDOS_INPUT=" + script}, 0, ""},
+    };
+    vstest::ProcessRunner runner(dir_ + "/runs");
+    for (const Case& c : cases) {
+        vstest::Args args = {"/usr/bin/env",
+                             "-u",
+                             "DISPLAY",
+                             "-u",
+                             "WAYLAND_DISPLAY",
+                             "-u",
+                             "VSDOS_VIDEO",
+                             "-u",
+                             "VSDOS_INPUT",
+                             "-u",
+                             "VSDOS_SCREENSHOT",
+                             "XDG_RUNTIME_DIR=" + dir_,
+                             "ASAN_OPTIONS=detect_leaks=0",  // the window system's libraries
+                             "VSDOS_MACHINE=" + dir_ + "/machine"};
+        args.insert(args.end(), c.env.begin(), c.env.end());
+        args.push_back(GRAPHICS_DEMO_PATH);
+        SCOPED_TRACE(testing::PrintToString(c.env));
+        const vstest::RunResult result = runner.run(args);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        if (c.named.empty()) {
+            EXPECT_EQ(result.err, "");
+            continue;
+        }
+        const std::string head = "vsdos: cannot open a window on " + c.named + " (";
+        const std::string tail = "); ending the program (exit status 5)\n";
+        EXPECT_EQ(result.err.rfind(head, 0), 0u) << result.err;
+        EXPECT_TRUE(result.err.size() > head.size() + tail.size() && result.err.ends_with(tail) &&
+                    result.err.find('\n') == result.err.size() - 1)
+            << result.err;
+        EXPECT_EQ(result.out, "");
     }
 }
 
