@@ -6,6 +6,7 @@
 
 #include "base/text.h"
 #include "catalogue/catalogue_block.h"
+#include "platform/dos/console_charset.h"
 #include "platform/dos/dos_files.h"
 #include "platform/program_end.h"
 
@@ -182,6 +183,14 @@ bool start_catalogue(std::string_view program_path) {
     std::fputs("ERROR: Language file not found, reinstall the software", stdout);
     std::fflush(stdout);
     return false;
+}
+
+std::string console_text(std::string_view text) {
+    return platform::dos::console_text(text, platform::dos::country_info().code_page);
+}
+
+std::string console_text(std::uint16_t id) {
+    return console_text(std::string_view(message_text(id)));
 }
 
 std::string fill_text(std::string_view format, std::string_view value) {

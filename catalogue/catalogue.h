@@ -26,6 +26,13 @@ const char* message_text(std::uint16_t id);
 
 void free_catalogue();
 
+// A catalogue text, or one filled from it, as standard output should get
+// it: in the locale's character set where the console wants that, else the
+// catalogue's own bytes (see platform::dos::console_text).
+std::string console_text(std::string_view text);
+// Message `id` so.
+std::string console_text(std::uint16_t id);
+
 // A catalogue text used as a format: each "%s" takes `value`, "%%" gives
 // "%", and any other directive is printed as it stands, so a translated
 // text can never make printf read arguments that are not there.

@@ -37,14 +37,14 @@ int width_of(const char* text, std::size_t start, std::size_t end) {
 [[noreturn]] void word_too_long(const char* text, std::size_t start, std::size_t end) {
     std::printf(
         "error : message too long\nThis messages content a word too long before a \\n \n%s\n",
-        std::string(text + start, text + end).c_str());
+        console_text(std::string_view(text + start, end - start)).c_str());
     platform::end_program(0);
 }
 
 [[noreturn]] void too_many_rows(const std::vector<TextPiece>& pieces) {
     std::printf("error : message too long\nThis messages is compose by the following strings\n\n");
     for (auto piece = pieces.rbegin(); piece != pieces.rend(); ++piece)
-        std::printf("%s\n", piece_text(*piece).c_str());
+        std::printf("%s\n", console_text(piece_text(*piece)).c_str());
     platform::end_program(0);
 }
 

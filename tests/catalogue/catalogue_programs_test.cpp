@@ -252,6 +252,27 @@ TEST_F(CataloguePrograms, GermanIsChosenWhenAskedForOrWhenTheLocaleSuitsIt) {
     }
 }
 
+// Catalogue texts are code page 850 bytes; a UTF-8 locale gets them in
+// UTF-8, the C locale gets the bytes themselves.
+TEST_F(CataloguePrograms, GermanTextsReachTheConsoleInItsCharacterSet) {
+    const struct Case {
+        const char* locale;
+        const char* selected;
+    } cases[] = {
+        {"LANG=de_DE.UTF-8", "Gew\xC3\xA4hltes Spiel: doom."},
+        {"LANG=de_DE.utf8 LC_ALL=", "Gew\xC3\xA4hltes Spiel: doom."},
+        {"LANG=C", "Gew\x84hltes Spiel: doom."},
+        {"LC_ALL=POSIX LANG=de_DE.UTF-8", "Gew\x84hltes Spiel: doom."},
+    };
+    write_text("mousedrv.ini", "LanguageID=DEU\n");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        const Outcome result = run(quoted(VSLAUNCH_PATH) + " doom",
+                                   "CMOUSE=" + root_.string() + " " + c.locale, root_);
+        EXPECT_NE(result.output.find(c.selected), std::string::npos) << result.output;
+    }
+}
+
 // Every German text keeps the placeholders, line feeds and edge spaces of
 // its English one, and the reserved lists name the German-speaking machines.
 TEST_F(CataloguePrograms, GermanCataloguesMatchTheEnglishOnes) {
