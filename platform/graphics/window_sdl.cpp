@@ -115,6 +115,10 @@ std::vector<std::uint8_t> dos_codes(const SDL_Keysym& key) {
 class WindowDisplay final : public Display {
   public:
     bool open() {
+        // A termination signal is not a closed window: SDL keeps its hands
+        // off the signals, which end the program or are caught by the input
+        // layer (leave_with_esc).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return false;
         initialised_ = true;
