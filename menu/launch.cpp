@@ -1,6 +1,8 @@
 // The hand-over to vslaunch.
 #include "menu/launch.h"
 
+#include <cstdio>
+
 #include "menu/settings_file.h"
 #include "platform/graphics/bgi.h"
 #include "platform/machine/programs.h"
@@ -9,7 +11,8 @@ namespace menu {
 namespace {
 
 constexpr std::string_view word_separators = " \t\r\n\v\f";
-constexpr int failed_launch_status = 0;
+// As a shell says that a command could not be run.
+constexpr int failed_launch_status = 127;
 
 }  // namespace
 
@@ -43,7 +46,8 @@ int launch_game(MenuSession& session, Game game) {
         session.games[game_index(game)].name, session.edit_buffer.text(), session.menu_arguments);
     session.context.cursor.hide();
     bgi::closegraph();
-    platform::machine::replace_program(args);
+    const std::string reason = platform::machine::replace_program(args);
+    std::fprintf(stderr, "vsmenu: cannot start %s: %s\n", args[0].c_str(), reason.c_str());
     return failed_launch_status;
 }
 

@@ -23,8 +23,9 @@ std::vector<std::string> launcher_arguments(std::string_view game_name,
 
 // Saves all six settings files, leaves graphics mode and replaces the
 // process with the launcher for `game`, the alternate line taken from the
-// edit buffer. Returns only when the launcher could not be started, with
-// the exit status to end with.
+// edit buffer; the launcher is looked for beside vsmenu, then in the current
+// directory, then along PATH. Returns only when it could not be started,
+// after saying so on standard error, with the exit status to end with.
 int launch_game(MenuSession& session, Game game);
 
 }  // namespace menu

@@ -10,6 +10,7 @@
 #include "menu/settings_file.h"
 #include "platform/dos/dos_files.h"
 #include "platform/graphics/bgi.h"
+#include "platform/graphics/input.h"
 #include "screen/graphics.h"
 
 namespace menu {
@@ -42,9 +43,12 @@ int run_started(screen::ScreenContext& context, int argc, char** argv) {
     draw_main_menu(session);
     for (int i = 1; i < argc; ++i) session.menu_arguments.emplace_back(argv[i]);
     load_all_settings(session.games);
+    // A closed window or a termination signal is the player leaving: Esc
+    // cancels an open screen and then leaves the main menu as Exit does.
+    platform::input::leave_with_esc(platform::input::ScriptEnd::ends_program);
     if (run_main_menu(session) == MainMenuEnd::launch)
         return launch_game(session, *session.launch_requested);
-    return leave(session);
+    return platform::input::leaving_status(leave(session));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "panel/pending_event.h"
 #include "panel/startup_checks.h"
 #include "platform/graphics/bgi.h"
+#include "platform/graphics/input.h"
 #include "screen/graphics.h"
 
 namespace panel {
@@ -57,6 +58,10 @@ MainResult run_screens(PanelSettings& settings, device::EventHandler& handler) {
     draw_main_screen(context);
     settings = read_driver_settings();
     install_panel_event_handler(handler);
+    // A closed window, a termination signal or a script that has run out is
+    // the player leaving: Esc goes back through the screens to the main
+    // screen's Cancel, which gives the driver its start settings back.
+    platform::input::leave_with_esc(platform::input::ScriptEnd::leaves);
     const MainResult result = run_main_screen(context, settings, device);
     if (result == MainResult::ok)
         write_driver_settings(settings.mapping, settings.sensitivity);
@@ -112,7 +117,7 @@ int run_control_panel(std::string_view program_path) {
     }
     device::release_device();
     catalogue::free_catalogue();
-    return 0;
+    return platform::input::leaving_status(0);
 }
 
 }  // namespace panel

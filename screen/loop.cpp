@@ -13,11 +13,13 @@ bool follow_mouse(ScreenContext& context) {
 
 // Ends at the first poll that finds the left button up, which is the release
 // when it was held; waiting for a release edge alone would hang when the
-// button had come up before the call.
+// button had come up before the call. A key that waits ends it too and is
+// left to the caller: a key source that is not read (an input script goes on
+// only once its keys are read) would otherwise never let the release come.
 void wait_release(ScreenContext& context) {
     do {
         follow_mouse(context);
-    } while ((context.mouse.buttons & 1u) != 0);
+    } while ((context.mouse.buttons & 1u) != 0 && !context.keys.key_waiting());
 }
 
 std::int16_t item_under_mouse(const ScreenContext& context) {

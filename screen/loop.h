@@ -26,7 +26,8 @@ class ScreenHandler {
 // poll_mouse and move the cursor to the mouse; true on a press.
 bool follow_mouse(ScreenContext& context);
 
-// Follows the mouse until a poll finds the left button released.
+// Follows the mouse until a poll finds the left button released, or until a
+// key waits (the key is left for the caller to read).
 void wait_release(ScreenContext& context);
 
 // The item of the current screen under the mouse, -1 for none.

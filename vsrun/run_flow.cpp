@@ -27,9 +27,10 @@ void print_banner() {
         "Version 3.0\n");
 }
 
-// How the launch ended: after the game, refused before any change (the
-// debug table still follows), or so that the program ends at once.
-enum class LaunchEnd { ran, refused, end_now };
+// How the launch ended: after the game, refused before any change, after a
+// program that could not be started (the debug table still follows both),
+// or so that the program ends at once.
+enum class LaunchEnd { ran, refused, not_started, end_now };
 
 LaunchEnd host_failure(const char* message) {
     std::fflush(stdout);
@@ -127,11 +128,13 @@ LaunchEnd launch(const std::vector<std::string>& args, const RunSettings& settin
         args, game, game == game_heretic ? memory.heretic_linear() : memory.doom_linear());
     print_arguments(arguments);
     std::fflush(stdout);
-    platform::machine::run_child(arguments);  // a program that cannot start is not reported
+    const bool started = platform::machine::run_child(arguments).has_value();
+    if (!started)
+        std::printf("ERROR - The program %s could not be started.\n", arguments[0].c_str());
 
     hooked->unhook();
     device::release_device();
-    return LaunchEnd::ran;
+    return started ? LaunchEnd::ran : LaunchEnd::not_started;
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 // Keyboard, mouse and input scripts.
 #include "platform/graphics/input.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -41,6 +45,12 @@ struct State {
     std::uint64_t mouse_change_poll = 0;
     std::deque<bgi::detail::HostEvent> window_mouse;
     int polls_after_script = 0;
+    // leave_with_esc: whether the player's leaving goes out through Esc,
+    // what a script's end does then, and why and how long it is leaving.
+    bool esc_leaves = false;
+    ScriptEnd script_end = ScriptEnd::ends_program;
+    LeaveCause leaving = LeaveCause::none;
+    int polls_leaving = 0;
 };
 
 // Polls that find nothing once the script is done before the program counts
@@ -50,6 +60,54 @@ constexpr int polls_before_ending = 64;
 
 State state;
 wiring::DriverLink link = wiring::default_driver_link();
+
+constexpr int esc_code = 27;
+
+// The termination signals a program that leaves with Esc catches; the first
+// one is noted and acted on at the next poll.
+constexpr int leaving_signals[] = {SIGINT, SIGTERM, SIGHUP};
+volatile std::sig_atomic_t caught_signal = 0;
+struct sigaction signal_defaults[std::size(leaving_signals)];
+bool signals_caught = false;
+
+void note_signal(int number) {
+    if (caught_signal == 0)
+        caught_signal = number;
+}
+
+std::string signal_name(int number) {
+    switch (number) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+        case SIGHUP:
+            return "SIGHUP";
+        default:
+            return "signal " + std::to_string(number);
+    }
+}
+
+void catch_signals() {
+    if (signals_caught)
+        return;
+    struct sigaction action {};
+    action.sa_handler = note_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    for (std::size_t i = 0; i < std::size(leaving_signals); ++i)
+        sigaction(leaving_signals[i], &action, &signal_defaults[i]);
+    signals_caught = true;
+}
+
+void restore_signals() {
+    if (!signals_caught)
+        return;
+    for (std::size_t i = 0; i < std::size(leaving_signals); ++i)
+        sigaction(leaving_signals[i], &signal_defaults[i], nullptr);
+    signals_caught = false;
+    caught_signal = 0;
+}
 
 void load_script() {
     state.loaded = true;
@@ -143,6 +201,39 @@ void take(const Step& step) {
     end_program(script_ended_status);
 }
 
+// From here on every key test finds Esc; queued input is dropped, as the
+// player who left did not wait for it to be read.
+void begin_leaving(LeaveCause cause, const std::string& why) {
+    state.leaving = cause;
+    state.keys.clear();
+    state.window_mouse.clear();
+    state.mouse_unseen = false;
+    state.wait_left = 0;
+    std::fprintf(stderr, "vsdos: %s; leaving the program\n", why.c_str());
+}
+
+void leave_for_a_signal() {
+    begin_leaving(LeaveCause::signal, signal_name(caught_signal) + " received");
+}
+
+// A poll while the program goes out through its screens: the window is
+// still pumped and shown, nothing more is taken from it or the script.
+void poll_while_leaving(bgi::detail::Display* display, bool window) {
+    if (++state.polls_leaving > leaving_poll_limit) {
+        const int status =
+            state.leaving == LeaveCause::signal ? 128 + caught_signal : script_ended_status;
+        std::fprintf(stderr,
+                     "vsdos: the program did not leave with Esc; ending it (exit status %d)\n",
+                     status);
+        end_program(status);
+    }
+    if (window) {
+        std::vector<bgi::detail::HostEvent> ignored;
+        display->pump(ignored);
+        display->present(false);
+    }
+}
+
 // One window mouse event, with a run of movements folded into the last one.
 void take_window_mouse() {
     bgi::detail::HostEvent event = state.window_mouse.front();
@@ -170,13 +261,24 @@ void poll(PollKind kind) {
         state.mouse_unseen = false;  // the program went once round its loop since
     bgi::detail::Display* display = state.display;
     const bool window = display != nullptr && display->is_window();
+    if (state.esc_leaves && state.leaving == LeaveCause::none && caught_signal != 0)
+        leave_for_a_signal();
+    if (state.leaving != LeaveCause::none) {
+        poll_while_leaving(display, window);
+        return;
+    }
     bool activity = false;
     if (window) {
         std::vector<bgi::detail::HostEvent> events;
         display->pump(events);
         for (auto& event : events) {
-            if (event.kind == bgi::detail::HostEvent::Kind::quit)
-                end_for_lack_of_input("the window was closed");
+            if (event.kind == bgi::detail::HostEvent::Kind::quit) {
+                if (!state.esc_leaves)
+                    end_for_lack_of_input("the window was closed");
+                begin_leaving(LeaveCause::window_closed, "the window was closed");
+                display->present(false);
+                return;
+            }
             if (script_running())
                 continue;  // the person takes over after the script
             activity = true;
@@ -197,9 +299,13 @@ void poll(PollKind kind) {
         take_window_mouse();
         activity = true;
     } else if (!window && input_consumed() && ++state.polls_after_script >= polls_before_ending) {
-        end_for_lack_of_input(state.script_name.empty()
-                                  ? "no input: VSDOS_INPUT is not set and there is no window"
-                                  : "the input script " + state.script_name + " has run out");
+        const std::string why = state.script_name.empty()
+                                    ? "no input: VSDOS_INPUT is not set and there is no window"
+                                    : "the input script " + state.script_name + " has run out";
+        if (!state.esc_leaves || state.script_end != ScriptEnd::leaves)
+            end_for_lack_of_input(why);
+        begin_leaving(LeaveCause::script_ended, why);
+        return;
     }
     if (window) {
         display->present(false);
@@ -212,11 +318,15 @@ void poll(PollKind kind) {
 
 bool kbhit() {
     poll(PollKind::keyboard);
-    return !state.keys.empty();
+    return state.leaving != LeaveCause::none || !state.keys.empty();
 }
 
 int getch() {
-    while (state.keys.empty()) poll(PollKind::keyboard);
+    while (state.leaving == LeaveCause::none && state.keys.empty()) poll(PollKind::keyboard);
+    if (state.leaving != LeaveCause::none) {
+        poll(PollKind::keyboard);  // a loop of key reads alone reaches the limit too
+        return esc_code;
+    }
     const int code = state.keys.front();
     state.keys.pop_front();
     return code;
@@ -228,6 +338,33 @@ mousedrv::MouseState mouse_state() {
     return {state.buttons, state.x, state.y};
 }
 
+void leave_with_esc(ScriptEnd script_end) {
+    state.esc_leaves = true;
+    state.script_end = script_end;
+    catch_signals();
+}
+
+LeaveCause leave_cause() {
+    return state.leaving;
+}
+
+int leaving_status(int status) {
+    if (state.esc_leaves && state.leaving == LeaveCause::none && caught_signal != 0)
+        leave_for_a_signal();
+    if (status != 0)
+        return status;
+    switch (state.leaving) {
+        case LeaveCause::signal:
+            return 128 + caught_signal;
+        case LeaveCause::script_ended:
+            return script_ended_status;
+        case LeaveCause::none:
+        case LeaveCause::window_closed:
+            break;
+    }
+    return 0;
+}
+
 namespace wiring {
 
 void set_driver_link(const DriverLink& new_link) {
@@ -237,6 +374,7 @@ void set_driver_link(const DriverLink& new_link) {
 }
 
 void reset() {
+    restore_signals();
     bgi::detail::Display* display = state.display;
     state = State{};
     state.display = display;  // the session, not the input state, owns it

@@ -7,7 +7,8 @@
 // and yields about a millisecond when nothing happened. In the headless
 // mode the script is the only input; when it has run out the program is
 // ended (platform::end_program) with a message on standard error and exit
-// status `script_ended_status`; a bad script ends it with
+// status `script_ended_status`, as it is when its window is closed (unless
+// it leaves with Esc, see leave_with_esc); a bad script ends it with
 // `script_error_status`.
 #pragma once
 
@@ -30,6 +31,29 @@ int getch();
 // Mouse function 3: position in screen pixels and buttons (0x01 left,
 // 0x02 right). Registered as the driver's mouse source.
 mousedrv::MouseState mouse_state();
+
+// Leaving the way the player leaves. A program whose every screen is left
+// with Esc, undoing what was not confirmed there, calls leave_with_esc once
+// before its screens run. From then on a closed window, SIGINT, SIGTERM or
+// SIGHUP (and with ScriptEnd::leaves also a script that has run out, or no
+// input at all, headless) no longer ends it at once: one line on standard
+// error says why, the script and the window give nothing more, every key
+// test finds Esc and every key read gives it, and the program goes out
+// through its own screens. A program still polling `leaving_poll_limit`
+// polls later is ended as before (end_program).
+enum class ScriptEnd { ends_program, leaves };
+void leave_with_esc(ScriptEnd script_end);
+
+enum class LeaveCause { none, window_closed, signal, script_ended };
+LeaveCause leave_cause();
+
+constexpr int leaving_poll_limit = 1000;
+
+// The exit status of a program that has gone out its own way with `status`:
+// that status, except that a 0 becomes 128 + the signal after a termination
+// signal and script_ended_status after a script that ran out. A signal that
+// came after the last poll is said here.
+int leaving_status(int status);
 
 // Event bits of mouse function 12.
 namespace mouse_event = base::driver::mouse_event;

@@ -20,7 +20,8 @@ struct DriverLink {
 DriverLink default_driver_link();
 void set_driver_link(const DriverLink& link);
 
-// Forgets all input state and reads VSDOS_INPUT again at the next poll.
+// Forgets all input state (a leave_with_esc too, its signals back as they
+// were) and reads VSDOS_INPUT again at the next poll.
 void reset();
 
 }  // namespace platform::input::wiring

@@ -134,6 +134,10 @@ class WindowDisplay final : public Display {
   public:
     // Empty when the window is open, else why it is not.
     std::string open() {
+        // A termination signal is not a closed window: SDL keeps its hands
+        // off the signals, which end the program or are caught by the input
+        // layer (leave_with_esc).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return sdl_failure();
         initialised_ = true;

@@ -34,6 +34,19 @@ void note_signal(int number) {
 }
 void note_child(int) {}
 
+// The host directory of the running program.
+std::optional<std::string> own_directory() {
+    std::string path(4096, '\0');
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= path.size())
+        return std::nullopt;
+    path.resize(static_cast<std::size_t>(length));
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return std::nullopt;
+    return path.substr(0, slash == 0 ? 1 : slash);
+}
+
 enum class Kind { host_program, batch, unusable };
 
 Kind kind_of(const std::string& host_path, const std::string& name) {
@@ -231,20 +244,35 @@ std::optional<int> run_child(const std::vector<std::string>& args) {
     return result;
 }
 
-void replace_program(const std::vector<std::string>& args) {
+std::string replace_program(const std::vector<std::string>& args) {
     if (args.empty())
-        return;
+        return std::strerror(EINVAL);
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     const std::string& name = args[0];
-    if (name.find('/') == std::string::npos) {
-        if (auto here = dos::resolve(name))
-            execv(here->c_str(), argv.data());
-        execvp(name.c_str(), argv.data());
-    } else {
+    if (name.find('/') != std::string::npos) {
         execv(name.c_str(), argv.data());
+        return std::strerror(errno);
     }
+    // The failure of a file that is there says more than PATH's "not found".
+    int found_but_failed = 0;
+    const auto try_file = [&](const std::string& path) {
+        struct stat info {};
+        if (stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+            return;
+        execv(path.c_str(), argv.data());
+        if (found_but_failed == 0)
+            found_but_failed = errno;
+    };
+    if (const std::optional<std::string> beside = own_directory())
+        try_file(*beside + "/" + name);
+    if (auto here = dos::resolve(name))
+        try_file(*here);
+    execvp(name.c_str(), argv.data());
+    const int path_error = errno;
+    return std::strerror(path_error == ENOENT && found_but_failed != 0 ? found_but_failed
+                                                                       : path_error);
 }
 
 int pending_termination_signal() {

@@ -15,9 +15,11 @@ namespace platform::machine {
 // status, or nullopt when it could not be started at all.
 std::optional<int> run_child(const std::vector<std::string>& args);
 
-// Replaces this process with `args[0]`, looked up like a command (current
-// directory first, then PATH). Returns only on failure.
-void replace_program(const std::vector<std::string>& args);
+// Replaces this process with `args[0]`. A name without a directory is looked
+// for beside the running program first, then in the current directory, then
+// along PATH. Returns only on failure, with the reason (the failure of a file
+// that was found, else PATH's).
+std::string replace_program(const std::vector<std::string>& args);
 
 // The termination signal that arrived while waiting for a child, 0 if none.
 int pending_termination_signal();

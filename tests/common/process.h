@@ -91,6 +91,18 @@ class Process {
         }
     }
 
+    // Waits up to 30 s, while the program runs, for `path` to exist (a
+    // script's shot step, to know the program has got that far).
+    bool wait_for_file(const std::filesystem::path& path) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!std::filesystem::exists(path)) {
+            if (!running() || std::chrono::steady_clock::now() > deadline)
+                return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return true;
+    }
+
     // Waits up to 30 s for the end, then kills it.
     RunResult wait() {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "platform/graphics/bgi.h"
+#include "platform/graphics/display.h"
 #include "platform/graphics/input.h"
+#include "platform/graphics/input_session.h"
 #include "platform/graphics/input_wiring.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/resident_driver.h"
@@ -64,6 +67,7 @@ class Input : public ::testing::Test {
         input::wiring::set_driver_link(link);
         input::wiring::reset();
     }
+    void TearDown() override { input::wiring::reset(); }  // signals back as they were
 
     void script(const std::string& text) {
         const std::string path = dir_ + "/script.txt";
@@ -177,6 +181,97 @@ TEST_F(Input, HeadlessProgramEndsWhenTheScriptRunsOut) {
             }
         },
         ::testing::ExitedWithCode(input::script_ended_status), "has run out");
+}
+
+// A window that the person closes at once.
+class ClosedWindow final : public bgi::detail::Display {
+  public:
+    bool is_window() const override { return true; }
+    void present(bool) override {}
+    void pump(std::vector<bgi::detail::HostEvent>& events) override {
+        if (!closed_)
+            events.push_back({bgi::detail::HostEvent::Kind::quit, {}});
+        closed_ = true;
+    }
+    std::vector<std::uint32_t> read_shown() override { return {}; }
+
+  private:
+    bool closed_ = false;
+};
+
+// After leave_with_esc a termination signal is said once; from then on every
+// key test finds Esc and nothing more is taken from the script, which still
+// held a key and a mouse step.
+TEST_F(Input, ASignalMakesAProgramThatLeavesWithEscLeave) {
+    script("key a\nkey b\nmouse 5 5\n");
+    input::leave_with_esc(input::ScriptEnd::ends_program);
+    ASSERT_TRUE(input::kbhit());
+    EXPECT_EQ(input::getch(), 'a');
+    ::testing::internal::CaptureStderr();
+    std::raise(SIGTERM);
+    EXPECT_TRUE(input::kbhit());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "vsdos: SIGTERM received; leaving the program\n");
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(input::getch(), 27);
+    EXPECT_EQ(input::mouse_state().x, 0);
+    EXPECT_EQ(input::leave_cause(), input::LeaveCause::signal);
+    EXPECT_EQ(input::leaving_status(0), 128 + SIGTERM);
+    EXPECT_EQ(input::leaving_status(2), 2);  // the program's own failure is kept
+    // A program that does not go out with Esc is ended all the same.
+    EXPECT_EXIT(
+        {
+            for (;;) input::kbhit();
+        },
+        ::testing::ExitedWithCode(128 + SIGTERM), "did not leave with Esc");
+}
+
+TEST_F(Input, AClosedWindowMakesAProgramThatLeavesWithEscLeave) {
+    script("key a\n");
+    input::leave_with_esc(input::ScriptEnd::ends_program);
+    ClosedWindow window;
+    input::session::display_opened(window);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(input::kbhit());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "vsdos: the window was closed; leaving the program\n");
+    EXPECT_EQ(input::getch(), 27);  // not the script's key
+    EXPECT_EQ(input::leave_cause(), input::LeaveCause::window_closed);
+    EXPECT_EQ(input::leaving_status(0), 0);
+    input::session::display_closed();
+
+    // Any other program is ended at once, as a script that ran out.
+    input::wiring::reset();
+    input::session::display_opened(window = ClosedWindow());
+    EXPECT_EXIT(input::kbhit(), ::testing::ExitedWithCode(input::script_ended_status),
+                "the window was closed; ending the program");
+    input::session::display_closed();
+}
+
+// With ScriptEnd::leaves a script that runs out leaves with Esc too, and the
+// status says it ran out; with ScriptEnd::ends_program it ends the program.
+TEST_F(Input, AScriptThatRunsOutLeavesOnlyWhenAsked) {
+    script("key a\n");
+    input::leave_with_esc(input::ScriptEnd::leaves);
+    ASSERT_TRUE(input::kbhit());
+    EXPECT_EQ(input::getch(), 'a');
+    ::testing::internal::CaptureStderr();
+    for (int polls = 0; !input::kbhit() && polls < 1000; ++polls) {
+    }
+    EXPECT_EQ(input::leave_cause(), input::LeaveCause::script_ended);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("has run out; leaving the program"),
+              std::string::npos);
+    EXPECT_EQ(input::getch(), 27);
+    EXPECT_EQ(input::leaving_status(0), input::script_ended_status);
+
+    script("key a\n");
+    input::leave_with_esc(input::ScriptEnd::ends_program);
+    EXPECT_EXIT(
+        {
+            for (;;)
+                if (input::kbhit())
+                    input::getch();
+        },
+        ::testing::ExitedWithCode(input::script_ended_status), "has run out; ending the program");
 }
 
 TEST_F(Input, BadScriptLinesAreReportedWithTheirNumber) {

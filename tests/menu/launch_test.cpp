@@ -1,5 +1,6 @@
 // Launch Game: the six files written, then the menu replaced by a
-// stand-in vslaunch found first on PATH, which records its arguments.
+// stand-in vslaunch, which records its arguments: beside the menu first,
+// then in the current directory, then on PATH.
 #include "menu/game_settings.h"
 #include "menu/settings_file.h"
 #include "tests/menu/menu_rig.h"
@@ -73,13 +74,46 @@ TEST_F(Launch, APressOnLaunchGameWhileEditingKeepsTheText) {
     EXPECT_NE(settings("heretic").find("alternate = -warp 3\n"), std::string::npos);
 }
 
-TEST_F(Launch, ALauncherThatCannotBeStartedEndsWithStatusZeroAndNoMessage) {
+TEST_F(Launch, BesideTheMenuComesFirstThenTheCurrentDirectoryThenPath) {
+    // A copy of the menu in a folder of its own, to have something beside it.
+    const fs::path install = root() / "install";
+    fs::create_directories(install);
+    fs::copy_file(VSMENU_PATH, install / "vsmenu");
+    const auto stand_in = [this](const fs::path& path, const std::string& tag) {
+        write_file(path, "#!/bin/sh\necho " + tag + " >'" + (root() / "recorded").string() + "'\n");
+        fs::permissions(path, fs::perms::owner_all);
+    };
+    stand_in(install / "vslaunch", "beside");
+    stand_in(work_dir() / "vslaunch", "here");
+    const fs::path script = root() / "launch.txt";
+    write_file(script, open_dark + "key Enter\n");
+    ::setenv("VSDOS_INPUT", script.c_str(), 1);
+    for (const char* expected : {"beside\n", "here\n", "[dark]\n"}) {
+        SCOPED_TRACE(expected);
+        fs::remove(root() / "recorded");
+        const RunResult r = run({(install / "vsmenu").string()}, work_dir());
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(recorded(), expected);
+        // Take away the one that was found.
+        fs::remove(std::string(expected) == "beside\n" ? install / "vslaunch"
+                                                       : work_dir() / "vslaunch");
+    }
+}
+
+// Not beside the menu, not here, not on PATH, or not startable: said on
+// standard error, status 127, the files written before.
+TEST_F(Launch, ALauncherThatCannotBeStartedIsSaid) {
     ::setenv("PATH", (root() / "nowhere").c_str(), 1);
-    const RunResult r = menu(open_dark + "key Enter\n");
-    EXPECT_EQ(r.status, 0);
+    RunResult r = menu(open_dark + "key Enter\n");
+    EXPECT_EQ(r.status, 127);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.err, "vsmenu: cannot start vslaunch: No such file or directory\n");
     EXPECT_TRUE(fs::exists(settings_path("dark")));
+
+    write_file(work_dir() / "vslaunch", "not a program\n");  // not executable
+    r = menu(open_dark + "key Enter\n");
+    EXPECT_EQ(r.status, 127);
+    EXPECT_EQ(r.err, "vsmenu: cannot start vslaunch: Permission denied\n");
 }
 
 }  // namespace

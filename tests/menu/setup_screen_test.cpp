@@ -153,6 +153,33 @@ TEST_F(SetupScreens, TabOrdersWrapAtEachScreensSize) {
     EXPECT_EQ(settings("dark"), menu::new_settings_text(dark));
 }
 
+// A key typed while the button is held on a text field or an arrow reaches
+// the screen once the wait for the release ends, and the script goes on to
+// its end, instead of the program waiting on the mouse for a release that
+// the script only gives once the key has been read.
+TEST_F(SetupScreens, AKeyTypedWhileTheButtonIsHeldDoesNotHoldUpTheScript) {
+    load_driver("striker");
+    const struct {
+        const char* name;
+        std::string open;
+        int x, y;
+        Bar focused_after_tab;
+    } cases[] = {
+        {"setup text field", open_doom, 300, 408, {40, 435, 170, 465}},  // Launch Game
+        {"setup arrow", open_doom, 515, 55, {250, 70, 500, 90}},         // Forward + Button
+        {"directories field", "key Up Up Enter\n", 300, 109, {20, 150, 610, 168}},  // DOOM II
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const RunResult r =
+            menu(c.open + "mouse " + std::to_string(c.x) + " " + std::to_string(c.y) +
+                 "\npress\nkey Tab\nrelease\n" + shot("after"));
+        EXPECT_EQ(r.status, 3) << r.err;
+        EXPECT_NE(r.err.find("has run out"), std::string::npos) << r.err;
+        EXPECT_TRUE(focused(picture("after"), c.focused_after_tab));
+    }
+}
+
 TEST_F(SetupScreens, OnlyDarkForcesOkWritesTheFiles) {
     // The scripts end without leaving the menu, which writes nothing then.
     RunResult r = menu(open_doom + "key Right ShiftTab ShiftTab ShiftTab Enter\n");

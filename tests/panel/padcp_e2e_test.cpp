@@ -122,6 +122,16 @@ class Padcp : public ::testing::Test {
         return machine_.run({program.string()}, root());
     }
     Shot shot(const std::string& name) { return Shot(root() / name); }
+    // padcp started on the script's steps, then a shot "ready.png" and a long
+    // wait, during which the test makes the player leave.
+    vstest::Process start_padcp(const std::string& steps) {
+        const fs::path script = root() / "steps.txt";
+        std::ofstream(script) << steps << "shot " << (root() / "ready.png").string()
+                              << "\nwait 100000000\n";
+        fs::remove(root() / "ready.png");
+        ::setenv("VSDOS_INPUT", script.c_str(), 1);
+        return machine_.start({PADCP_PATH}, root());
+    }
 
     // padcp without its appended catalogue.
     fs::path bare_padcp() {
@@ -309,15 +319,56 @@ TEST_F(Padcp, CancelAndEscWriteNothingAndLeaveTheDriverAsItStarted) {
     }
 }
 
-// An early end (here the script running out) takes the event handler out
-// of the driver and writes the requested screenshot, as a normal end does.
+// The sensitivity raised by 30 and kept with its screen's OK, then raised
+// by 30 more on the screen left open.
+const std::string raised_twice =
+    "key Tab Enter Right Right Right Enter\nkey Tab Enter Right Right Right\n";
+
+// A termination signal or a script that runs out leaves as Cancel does: the
+// driver gets its start settings back, nothing is written.
+TEST_F(Padcp, LeavingWithoutCancelGivesTheDriverItsStartSettings) {
+    std::ofstream(settings_file(), std::ios::binary) << settings_before;
+    load_driver();
+    const std::string driver_before = driver_settings();
+    const struct {
+        const char* name;
+        int signal;  // 0: the script runs out
+    } cases[] = {{"SIGTERM", SIGTERM}, {"SIGINT", SIGINT}, {"SIGHUP", SIGHUP}, {"script end", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vstest::RunResult r;
+        if (c.signal == 0) {
+            r = run_padcp(raised_twice);
+            EXPECT_EQ(r.status, 3) << r.err;
+            EXPECT_NE(r.err.find("has run out; leaving the program"), std::string::npos) << r.err;
+        } else {
+            vstest::Process padcp = start_padcp(raised_twice);
+            ASSERT_TRUE(padcp.wait_for_file(root() / "ready.png"));
+            EXPECT_NE(driver_settings().find("sensitivity: 310"), std::string::npos);
+            ::kill(padcp.pid(), c.signal);
+            r = padcp.wait();
+            EXPECT_EQ(r.status, 128 + c.signal) << r.err;
+            EXPECT_NE(r.err.find(std::string(c.name) + " received; leaving the program"),
+                      std::string::npos)
+                << r.err;
+        }
+        EXPECT_EQ(r.out, closing_lines);
+        EXPECT_EQ(driver_settings(), driver_before);
+        EXPECT_EQ(vstest::read_text(settings_file()), settings_before);
+        EXPECT_NE(mousedrv({"status"}).out.find("event handler: mask 0x0000"), std::string::npos);
+    }
+}
+
+// An early end (here a bad script line, read at the first key test) takes
+// the event handler out of the driver and writes the requested screenshot,
+// as a normal end does.
 TEST_F(Padcp, EarlyEndRemovesTheEventHandler) {
     load_driver();
     ::setenv("VSDOS_SCREENSHOT", (root() / "end.png").c_str(), 1);
-    const vstest::RunResult r = run_padcp("key Tab\n");
-    EXPECT_EQ(r.status, 3) << r.err;
+    const vstest::RunResult r = run_padcp("key Tab\njump\n");
+    EXPECT_EQ(r.status, 4) << r.err;
     EXPECT_NE(mousedrv({"status"}).out.find("event handler: mask 0x0000"), std::string::npos);
-    EXPECT_EQ(shot("end.png").ringed_item(), 1);
+    EXPECT_EQ(shot("end.png").ringed_item(), 0);
 }
 
 // The stick reading that puts the credits cursor at (x, y).
@@ -385,6 +436,32 @@ TEST_F(Padcp, RunsInAWindow) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, closing_lines);
     EXPECT_EQ(shot("window.png").ringed_item(), 1);
+}
+
+// Closing the window leaves as Cancel does.
+TEST_F(Padcp, ClosingTheWindowGivesTheDriverItsStartSettings) {
+    vstest::PrivateXServer xserver;
+    if (!xserver.start())
+        GTEST_SKIP() << "Xvfb is not available";
+    ::setenv("DISPLAY", xserver.display().c_str(), 1);
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::setenv("VSDOS_VIDEO", "sdl", 1);
+    ::setenv("VSDOS_SCALE", "1", 1);
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+
+    std::ofstream(settings_file(), std::ios::binary) << settings_before;
+    load_driver();
+    const std::string driver_before = driver_settings();
+    vstest::Process padcp = start_padcp(raised_twice);
+    ASSERT_TRUE(padcp.wait_for_file(root() / "ready.png"));
+    EXPECT_EQ(machine_.run({CLOSE_WINDOW_PATH, "vsdos"}).status, 0);
+    const vstest::RunResult r = padcp.wait();
+    xserver.stop();
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, closing_lines);
+    EXPECT_NE(r.err.find("the window was closed; leaving the program"), std::string::npos) << r.err;
+    EXPECT_EQ(driver_settings(), driver_before);
+    EXPECT_EQ(vstest::read_text(settings_file()), settings_before);
 }
 
 }  // namespace

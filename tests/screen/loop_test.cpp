@@ -61,5 +61,23 @@ TEST_F(Loop, KeysAndPressesGoToTheHandlerUntilItGivesAResult) {
     EXPECT_TRUE(script.done());
 }
 
+// A key typed while the button is held ends the wait for the release and
+// is left for the caller; the release is still waited for once it comes next.
+TEST_F(Loop, AKeyWhileTheButtonIsHeldEndsTheWaitForTheRelease) {
+    script.pointer(150, 110, 1);
+    script.keys({'\t'});
+    script.pointer(160, 115, 0);
+    ASSERT_TRUE(screen::follow_mouse(context));
+    screen::wait_release(context);
+    EXPECT_FALSE(script.starved);
+    EXPECT_EQ(mouse.buttons & 1u, 1u);
+    EXPECT_EQ(screen::poll_key(script), screen::key::tab);
+    screen::wait_release(context);
+    EXPECT_EQ(mouse.buttons & 1u, 0u);
+    EXPECT_EQ(cursor.drawn_x(), 160);
+    EXPECT_FALSE(script.starved);
+    EXPECT_TRUE(script.done());
+}
+
 }  // namespace
 }  // namespace screen_test

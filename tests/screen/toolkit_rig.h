@@ -22,7 +22,9 @@ namespace screen_test {
 using screen::PointerReading;
 
 // Key codes and pointer readings in one order: the pointer moves only when
-// the next step is a reading.
+// the next step is a reading. A loop that keeps reading the pointer while a
+// key waits unread would never see the script go on: after many such reads
+// without a key test the button is given up and `starved` is set.
 class Script final : public ScriptedSteps<PointerReading>, public screen::PointerSource {
   public:
     void pointer(std::int16_t x, std::int16_t y, std::uint16_t buttons = 0) {
@@ -35,13 +37,29 @@ class Script final : public ScriptedSteps<PointerReading>, public screen::Pointe
     }
 
     PointerReading read() override {
-        if (const auto reading = take_reading())
+        if (const auto reading = take_reading()) {
             last_ = *reading;
+        } else if (++reads_without_key_test_ > starving_reads) {
+            starved = true;
+            last_.buttons = 0;
+        }
         return last_;
     }
+    bool key_waiting() override {
+        reads_without_key_test_ = 0;
+        return ScriptedSteps::key_waiting();
+    }
+    int read_code() override {
+        reads_without_key_test_ = 0;
+        return ScriptedSteps::read_code();
+    }
+
+    bool starved = false;
 
   private:
+    static constexpr int starving_reads = 10000;
     PointerReading last_;
+    int reads_without_key_test_ = 0;
 };
 
 inline std::map<std::uint16_t, std::string>& texts() {

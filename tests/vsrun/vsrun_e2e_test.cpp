@@ -266,13 +266,26 @@ TEST_F(VsrunRun, ProgramNamedOnTheCommandLineOrMissing) {
     EXPECT_NE(r.out.find("Argument #0 = doom2.exe\nArgument #1 = --tics\n"), std::string::npos);
     EXPECT_NE(r.out.find("\ntic 1 "), std::string::npos) << r.out;
 
-    // A program that cannot be started is not reported; all is put back.
+    // A program that cannot be started is said, status 1; all is put back,
+    // and the debug table still follows.
     r = vsrun({"nosuch", "-warp"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(ends_with(r.out,
                           "Argument #0 = nosuch\nArgument #1 = -warp\nArgument #2 = -control\n"
                           "Argument #3 = " +
-                              listed_address(r.out, "-control") + "\nArgument #4 = -nomouse\n\n"))
+                              listed_address(r.out, "-control") +
+                              "\nArgument #4 = -nomouse\n\n"
+                              "ERROR - The program nosuch could not be started.\n"))
+        << r.out;
+    EXPECT_EQ(vector_of(0x60), "0000:0000");
+
+    // Without a game in the folder, as the game of the settings.
+    fs::remove(game_dir() / "DOOM2.EXE");
+    write_config("Debug 1\n");
+    r = vsrun({});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("\nERROR - The program doom2 could not be started.\nDebug results:\n"),
+              std::string::npos)
         << r.out;
     EXPECT_EQ(vector_of(0x60), "0000:0000");
 }
