@@ -115,17 +115,52 @@ inline void copy_bounded(std::string_view text, char* buffer, std::size_t capaci
     buffer[length] = '\0';
 }
 
-// The piece of `text` from `pos` up to and including the next line feed, at
+// What ends a line for next_line_piece.
+enum class LineEnds : std::uint8_t {
+    line_feed,  // a line feed (so CR LF too, its CR staying in the piece)
+    // a line feed, CR LF, or a carriage return that no line feed follows
+    line_feed_or_carriage_return,
+};
+
+// The piece of `text` from `pos` up to and including the next line end, at
 // most `max_chars` characters, as a line buffer of max_chars + 1 bytes takes
 // a longer line in several pieces; `pos` moves past it. NUL bytes stay in
-// the piece.
+// the piece. Only the piece's own characters are looked at, so splitting a
+// text takes time in proportion to its length.
 inline std::string_view next_line_piece(std::string_view text, std::size_t& pos,
-                                        std::size_t max_chars) {
+                                        std::size_t max_chars,
+                                        LineEnds ends = LineEnds::line_feed) {
     const std::size_t start = pos;
-    const std::size_t limit = text.size() - start < max_chars ? text.size() : start + max_chars;
-    const std::size_t line_feed = text.find('\n', start);
-    pos = line_feed != std::string_view::npos && line_feed < limit ? line_feed + 1 : limit;
-    return text.substr(start, pos - start);
+    const std::string_view window = text.substr(start, max_chars);
+    std::size_t length = window.size();
+    const std::size_t end =
+        window.find_first_of(ends == LineEnds::line_feed ? std::string_view("\n") : "\r\n");
+    if (end != std::string_view::npos) {
+        length = end + 1;
+        // A CR LF ends at its line feed, when the piece still has room for it.
+        if (window[end] == '\r' && length < window.size() && window[length] == '\n') {
+            ++length;
+        }
+    }
+    pos = start + length;
+    return window.substr(0, length);
+}
+
+// The line end that `text` ends in: CR LF, a line feed or a carriage
+// return; empty when it ends in none.
+constexpr std::string_view trailing_line_end(std::string_view text) {
+    if (text.size() >= 2 && text.substr(text.size() - 2) == "\r\n") {
+        return text.substr(text.size() - 2);
+    }
+    if (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        return text.substr(text.size() - 1);
+    }
+    return {};
+}
+
+// `text` without the line end it ends in.
+constexpr std::string_view without_line_end(std::string_view text) {
+    return text.substr(0, text.size() - trailing_line_end(text).size());
 }
 
 }  // namespace base

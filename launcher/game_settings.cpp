@@ -145,23 +145,19 @@ std::string_view next_token(std::string_view text, std::size_t& pos) {
     return text.substr(start, pos - start);
 }
 
-// A text value loses its line end; a DOS text file's CR LF counts as one.
-std::string_view without_line_end(std::string_view value) {
-    if (!value.empty() && value.back() == '\n') {
-        value.remove_suffix(1);
-        if (!value.empty() && value.back() == '\r') {
-            value.remove_suffix(1);
-        }
-    }
-    return value;
-}
-
 constexpr std::size_t settings_piece_chars = 79;
 
-void apply_setting_pieces(LaunchSettings& settings, platform::dos::LineReader& lines) {
-    std::string piece;
-    while (lines.next(piece)) {
-        apply_setting_line(settings, piece);
+// The file's lines in pieces of at most 79 characters, as fgets with an
+// 80-byte buffer gives them, except that a carriage return without a line
+// feed after it ends a line too (a file written with CR line ends keeps its
+// settings apart). A NUL ends the piece's text, as it ends the string fgets
+// fills.
+void apply_setting_pieces(LaunchSettings& settings, std::string_view contents) {
+    std::size_t pos = 0;
+    while (pos < contents.size()) {
+        const std::string_view piece = base::next_line_piece(
+            contents, pos, settings_piece_chars, base::LineEnds::line_feed_or_carriage_return);
+        apply_setting_line(settings, piece.substr(0, piece.find('\0')));
     }
 }
 
@@ -229,7 +225,8 @@ bool apply_setting_line(LaunchSettings& s, std::string_view piece) {
     }
     const std::string_view value = tokens->second;
     if (*key == Key::directory) {
-        base::copy_bounded(without_line_end(value), s.directory.data(), s.directory.size());
+        // A text value loses its line end; CR LF counts as one.
+        base::copy_bounded(base::without_line_end(value), s.directory.data(), s.directory.size());
         return true;
     }
     const std::int16_t number = base::parse_decimal16(value);
@@ -272,14 +269,16 @@ SettingsResult read_game_settings(LaunchSettings& settings) {
     if (!file) {
         return SettingsResult::cannot_open;
     }
-    platform::dos::LineReader lines(*file, settings_piece_chars);
-    apply_setting_pieces(settings, lines);
+    // A file that cannot be read to its end is applied not at all, rather
+    // than in part.
+    if (const std::optional<std::string> contents = file->read_all()) {
+        apply_setting_pieces(settings, *contents);
+    }
     return SettingsResult::read;
 }
 
 void apply_settings_text(LaunchSettings& settings, std::string_view contents) {
-    platform::dos::LineReader lines(contents, settings_piece_chars);
-    apply_setting_pieces(settings, lines);
+    apply_setting_pieces(settings, contents);
 }
 
 }  // namespace launcher

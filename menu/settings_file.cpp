@@ -40,7 +40,9 @@ constexpr std::array<Key, 4> speed_block = {Key::fms, Key::ffs, Key::sms, Key::s
 constexpr std::array<Key, 4> hat_block = {Key::hat_n, Key::hat_e, Key::hat_s, Key::hat_w};
 
 // Lines are handled in pieces of at most this many characters, as a
-// 128-byte line buffer gives them.
+// 128-byte line buffer gives them. A carriage return without a line feed
+// after it ends a line too, so that a file with CR line ends keeps its lines
+// apart and a rewrite keeps every one of them.
 constexpr std::size_t piece_chars = 127;
 
 constexpr std::string_view white_space = " \t\r\n\v\f";
@@ -49,7 +51,8 @@ template <typename Visit>
 void for_each_piece(std::string_view text, Visit visit) {
     std::size_t pos = 0;
     while (pos < text.size()) {
-        visit(base::next_line_piece(text, pos, piece_chars));
+        visit(base::next_line_piece(text, pos, piece_chars,
+                                    base::LineEnds::line_feed_or_carriage_return));
     }
 }
 
@@ -149,32 +152,40 @@ void read_text(GameSettings& s, Key key, std::string_view piece) {
     set_field_text(key == Key::alternate ? s.alternate : s.directory, piece.substr(pos));
 }
 
-void read_piece(GameSettings& s, std::string_view piece) {
+// The first key, in table order, that the line begins with in its first
+// column, compared with case; what follows the key is not looked at.
+std::optional<Key> key_at_start(std::string_view piece) {
     for (std::size_t i = 0; i < key_count; ++i) {
-        if (piece.substr(0, key_names[i].size()) != key_names[i]) {
-            continue;
+        if (piece.starts_with(key_names[i])) {
+            return static_cast<Key>(i);
         }
-        const Key key = static_cast<Key>(i);
-        if (is_text_key(key)) {
-            read_text(s, key, piece);
-        } else {
-            read_number(s, key, piece);
-        }
+    }
+    return std::nullopt;
+}
+
+void read_piece(GameSettings& s, std::string_view piece) {
+    const std::optional<Key> key = key_at_start(piece);
+    if (!key) {
         return;
+    }
+    if (is_text_key(*key)) {
+        read_text(s, *key, piece);
+    } else {
+        read_number(s, *key, piece);
     }
 }
 
-// A setting line as the rewrite and the new file write it. A text value
-// that already ends in a line feed gets no second one when `reuse_line_end`.
-std::string setting_line(const GameSettings& s, Key key, bool reuse_line_end) {
+// A setting line as the rewrite and the new file write it. A text line ends
+// in `line_end` when given, else in the line end its value was read with,
+// else in a line feed: never in two.
+std::string setting_line(const GameSettings& s, Key key, std::string_view line_end = {}) {
     std::string line(key_name(key));
     line += " = ";
     if (is_text_key(key)) {
         const std::string_view text = field_text(text_field(s, key));
-        line += text;
-        if (!(reuse_line_end && !text.empty() && text.back() == '\n')) {
-            line += '\n';
-        }
+        const std::string_view kept_end = base::trailing_line_end(text);
+        line += base::without_line_end(text);
+        line += !line_end.empty() ? line_end : !kept_end.empty() ? kept_end : "\n";
         return line;
     }
     const std::int16_t value = *number_field(s, key);
@@ -183,7 +194,15 @@ std::string setting_line(const GameSettings& s, Key key, bool reuse_line_end) {
     return line;
 }
 
-std::optional<Key> first_key_in(std::string_view piece) {
+// The key whose line a rewrite puts in place of this one: the key the line
+// begins with, as loading reads it, so that a value holding a key's name
+// ("directory = C:\GAMES\SSDOOM") stays its own key's line; for a line
+// that begins with none, the first key in table order found anywhere in
+// it (a rem line that mentions FMS becomes the FMS line).
+std::optional<Key> key_of_line(std::string_view piece) {
+    if (const std::optional<Key> key = key_at_start(piece)) {
+        return key;
+    }
     for (std::size_t i = 0; i < key_count; ++i) {
         if (piece.find(key_names[i]) != std::string_view::npos) {
             return static_cast<Key>(i);
@@ -227,23 +246,25 @@ std::string rewritten_settings_text(const GameSettings& settings, std::string_vi
     std::array<bool, key_count> seen{};
     std::string out;
     for_each_piece(old_contents, [&](std::string_view piece) {
-        const std::optional<Key> key = first_key_in(piece);
+        const std::optional<Key> key = key_of_line(piece);
         if (!key) {
             out += piece;
             return;
         }
         seen[static_cast<std::size_t>(*key)] = true;
-        out += setting_line(settings, *key, true);
+        // A text line keeps the line end of the line it replaces, so that
+        // the lines after it are split as before.
+        out += setting_line(settings, *key, base::trailing_line_end(piece));
     });
     for (const Key key : appended_keys(file_layout_of(settings.name))) {
         if (seen[static_cast<std::size_t>(key)]) {
             continue;
         }
         // A last line without line end would run into the appended one.
-        if (!out.empty() && out.back() != '\n') {
+        if (!out.empty() && base::trailing_line_end(out).empty()) {
             out += '\n';
         }
-        out += setting_line(settings, key, false);
+        out += setting_line(settings, key);
     }
     return out;
 }
@@ -259,20 +280,20 @@ std::string new_settings_text(const GameSettings& settings) {
     }
     if (layout != FileLayout::text_only) {
         for (const Key key : speed_block) {
-            out += setting_line(settings, key, false);
+            out += setting_line(settings, key);
         }
     }
     if (layout == FileLayout::speeds_and_hats) {
         out += '\n';
         for (const Key key : hat_block) {
-            out += setting_line(settings, key, false);
+            out += setting_line(settings, key);
         }
     }
     if (layout == FileLayout::speeds_and_spinner) {
-        out += setting_line(settings, Key::ss, false);
+        out += setting_line(settings, Key::ss);
     }
-    out += setting_line(settings, Key::alternate, false);
-    out += setting_line(settings, Key::directory, false);
+    out += setting_line(settings, Key::alternate);
+    out += setting_line(settings, Key::directory);
     return out;
 }
 

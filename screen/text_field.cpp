@@ -3,30 +3,38 @@
 
 #include <algorithm>
 
+#include "base/text.h"
 #include "platform/graphics/bgi.h"
 #include "screen/fill_box.h"
 
 namespace screen {
 
 void EditBuffer::load(std::string_view text) {
-    length_ = std::min(text.size(), capacity);
-    std::copy_n(text.data(), length_, text_.data());
-    text_[length_] = '\0';
+    const std::string_view line_end = base::trailing_line_end(text);
+    const std::string_view editable = base::without_line_end(text);
+    length_ = std::min(editable.size(), capacity);
+    line_end_ = line_end.size();
+    std::copy_n(editable.data(), length_, text_.data());
+    std::copy_n(line_end.data(), line_end_, text_.data() + length_);
+    text_[length_ + line_end_] = '\0';
 }
 
 bool EditBuffer::insert(std::size_t index, char c) {
     if (full() || index > length_)
         return false;
-    std::copy_backward(text_.data() + index, text_.data() + length_, text_.data() + length_ + 1);
+    const std::size_t end = length_ + line_end_;  // the line end moves along
+    std::copy_backward(text_.data() + index, text_.data() + end, text_.data() + end + 1);
     text_[index] = c;
-    text_[++length_] = '\0';
+    ++length_;
+    text_[length_ + line_end_] = '\0';
     return true;
 }
 
 void EditBuffer::erase(std::size_t index) {
     if (index >= length_)
         return;
-    std::copy(text_.data() + index + 1, text_.data() + length_ + 1, text_.data() + index);
+    const std::size_t end = length_ + line_end_;
+    std::copy(text_.data() + index + 1, text_.data() + end + 1, text_.data() + index);
     --length_;
 }
 
@@ -58,8 +66,7 @@ class Cells {
                 static_cast<std::int16_t>(x + 7), static_cast<std::int16_t>(field_.y2 - 1)};
     }
 
-    // Control characters, such as the line break a value read from a file
-    // ends in, have no glyph.
+    // Control characters have no glyph.
     void glyph(std::size_t i, int colour) {
         const char c = buffer_.at(i);
         if (static_cast<unsigned char>(c) < 0x20)
@@ -83,9 +90,14 @@ class Editor {
     Editor(ScreenContext& context, EditBuffer& buffer, const ScreenItem& field)
         : cursor_(context.cursor), buffer_(buffer), cells_(context.cursor, field, buffer) {}
 
+    // On the last character; after it when the text has a line end, as a
+    // value read from a settings file has.
     void start() {
         CursorHidden hidden(cursor_);
-        at_ = buffer_.length() > 0 ? buffer_.length() - 1 : 0;
+        if (buffer_.has_line_end())
+            at_ = buffer_.length();
+        else
+            at_ = buffer_.length() > 0 ? buffer_.length() - 1 : 0;
         for (std::size_t i = 0; i < buffer_.length(); ++i)
             if (i != at_)
                 cells_.at_rest(i);

@@ -87,4 +87,29 @@ TEST(Text, LinePiecesEndAtALineFeedOrAtTheBufferLimit) {
     EXPECT_EQ(pieces, expected);
 }
 
+TEST(Text, LinePiecesMayAlsoEndAtACarriageReturn) {
+    using namespace std::string_literals;
+    const std::string text = "ab\rcd\r\n\r\r\nabc\r\nx\r"s;
+    std::vector<std::string> pieces;
+    for (std::size_t pos = 0; pos < text.size();)
+        pieces.emplace_back(
+            base::next_line_piece(text, pos, 4, base::LineEnds::line_feed_or_carriage_return));
+    // A CR LF that the limit splits comes as two pieces, as with a line feed.
+    const std::vector<std::string> expected = {"ab\r",  "cd\r\n", "\r", "\r\n",
+                                               "abc\r", "\n",     "x\r"};
+    EXPECT_EQ(pieces, expected);
+}
+
+TEST(Text, TheTrailingLineEndIsCrLfALineFeedOrACarriageReturn) {
+    const struct {
+        std::string_view text, line_end;
+    } rows[] = {{"abc\r\n", "\r\n"}, {"abc\n", "\n"},  {"abc\r", "\r"}, {"abc", ""},
+                {"\n\r", "\r"},      {"\r\n", "\r\n"}, {"", ""},        {"a\nb", ""}};
+    for (const auto& row : rows) {
+        EXPECT_EQ(base::trailing_line_end(row.text), row.line_end) << row.text;
+        EXPECT_EQ(base::without_line_end(row.text),
+                  row.text.substr(0, row.text.size() - row.line_end.size()));
+    }
+}
+
 }  // namespace

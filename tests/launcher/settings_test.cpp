@@ -271,5 +271,29 @@ TEST_F(SettingsFile, LaterLinesWinAndLongLinesAreReadInPieces) {
     EXPECT_STREQ(s.directory.data(), "c:\\games\\doom");
 }
 
+TEST_F(SettingsFile, ACarriageReturnWithoutLineFeedEndsALineToo) {
+    using namespace std::string_literals;
+    write("doom.ini", "rem hello\rPDZ = 20\rFMS = 30\rYaw03 = 5\rdirectory = C:\\DOOM\r");
+    LaunchSettings s = defaults_for(GameType::doom);
+    EXPECT_EQ(read_game_settings(s), SettingsResult::read);
+    EXPECT_EQ(s.pdz, 20);
+    EXPECT_EQ(s.fms, 30);
+    EXPECT_EQ(s.yaw[3], 5);
+    EXPECT_STREQ(s.directory.data(), "C:\\DOOM");
+
+    // CR LF stays one line end; the pieces count from each line's start; a
+    // NUL still ends the text of its piece.
+    const std::string long_line = "rem " + std::string(75, 'x') + "FFS = 7\r";
+    write("doom.ini",
+          "FMS = 31\r\nPDZ = 1\r\r\nrem\r" + long_line + "SMS = 2\0SFS = 3\rSFS = 4\n"s);
+    s = defaults_for(GameType::doom);
+    EXPECT_EQ(read_game_settings(s), SettingsResult::read);
+    EXPECT_EQ(s.fms, 31);
+    EXPECT_EQ(s.pdz, 1);
+    EXPECT_EQ(s.ffs, 7);
+    EXPECT_EQ(s.sms, 2);
+    EXPECT_EQ(s.sfs, 4);
+}
+
 }  // namespace
 }  // namespace launcher

@@ -67,6 +67,18 @@ TEST_F(GridAndDirectories, ADirectorySetAndConfirmedReachesTheFileOnlyWhenTheMen
     EXPECT_EQ(settings("doom"), menu::new_settings_text(doom));
 }
 
+// Typing at the end of a value read with its line end (here CR LF) goes
+// before the line end; it never starts a settings line of its own.
+TEST_F(GridAndDirectories, TypingAfterADirectoryNeverStartsALineOfItsOwn) {
+    write_file(settings_path("doom"), "rem doom\r\nalternate = \r\ndirectory = C:\\GAME\r\n");
+    const RunResult r = menu(open_directories + "key Tab Tab\nkey Right Right\ntype  PDZ = 60\n" +
+                             "key ShiftTab ShiftTab Enter\nkey Esc\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(settings("doom"),
+              "rem doom\r\nalternate = \r\ndirectory = C:\\GAME PDZ = 60\r\n"
+              "FMS = 25\nFFS = 50\nSMS = 25\nSFS = 50\nHatN = 5\nHatE = 6\nHatS = 7\nHatW = 3\n");
+}
+
 TEST_F(GridAndDirectories, CancelOnSetDirectoriesKeepsTheFilesDirectory) {
     menu::GameSettings doom = doom_defaults();
     menu::set_field_text(doom.directory, "C:\\GAME");

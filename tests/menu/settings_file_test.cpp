@@ -147,10 +147,15 @@ TEST_F(MenuSettings, RewritingReplacesLinesHoldingAKeyKeepsTheRestAndAppendsMiss
         // A doom.ini without its hat lines gets them for the default assignment.
         {Game::doom, doom_header + "\n" + speeds + text_lines,
          doom_header + "\n" + speeds + text_lines + hats},
-        // Anywhere in the line, in key order; an SS line takes doom's value.
-        {Game::doom, " FMS = 30\nSFS = 1 FFS = 2\nSS = 4\nxHatWy\n" + text_lines,
+        // A line that begins with no key: anywhere in the line, in key order;
+        // an SS line takes doom's value.
+        {Game::doom, " FMS = 30\nrem SFS = 1 FFS = 2\nSS = 4\nxHatWy\n" + text_lines,
          "FMS = 25\nFFS = 50\nSS = 0\nHatW = 3\n" + text_lines +
              "SMS = 25\nSFS = 50\nHatN = 5\nHatE = 6\nHatS = 7\n"},
+        // A line that begins with a key is that key's line, as loading reads
+        // it, whatever other keys its value holds.
+        {Game::doom, "SFS = 1 FFS = 2\nSSX = 4 FMS\nalternate = -FMS\ndirectory = C:\\SS\n",
+         "SFS = 50\nSS = 0\nalternate = \ndirectory = \nFMS = 25\nFFS = 50\nSMS = 25\n" + hats},
         // Other line ends pass through; replaced lines end in a line feed.
         {Game::doom, "rem x\r\nFMS = 30\r\nPDZ = 1\r\n\r\n",
          "rem x\r\nFMS = 25\nPDZ = 1\r\n\r\nFFS = 50\nSMS = 25\nSFS = 50\n" + hats + text_lines},
@@ -201,6 +206,109 @@ TEST_F(MenuSettings, TextValuesKeepOneLineEndThroughLoadAndSave) {
     EXPECT_EQ(menu::field_text(loaded.alternate), "run.bat -x\r\n");
     menu::save_game_settings(loaded);
     EXPECT_EQ(read("doom.ini").substr(0, 24), "alternate = run.bat -x\r\n");
+}
+
+// What the menu does with a game's file: loading at start-up, saving when
+// it is left (the records start from the defaults each time).
+std::string load_and_save(Game game) {
+    GameSettings s = defaults(game);
+    menu::load_game_settings(s);
+    menu::save_game_settings(s);
+    return std::string(menu::field_text(s.directory));
+}
+
+TEST_F(MenuSettings, ADirectoryHoldingAKeysNameStaysOneLineThroughEverySave) {
+    for (const std::string directory :
+         {"C:\\GAMES\\SSDOOM", "C:\\GAMES\\CLASSICS", "D:\\FMS\\HatN", "C:\\alternate"}) {
+        SCOPED_TRACE(directory);
+        GameSettings doom = defaults(Game::doom);
+        set_field_text(doom.directory, directory);
+        const std::string written = menu::new_settings_text(doom);
+        write("doom.ini", written);
+        for (int save = 0; save < 5; ++save) {
+            EXPECT_EQ(load_and_save(Game::doom), directory + "\n");
+            EXPECT_EQ(read("doom.ini"), written) << "save " << save;
+        }
+    }
+}
+
+TEST_F(MenuSettings, AValuesLineEndAndAnAppendedOneNeverMakeTwo) {
+    for (const std::string line_end : {"\n", "\r\n", "\r"}) {
+        SCOPED_TRACE(::testing::PrintToString(line_end));
+        GameSettings dark = defaults(Game::dark);
+        set_field_text(dark.alternate, "dark.exe -x" + line_end);
+        set_field_text(dark.directory, "C:\\DARK" + line_end);
+        // Appended to an existing file,
+        write("dark.ini", "rem dark\n");
+        menu::save_game_settings(dark);
+        EXPECT_EQ(read("dark.ini"), "rem dark\nalternate = dark.exe -x" + line_end +
+                                        "directory = C:\\DARK" + line_end);
+        // and in a new one.
+        fs::remove(mouse_dir() / "dark.ini");
+        menu::save_game_settings(dark);
+        const std::string fresh = read("dark.ini");
+        EXPECT_EQ(fresh.substr(fresh.find("alternate")),
+                  "alternate = dark.exe -x" + line_end + "directory = C:\\DARK" + line_end);
+    }
+}
+
+TEST_F(MenuSettings, ATextLineKeepsTheLineEndOfTheLineItReplaces) {
+    GameSettings dark = defaults(Game::dark);
+    set_field_text(dark.alternate, "new");  // typed: no line end of its own
+    set_field_text(dark.directory, "C:\\NEW\n");
+    write("dark.ini", "alternate = old\r\ndirectory = old\r\n\r\nalternate = 2\r");
+    menu::save_game_settings(dark);
+    EXPECT_EQ(read("dark.ini"), "alternate = new\r\ndirectory = C:\\NEW\r\n\r\nalternate = new\r");
+}
+
+TEST_F(MenuSettings, AFileWithCarriageReturnLineEndsKeepsEveryLine) {
+    write("doom.ini", "rem hello\rPDZ = 20\rFMS = 30\rYaw03 = 5\rdirectory = C:\\DOOM\r");
+    GameSettings doom = defaults(Game::doom);
+    menu::load_game_settings(doom);
+    EXPECT_EQ(doom.fms, 30);
+    EXPECT_EQ(menu::field_text(doom.directory), "C:\\DOOM\r");
+    menu::save_game_settings(doom);
+    EXPECT_EQ(read("doom.ini"),
+              "rem hello\rPDZ = 20\rFMS = 30\nYaw03 = 5\rdirectory = C:\\DOOM\r"
+              "FFS = 50\nSMS = 25\nSFS = 50\nHatN = 5\nHatE = 6\nHatS = 7\nHatW = 3\n"
+              "alternate = \n");
+    // The next start reads the same and the next save writes the same.
+    const std::string first = read("doom.ini");
+    EXPECT_EQ(load_and_save(Game::doom), "C:\\DOOM\r");
+    EXPECT_EQ(read("doom.ini"), first);
+
+    // A CR LF stays one line end; a lone CR at the end of the file ends its line.
+    const std::string mixed = "rem a\r\nrem b\rFMS = 3\r";
+    EXPECT_EQ(menu::rewritten_settings_text(defaults(Game::dark), mixed),
+              "rem a\r\nrem b\rFMS = 0\nalternate = \ndirectory = \n");
+}
+
+// The shapes that made a rewrite of the rewritten text differ from it.
+TEST_F(MenuSettings, RewritingTheRewrittenTextChangesNothing) {
+    using namespace std::string_literals;
+    const std::string inputs[] = {
+        "directory=FFS",
+        "\0directory=FFS"s,
+        "directory = C:\\GAMES\\SSDOOM\n",
+        "alternate = -x\r\nFMS = 99\r\n",
+        "rem a\rdirectory = x\r\n\nrem directory\n\n",
+        "directory = " + std::string(115, 'a') + "\r\ndirectory = v\r",
+        "directory = " + std::string(115, 'a') + "\ndirectory = v\rrem directory\r\n\n",
+        "directory = " + std::string(78, 'b') + "\r\n\nSS\n",
+        "rem " + std::string(122, 'x') + "\r\nFMS\n",
+    };
+    for (const GameSettings& game : menu::default_game_settings) {
+        for (const std::string& input : inputs) {
+            SCOPED_TRACE(game.name + (": " + ::testing::PrintToString(input)));
+            GameSettings s = game;
+            menu::read_settings_text(s, input);
+            const std::string once = menu::rewritten_settings_text(s, input);
+            EXPECT_EQ(menu::rewritten_settings_text(s, once), once);
+            GameSettings again = game;
+            menu::read_settings_text(again, once);
+            EXPECT_EQ(menu::rewritten_settings_text(again, once), once);
+        }
+    }
 }
 
 TEST_F(MenuSettings, NewFilesHoldTheHeaderAndEachGamesLines) {

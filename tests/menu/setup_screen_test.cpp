@@ -180,6 +180,22 @@ TEST_F(SetupScreens, AKeyTypedWhileTheButtonIsHeldDoesNotHoldUpTheScript) {
     }
 }
 
+// Typing at the end of an alternate line read with its line end goes before
+// the line end; it never starts a settings line of its own.
+TEST_F(SetupScreens, TypingAfterAnAlternateLineNeverStartsALineOfItsOwn) {
+    for (const std::string line_end : {"\n", "\r\n"}) {
+        SCOPED_TRACE(::testing::PrintToString(line_end));
+        write_file(settings_path("dark"),
+                   "alternate = -x" + line_end + "directory = C:\\DARK" + line_end);
+        const RunResult r =
+            menu(open_dark + "key ShiftTab\nkey Right Right\ntype  PDZ = 60\nkey Tab\n" +
+                 "key Tab Enter\nkey Esc\n");  // the focus on Launch Game, then OK
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(settings("dark"),
+                  "alternate = -x PDZ = 60" + line_end + "directory = C:\\DARK" + line_end);
+    }
+}
+
 TEST_F(SetupScreens, OnlyDarkForcesOkWritesTheFiles) {
     // The scripts end without leaving the menu, which writes nothing then.
     RunResult r = menu(open_doom + "key Right ShiftTab ShiftTab ShiftTab Enter\n");

@@ -83,7 +83,8 @@ TEST_F(TextField, CursorStartsOnTheLastCharacterAndNoneRemainsAfterwards) {
         std::string text;
         int cell;
     };
-    for (const Case& c : {Case{"abc", 2}, Case{"abc\n", 3}, Case{"", 0}}) {
+    for (const Case& c :
+         {Case{"abc", 2}, Case{"abc\n", 3}, Case{"abc\r\n", 3}, Case{"abc\r", 3}, Case{"", 0}}) {
         script.then([&] { EXPECT_EQ(cursor_cells(), std::vector<int>{c.cell}) << c.text; });
         script.keys({tab});
         EXPECT_EQ(edit(c.text), ScreenResult::stay);
@@ -120,6 +121,37 @@ TEST_F(TextField, KeysMoveTheCursorAndEditTheText) {
         EXPECT_TRUE(cursor_cells().empty());
     }
     EXPECT_EQ(endings.taken, std::vector<std::string>(std::size(cases), "next"));
+}
+
+// A value read from a settings file ends in its line end; the editor never
+// reaches it, and the edited text gets it back.
+TEST_F(TextField, TheLineEndOfAValueIsNeverEdited) {
+    struct Case {
+        std::string text;
+        std::vector<int> keys;
+        std::string result;
+        int cursor_cell;  // when editing starts
+    };
+    const Case cases[] = {
+        {"-x\n", {RIGHT, RIGHT, 'y'}, "-xy\n", 2},
+        {"-x\r\n", {RIGHT, RIGHT, 'y'}, "-xy\r\n", 2},
+        {"-x\r", {RIGHT, 'y'}, "-xy\r", 2},
+        {"-x\r\n", {DEL, DEL, 'z'}, "-xz\r\n", 2},
+        {"-x\r\n", {backspace, backspace, backspace, DEL}, "\r\n", 2},
+        {"-x\r\n", {LEFT, LEFT, LEFT, 'a'}, "a-x\r\n", 2},
+        {"\r\n", {'q'}, "q\r\n", 0},
+        {std::string(72, 'a') + "\r\n", {RIGHT, 'b'}, std::string(72, 'a') + "\r\n", 72},
+        {std::string(78, 'a') + "\n", {backspace, 'c'}, std::string(71, 'a') + "c\n", 72},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        script.then([&] { EXPECT_EQ(cursor_cells(), std::vector<int>{c.cursor_cell}); });
+        for (const int code : c.keys) script.keys({code});
+        script.then([&] { EXPECT_LE(cursor_cells().at(0), static_cast<int>(buffer.length())); });
+        script.keys({tab});
+        EXPECT_EQ(edit(c.text), ScreenResult::stay);
+        EXPECT_EQ(buffer.text(), c.result);
+    }
 }
 
 TEST_F(TextField, FullFieldRefusesTheSeventyThirdCharacter) {
