@@ -351,8 +351,9 @@ std::vector<std::string> section_warnings(const Section& section) {
                 warnings.push_back(line + " is not stick or gamepad; the layout SDL reports stays");
             continue;
         }
-        const auto rule = std::find_if(rules.begin(), rules.end(), [&](const Rule& r) {
-            return base::equals_ignoring_case(key, r.key);
+        const std::string_view name = key;
+        const auto rule = std::find_if(rules.begin(), rules.end(), [name](const Rule& r) {
+            return base::equals_ignoring_case(name, r.key);
         });
         if (rule == rules.end())
             warnings.push_back(line + ": no such key; ignored");

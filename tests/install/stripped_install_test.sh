@@ -1,9 +1,9 @@
 #!/bin/sh
-# usage: stripped_install_test.sh CMAKE BUILD_DIR CC SANITIZE(ON|OFF)
+# usage: stripped_install_test.sh CMAKE BUILD_DIR CXX SANITIZE(ON|OFF)
 set -eu
 cmake=$1
 build=$2
-cc=$3
+cxx=$3
 sanitize=$4
 work=$(mktemp -d "${TMPDIR:-/tmp}/vsuite-install.XXXXXX")
 trap 'rm -rf "$work"' EXIT INT TERM
@@ -105,7 +105,9 @@ int main(int argc, char** argv) {
 GAME
 export PKG_CONFIG_PATH="$prefix/lib/pkgconfig"
 # shellcheck disable=SC2046
-"$cc" -std=c99 $flags -o "$work/c/GAMES/DOOM/DOOM.EXE.new" "$work/game.c" \
+# Compiled as C; linked by the C++ driver, which brings the sanitizers' C++
+# runtime that the library's own code needs.
+"$cxx" -x c -std=c99 $flags -o "$work/c/GAMES/DOOM/DOOM.EXE.new" "$work/game.c" -x none \
     $(pkg-config --cflags --libs vscontrol) -Wl,-rpath,"$(pkg-config --variable=libdir vscontrol)" ||
     fail "a game does not build against the installed libvscontrol"
 mv -f "$work/c/GAMES/DOOM/DOOM.EXE.new" "$work/c/GAMES/DOOM/DOOM.EXE"
