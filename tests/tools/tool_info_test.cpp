@@ -1,5 +1,6 @@
-// Each host tool answers --help with its usage and --version with the suite's
-// version, on standard output with status 0, touching no machine.
+// Each program and host tool answers --help with its usage and --version
+// with the suite's version, on standard output with status 0, touching no
+// machine and opening no window.
 #include <gtest/gtest.h>
 
 #include "tests/launcher/launcher_rig.h"
@@ -18,6 +19,10 @@ const Tool tools[] = {
     {"gameprobe", GAMEPROBE_PATH, "--readings FILE"},
     {"mousedrv", MOUSEDRV_PATH, "usage: mousedrv load"},
     {"vsdos", VSDOS_PATH, "usage: vsdos vector N"},
+    {"vslaunch", VSLAUNCH_PATH, "See vslaunch(1)"},
+    {"vsmenu", VSMENU_PATH, "See vsmenu(1)"},
+    {"padcp", PADCP_PATH, "See padcp(1)"},
+    {"vsrun", VSRUN_PATH, "See vsrun(1)"},
 };
 
 void PrintTo(const Tool& t, std::ostream* os) {
@@ -28,6 +33,8 @@ class ToolInfo : public LauncherRig, public ::testing::WithParamInterface<Tool> 
 
 TEST_P(ToolInfo, HelpAndVersionOnStandardOutput) {
     const Tool& tool = GetParam();
+    ::setenv("DISPLAY", ":99", 1);
+    ::setenv("VSDOS_VIDEO", "sdl", 1);
     const RunResult help = run({tool.path, "--help"}, root());
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
@@ -37,7 +44,8 @@ TEST_P(ToolInfo, HelpAndVersionOnStandardOutput) {
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.err, "");
     EXPECT_EQ(version.out, std::string(tool.name) + " (vsuite) " + VS_VERSION + "\n");
-    // Neither opened the machine.
+    // Neither opened the machine (nor, with a display named that has no
+    // window system, tried a window).
     EXPECT_FALSE(fs::exists(root() / "machine"));
 }
 
@@ -48,7 +56,7 @@ TEST_F(LauncherRig, StandInAnswersUnderItsInstalledName) {
     EXPECT_EQ(r.out, std::string("vsgame-standin (vsuite) ") + VS_VERSION + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(HostTools, ToolInfo, ::testing::ValuesIn(tools),
+INSTANTIATE_TEST_SUITE_P(Programs, ToolInfo, ::testing::ValuesIn(tools),
                          [](const ::testing::TestParamInfo<Tool>& info) {
                              return std::string(info.param.name);
                          });
