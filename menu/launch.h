@@ -21,10 +21,11 @@ std::vector<std::string> launcher_arguments(std::string_view game_name,
                                             std::string_view alternate_line,
                                             const std::vector<std::string>& menu_arguments);
 
-// Saves all six settings files, leaves graphics mode and replaces the
-// process with the launcher for `game`, the alternate line taken from the
-// edit buffer. Returns only when the launcher could not be started, with
-// the exit status to end with.
+// Saves all six settings files, leaves graphics mode, reports on standard
+// error the files it could not write and replaces the process with the
+// launcher for `game`, the alternate line taken from the edit buffer.
+// Returns only when the launcher could not be started, with the exit status
+// to end with (that of an unwritten file when there was one).
 int launch_game(MenuSession& session, Game game);
 
 }  // namespace menu
