@@ -12,26 +12,51 @@ namespace {
 constexpr std::string_view section_header = "[VorlanStriker]";
 constexpr std::size_t max_piece_chars = 127;
 
-// In the order they are tested; the first name a line starts with wins.
-constexpr std::array<std::string_view, button_count> button_keys = {
-    "6DButtonMapTrigger", "6DButtonMapTop", "6DButtonMapThumb", "6DButtonMapSmallTop"};
-constexpr std::string_view sensitivity_key = "6DSensitivityYaw";
+// In the order they are tested and added; the first name a line starts with
+// wins. The first four are the buttons in their order, the last the spinner.
+constexpr std::size_t key_count = button_count + 1;
+constexpr std::array<std::string_view, key_count> key_names = {
+    "6DButtonMapTrigger", "6DButtonMapTop", "6DButtonMapThumb", "6DButtonMapSmallTop",
+    "6DSensitivityYaw"};
 
 bool is_blank(std::string_view piece) {
     return base::trim_blanks(piece).empty();
 }
 
-// The line that replaces a key line, or nullopt when `piece` is none.
-std::optional<std::string> key_line(std::string_view piece, const ButtonMapping& mapping,
-                                    std::int16_t sensitivity) {
-    for (std::size_t button = 0; button < button_keys.size(); ++button) {
-        if (piece.starts_with(button_keys[button]))
-            return std::string(button_keys[button]) + "=" +
-                   button_mask_text(mapping.numbers[button]) + "\n";
+// The key a section piece starts with.
+std::optional<std::size_t> key_of(std::string_view piece) {
+    for (std::size_t key = 0; key < key_count; ++key) {
+        if (piece.starts_with(key_names[key]))
+            return key;
     }
-    if (piece.starts_with(sensitivity_key))
-        return std::string(sensitivity_key) + "=" + std::to_string(sensitivity) + "\n";
     return std::nullopt;
+}
+
+// "key=value" and a line end.
+std::string key_line(std::size_t key, const ButtonMapping& mapping, std::int16_t sensitivity) {
+    const std::string value =
+        key < button_count ? button_mask_text(mapping.numbers[key]) : std::to_string(sensitivity);
+    return std::string(key_names[key]) + "=" + value + "\n";
+}
+
+// The last line of a text that ends with a line feed.
+std::string_view last_line(std::string_view text) {
+    const std::size_t before =
+        text.size() < 2 ? std::string_view::npos : text.rfind('\n', text.size() - 2);
+    return text.substr(before == std::string_view::npos ? 0 : before + 1);
+}
+
+// A file without the section gets it at its end, after a blank line so
+// that it does not run on from a section above it.
+void append_section(std::string& out) {
+    if (!out.empty()) {
+        if (out.back() != '\n')
+            out += '\n';
+        if (!is_blank(last_line(out)))
+            out += '\n';
+    }
+    out += section_header;
+    out += '\n';
 }
 
 // Text-mode reading: CR LF becomes LF.
@@ -80,42 +105,72 @@ std::string rewritten_driver_settings(std::string_view old_contents, const Butto
                                       std::int16_t sensitivity) {
     enum class Phase { before_section, in_section, after_section };
     const std::string text = without_carriage_returns(old_contents);
-    std::string out;
+    std::string out;  // in text mode: line ends as LF until the end
     Phase phase = Phase::before_section;
+    std::array<bool, key_count> seen{};
+    std::optional<std::size_t> insert_at;  // where the keys the section lacks go
+    std::string_view piece;
     for (std::size_t at = 0; at < text.size();) {
-        const std::string_view piece = base::next_line_piece(text, at, max_piece_chars);
-        std::optional<std::string> replaced;
-        switch (phase) {
-            case Phase::before_section:
-                if (piece.starts_with(section_header))
-                    phase = Phase::in_section;
-                break;
-            case Phase::in_section:
-                if (is_blank(piece))
-                    phase = Phase::after_section;
-                else
-                    replaced = key_line(piece, mapping, sensitivity);
-                break;
-            case Phase::after_section:
-                break;
+        piece = base::next_line_piece(text, at, max_piece_chars);
+        if (phase == Phase::in_section && is_blank(piece)) {
+            phase = Phase::after_section;
+            if (!insert_at)
+                insert_at = out.size();
         }
-        append_text(out, replaced ? std::string_view(*replaced) : piece);
+        const std::optional<std::size_t> key =
+            phase == Phase::in_section ? key_of(piece) : std::nullopt;
+        if (key) {
+            seen[*key] = true;
+            out += key_line(*key, mapping, sensitivity);
+        } else {
+            out += piece;
+        }
+        if (phase == Phase::before_section && piece.starts_with(section_header))
+            phase = Phase::in_section;
+        // The first line start after the header takes the added keys.
+        if (phase == Phase::in_section && !insert_at && out.back() == '\n')
+            insert_at = out.size();
     }
-    return out;
+    if (phase == Phase::before_section) {
+        append_section(out);
+        insert_at = out.size();
+    } else if (!insert_at) {
+        // The header's line runs to the end of the file. After a piece of
+        // full length the keys start the next piece; otherwise a line end
+        // comes first.
+        if (piece.size() < max_piece_chars)
+            out += '\n';
+        insert_at = out.size();
+    }
+    std::string added;
+    for (std::size_t key = 0; key < key_count; ++key) {
+        if (!seen[key])
+            added += key_line(key, mapping, sensitivity);
+    }
+    out.insert(*insert_at, added);
+    std::string dos_text;
+    append_text(dos_text, out);
+    return dos_text;
 }
 
 void write_driver_settings(const ButtonMapping& mapping, std::int16_t sensitivity) {
     const std::optional<std::string> path = driver_settings_path();
     if (!path)
         return;
-    std::optional<platform::dos::File> file =
-        platform::dos::File::open(*path, platform::dos::File::Mode::read);
-    if (!file)
-        return;
-    const std::optional<std::string> contents = file->read_all();
-    if (!contents || !file->close())
-        return;
-    platform::dos::replace_file(*path, rewritten_driver_settings(*contents, mapping, sensitivity));
+    std::string contents;
+    if (platform::dos::resolve(*path)) {
+        std::optional<platform::dos::File> file =
+            platform::dos::File::open(*path, platform::dos::File::Mode::read);
+        if (!file)
+            return;
+        const std::optional<std::string> old_contents = file->read_all();
+        if (!old_contents || !file->close())
+            return;
+        contents = *old_contents;
+    } else if (platform::dos::get_env("CMOUSE").value_or("").empty()) {
+        return;  // a new file would land in the root of the current drive
+    }
+    platform::dos::replace_file(*path, rewritten_driver_settings(contents, mapping, sensitivity));
 }
 
 }  // namespace panel

@@ -27,13 +27,17 @@ std::string button_mask_text(std::uint16_t number);
 // file is read (CR LF as LF, at most 127 characters a piece); in the section,
 // which runs from the first line starting "[VorlanStriker]" to the first
 // blank line or the end, every piece starting with a key name is replaced by
-// "key=value"; every other piece is kept. All line ends come out as CR LF.
+// "key=value"; every other piece is kept. The keys the section lacks follow
+// its header line, in the order Trigger, Top, Thumb, SmallTop, sensitivity;
+// a file without the section gets it at its end, after a blank line unless
+// its last line is blank. All line ends come out as CR LF.
 std::string rewritten_driver_settings(std::string_view old_contents, const ButtonMapping& mapping,
                                       std::int16_t sensitivity);
 
-// Rewrites the settings file with `mapping` and `sensitivity`, replacing it
-// whole so that a failure at any point leaves it as it was. Does nothing,
-// silently, when the file is missing or cannot be replaced.
+// Rewrites the settings file with `mapping` and `sensitivity`, or creates it
+// with the section alone, replacing it whole so that a failure at any point
+// leaves it as it was. Does nothing, silently, when CMOUSE is unset (or, for
+// a new file, empty) or the file cannot be read or replaced.
 void write_driver_settings(const ButtonMapping& mapping, std::int16_t sensitivity);
 
 }  // namespace panel

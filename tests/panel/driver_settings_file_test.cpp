@@ -32,9 +32,15 @@ const ButtonMapping mixed = {{2, 0, 3, 1}};
 const std::string full_section =
     "[VorlanStriker]\r\n6DButtonMapTrigger=00000001\r\n6DButtonMapTop=00000010\r\n"
     "6DButtonMapThumb=00000100\r\n6DButtonMapSmallTop=00001000\r\n6DSensitivityYaw=100\r\n";
-const std::string full_section_written =
-    "[VorlanStriker]\r\n6DButtonMapTrigger=00000100\r\n6DButtonMapTop=00000001\r\n"
-    "6DButtonMapThumb=00001000\r\n6DButtonMapSmallTop=00000010\r\n6DSensitivityYaw=250\r\n";
+// The key lines as `mixed` and sensitivity 250 write them.
+const std::string trigger = "6DButtonMapTrigger=00000100\r\n";
+const std::string top = "6DButtonMapTop=00000001\r\n";
+const std::string thumb = "6DButtonMapThumb=00001000\r\n";
+const std::string small_top = "6DButtonMapSmallTop=00000010\r\n";
+const std::string yaw = "6DSensitivityYaw=250\r\n";
+const std::string buttons = trigger + top + thumb + small_top;
+const std::string new_section = "[VorlanStriker]\r\n" + buttons + yaw;
+const std::string full_section_written = new_section;
 
 enum class Setup { plain, cmouse_unset, disk_full };
 
@@ -62,47 +68,47 @@ class DriverSettingsFile : public ::testing::Test {
     TempDir dir_;
 };
 
-TEST_F(DriverSettingsFile, RewritesTheKeyLinesOfItsSection) {
+TEST_F(DriverSettingsFile, RewritesTheKeyLinesOfItsSectionAndAddsTheKeysItLacks) {
     const Case cases[] = {
-        {"no section", "LanguageID=ENU\r\n[Other]\r\n6DSensitivityYaw=5\r\n",
-         "LanguageID=ENU\r\n[Other]\r\n6DSensitivityYaw=5\r\n"},
-        {"empty file", "", ""},
         {"section to the end of the file, last line without line end",
          "LanguageID=DEU\r\n" + full_section.substr(0, full_section.size() - 2),
          "LanguageID=DEU\r\n" + full_section_written},
         {"header with trailing text; keys after the blank line and before the header stay",
          "6DSensitivityYaw=1\r\n[VorlanStriker] ; panel\r\n6DSensitivityYaw=1\r\n \t\r\n"
          "6DSensitivityYaw=1\r\n",
-         "6DSensitivityYaw=1\r\n[VorlanStriker] ; panel\r\n6DSensitivityYaw=250\r\n \t\r\n"
-         "6DSensitivityYaw=1\r\n"},
-        {"wrong case or leading space",
-         "[vorlanstriker]\r\n6DSensitivityYaw=1\r\n\r\n [VorlanStriker]\r\n6DSensitivityYaw=1\r\n",
-         "[vorlanstriker]\r\n6DSensitivityYaw=1\r\n\r\n [VorlanStriker]\r\n6DSensitivityYaw=1\r\n"},
+         "6DSensitivityYaw=1\r\n[VorlanStriker] ; panel\r\n" + buttons + yaw +
+             " \t\r\n6DSensitivityYaw=1\r\n"},
         {"only the first header counts",
          "[VorlanStriker]\r\nA=1\r\n\r\n[VorlanStriker]\r\n6DSensitivityYaw=1\r\n",
-         "[VorlanStriker]\r\nA=1\r\n\r\n[VorlanStriker]\r\n6DSensitivityYaw=1\r\n"},
+         new_section + "A=1\r\n\r\n[VorlanStriker]\r\n6DSensitivityYaw=1\r\n"},
         {"second section without a blank line; other keys and a repeated key",
          "[VorlanStriker]\r\nPort=COM1\r\n6DButtonMapTop=1\r\n[HostJoystick]\r\n"
          "6DButtonMapTop=x\r\nLayout=stick\r\n\r\n[Next]\r\n",
-         "[VorlanStriker]\r\nPort=COM1\r\n6DButtonMapTop=00000001\r\n[HostJoystick]\r\n"
-         "6DButtonMapTop=00000001\r\nLayout=stick\r\n\r\n[Next]\r\n"},
+         "[VorlanStriker]\r\n" + trigger + thumb + small_top + yaw + "Port=COM1\r\n" + top +
+             "[HostJoystick]\r\n" + top + "Layout=stick\r\n\r\n[Next]\r\n"},
         {"indented or differently cased key",
          "[VorlanStriker]\r\n  6DSensitivityYaw=1\r\n\t6DButtonMapTop=1\r\n6dsensitivityyaw=1\r\n",
-         "[VorlanStriker]\r\n  6DSensitivityYaw=1\r\n\t6DButtonMapTop=1\r\n6dsensitivityyaw=1\r\n"},
-        {"sensitivity 0", "[VorlanStriker]\r\n6DSensitivityYaw=100\r\n",
-         "[VorlanStriker]\r\n6DSensitivityYaw=0\r\n", 0},
-        {"sensitivity 400", "[VorlanStriker]\r\n6DSensitivityYaw=100\r\n",
-         "[VorlanStriker]\r\n6DSensitivityYaw=400\r\n", 400},
+         new_section + "  6DSensitivityYaw=1\r\n\t6DButtonMapTop=1\r\n6dsensitivityyaw=1\r\n"},
+        {"sensitivity 0", full_section, "[VorlanStriker]\r\n" + buttons + "6DSensitivityYaw=0\r\n",
+         0},
+        {"sensitivity 400", full_section,
+         "[VorlanStriker]\r\n" + buttons + "6DSensitivityYaw=400\r\n", 400},
         {"CMOUSE unset", full_section, full_section, 250, Setup::cmouse_unset},
         {"LF-only input comes out CR LF",
          "LanguageID=ENU\n[VorlanStriker]\n6DSensitivityYaw=1\n\nX=1\nlone\rCR\n",
-         "LanguageID=ENU\r\n[VorlanStriker]\r\n6DSensitivityYaw=250\r\n\r\nX=1\r\nlone\rCR\r\n"},
+         "LanguageID=ENU\r\n" + new_section + "\r\nX=1\r\nlone\rCR\r\n"},
         {"a key name followed by more letters counts as that key",
          "[VorlanStriker]\r\n6DButtonMapTopX=00000001\r\n6DButtonMapSmallTop\r\n",
-         "[VorlanStriker]\r\n6DButtonMapTop=00000001\r\n6DButtonMapSmallTop=00000010\r\n"},
+         "[VorlanStriker]\r\n" + trigger + thumb + yaw + top + small_top},
         {"a long line is read in pieces of 127 characters",
          "[VorlanStriker]\r\n" + std::string(127, '-') + "6DSensitivityYaw=1\r\n",
-         "[VorlanStriker]\r\n" + std::string(127, '-') + "6DSensitivityYaw=250\r\n"},
+         "[VorlanStriker]\r\n" + buttons + std::string(127, '-') + yaw},
+        // The keys go where the next reading finds them: at a piece start
+        // before any blank piece, so that a second rewrite changes nothing.
+        {"a header without line end at the end of the file", "[VorlanStriker]", new_section},
+        {"a header line of 127 characters and more",
+         "[VorlanStriker]" + std::string(112, ' ') + "\r\n" + full_section,
+         "[VorlanStriker]" + std::string(112, ' ') + buttons + yaw + "\r\n" + full_section},
         {"a failing write leaves the old file", full_section, full_section, 250, Setup::disk_full},
     };
     for (const Case& c : cases) {
@@ -119,11 +125,45 @@ TEST_F(DriverSettingsFile, RewritesTheKeyLinesOfItsSection) {
         ::setenv("CMOUSE", "C:\\MOUSE", 1);
         EXPECT_EQ(read_host(ini()), c.output);
         EXPECT_EQ(std::distance(fs::directory_iterator(mouse_dir()), fs::directory_iterator()), 1);
+        if (c.setup == Setup::plain) {
+            EXPECT_EQ(panel::rewritten_driver_settings(c.output, mixed, c.sensitivity), c.output);
+        }
     }
 }
 
-TEST_F(DriverSettingsFile, MissingFileIsNotCreated) {
+// A file without the section gets it at its end, apart from what comes
+// before it by a blank line; a missing file is made with the section alone.
+TEST_F(DriverSettingsFile, AddsTheSectionWhereThereIsNone) {
+    const Case cases[] = {
+        {"empty file", "", new_section},
+        {"no section", "LanguageID=ENU\r\n[HostJoystick]\r\nYawAxis=5\r\n",
+         "LanguageID=ENU\r\n[HostJoystick]\r\nYawAxis=5\r\n\r\n" + new_section},
+        {"last line without line end", "LanguageID=ENU", "LanguageID=ENU\r\n\r\n" + new_section},
+        {"a blank last line", "LanguageID=ENU\r\n \r\n", "LanguageID=ENU\r\n \r\n" + new_section},
+        {"wrong case or leading space",
+         "[vorlanstriker]\r\n6DSensitivityYaw=1\r\n\r\n [VorlanStriker]\r\n6DSensitivityYaw=1\r\n",
+         "[vorlanstriker]\r\n6DSensitivityYaw=1\r\n\r\n [VorlanStriker]\r\n6DSensitivityYaw=1\r\n"
+         "\r\n" +
+             new_section},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        write_host(ini(), c.input);
+        panel::write_driver_settings(mixed, c.sensitivity);
+        EXPECT_EQ(read_host(ini()), c.output);
+        EXPECT_EQ(panel::rewritten_driver_settings(c.output, mixed, c.sensitivity), c.output);
+    }
+
+    fs::remove(ini());
     panel::write_driver_settings(mixed, 250);
+    EXPECT_EQ(read_host(mouse_dir() / "mousedrv.ini"), new_section);
+
+    // An empty CMOUSE names the root of the current drive: nothing is made
+    // there.
+    fs::remove(mouse_dir() / "mousedrv.ini");
+    ::setenv("CMOUSE", "", 1);
+    panel::write_driver_settings(mixed, 250);
+    EXPECT_FALSE(fs::exists(dir_.path() / "mousedrv.ini"));
     EXPECT_TRUE(fs::is_empty(mouse_dir()));
 }
 

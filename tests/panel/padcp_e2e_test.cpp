@@ -258,7 +258,10 @@ TEST_F(Padcp, FirstEventAfterStartIsIgnored) {
     EXPECT_EQ(shot("first.png").at(300, 300), 1);
     EXPECT_EQ(shot("second.png").at(0, 0), 1);
     EXPECT_EQ(shot("second.png").at(310, 310), 14);
-    EXPECT_EQ(vstest::read_text(settings_file()), "[VorlanStriker]\r\n6DSensitivityYaw=100\r\n");
+    EXPECT_EQ(vstest::read_text(settings_file()),
+              "[VorlanStriker]\r\n6DButtonMapTrigger=00000001\r\n6DButtonMapTop=00000010\r\n"
+              "6DButtonMapThumb=00000100\r\n6DButtonMapSmallTop=00001000\r\n"
+              "6DSensitivityYaw=100\r\n");
 }
 
 const std::string settings_before =
