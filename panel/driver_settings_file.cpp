@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "base/text.h"
 #include "platform/dos/dos_files.h"
@@ -9,6 +10,7 @@
 namespace panel {
 namespace {
 
+constexpr std::string_view file_name = "mousedrv.ini";
 constexpr std::string_view section_header = "[VorlanStriker]";
 constexpr std::size_t max_piece_chars = 127;
 
@@ -85,7 +87,7 @@ std::optional<std::string> driver_settings_path() {
     const std::optional<std::string> directory = platform::dos::get_env("CMOUSE");
     if (!directory)
         return std::nullopt;
-    std::string path = *directory + "\\mousedrv.ini";
+    std::string path = *directory + "\\" + std::string(file_name);
     if (path.size() > max_settings_path_chars)
         return std::nullopt;
     return path;
@@ -153,24 +155,33 @@ std::string rewritten_driver_settings(std::string_view old_contents, const Butto
     return dos_text;
 }
 
-void write_driver_settings(const ButtonMapping& mapping, std::int16_t sensitivity) {
+std::optional<platform::dos::FileFailure> write_driver_settings(const ButtonMapping& mapping,
+                                                                std::int16_t sensitivity) {
+    namespace dos = platform::dos;
+    const std::optional<std::string> cmouse = dos::get_env("CMOUSE");
+    if (!cmouse)
+        return dos::FileFailure{std::string(file_name), "CMOUSE is not set"};
     const std::optional<std::string> path = driver_settings_path();
     if (!path)
-        return;
+        return dos::FileFailure{*cmouse + "\\" + std::string(file_name),
+                                "the path is longer than 127 characters"};
     std::string contents;
-    if (platform::dos::resolve(*path)) {
-        std::optional<platform::dos::File> file =
-            platform::dos::File::open(*path, platform::dos::File::Mode::read);
+    if (dos::resolve(*path)) {
+        std::optional<dos::File> file = dos::File::open(*path, dos::File::Mode::read);
         if (!file)
-            return;
+            return dos::FileFailure{*path, dos::open_failure_reason(*path)};
         const std::optional<std::string> old_contents = file->read_all();
         if (!old_contents || !file->close())
-            return;
+            return dos::FileFailure{*path, "reading it failed"};
         contents = *old_contents;
-    } else if (platform::dos::get_env("CMOUSE").value_or("").empty()) {
-        return;  // a new file would land in the root of the current drive
+    } else if (cmouse->empty()) {
+        // A new file would land in the root of the current drive.
+        return dos::FileFailure{std::string(file_name), "CMOUSE is not set"};
     }
-    platform::dos::replace_file(*path, rewritten_driver_settings(contents, mapping, sensitivity));
+    if (std::optional<std::string> reason = dos::replace_file_or_reason(
+            *path, rewritten_driver_settings(contents, mapping, sensitivity)))
+        return dos::FileFailure{*path, std::move(*reason)};
+    return std::nullopt;
 }
 
 }  // namespace panel

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "panel/panel_records.h"
+#include "platform/dos/file_failures.h"
 
 namespace panel {
 
@@ -36,8 +37,10 @@ std::string rewritten_driver_settings(std::string_view old_contents, const Butto
 
 // Rewrites the settings file with `mapping` and `sensitivity`, or creates it
 // with the section alone, replacing it whole so that a failure at any point
-// leaves it as it was. Does nothing, silently, when CMOUSE is unset (or, for
-// a new file, empty) or the file cannot be read or replaced.
-void write_driver_settings(const ButtonMapping& mapping, std::int16_t sensitivity);
+// leaves it as it was. Shows nothing; gives back the file and the reason
+// when it was not written: CMOUSE unset (or, for a new file, empty), a path
+// that does not fit, a file that cannot be read or replaced.
+std::optional<platform::dos::FileFailure> write_driver_settings(const ButtonMapping& mapping,
+                                                                std::int16_t sensitivity);
 
 }  // namespace panel

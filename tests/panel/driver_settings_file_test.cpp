@@ -4,9 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <optional>
+#include <utility>
 
 #include "platform/dos/dos_files.h"
 #include "tests/common/file_size_limit.h"
@@ -187,6 +193,81 @@ TEST_F(DriverSettingsFile, PathLongerThanTheBufferWritesNothing) {
         EXPECT_EQ(read_host(cut), full_section);
         fs::remove_all(dir_.path() / directory);
     }
+}
+
+// What the panel reports when the file was not written.
+TEST_F(DriverSettingsFile, TellsWhyTheFileWasNotWritten) {
+    std::ofstream(dir_.path() / "FILE") << "a file, not a directory\n";
+    const std::string long_directory(128 - 3 - 13, 'd');
+    fs::create_directories(dir_.path() / long_directory);
+    enum class Prepare { none, ini_is_directory, read_only_ini, read_only_directory, disk_full };
+    const struct {
+        const char* name;
+        std::optional<std::string> cmouse;  // nullopt: unset
+        Prepare prepare;
+        std::optional<std::pair<std::string, std::string>> expected;
+    } cases[] = {
+        {"written", "C:\\MOUSE", Prepare::none, std::nullopt},
+        {"CMOUSE unset", std::nullopt, Prepare::none,
+         std::pair{"mousedrv.ini", "CMOUSE is not set"}},
+        {"CMOUSE empty and no file in the root", "", Prepare::none,
+         std::pair{"mousedrv.ini", "CMOUSE is not set"}},
+        {"a missing directory", "C:\\NOPE", Prepare::none,
+         std::pair{"C:\\NOPE\\mousedrv.ini", "the directory C:\\NOPE is not there"}},
+        {"a directory below a file", "C:\\FILE\\MOUSE", Prepare::none,
+         std::pair{"C:\\FILE\\MOUSE\\mousedrv.ini", "the directory C:\\FILE\\MOUSE is not there"}},
+        {"a path of 128 characters", "C:\\" + long_directory, Prepare::none,
+         std::pair{"C:\\" + long_directory + "\\mousedrv.ini",
+                   "the path is longer than 127 characters"}},
+        {"mousedrv.ini is a directory", "C:\\MOUSE", Prepare::ini_is_directory,
+         std::pair{"C:\\MOUSE\\mousedrv.ini", "it is a directory"}},
+        {"a read-only file", "C:\\MOUSE", Prepare::read_only_ini,
+         std::pair{"C:\\MOUSE\\mousedrv.ini", "it is read-only"}},
+        {"a directory that takes no new file", "C:\\MOUSE", Prepare::read_only_directory,
+         std::pair{"C:\\MOUSE\\mousedrv.ini", "no new file can be created in C:\\MOUSE"}},
+        {"a full disk", "C:\\MOUSE", Prepare::disk_full,
+         std::pair{"C:\\MOUSE\\mousedrv.ini", "writing it failed (is the disk full?)"}},
+    };
+    const bool root = ::geteuid() == 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(mouse_dir());
+        fs::create_directories(mouse_dir());
+        if (c.cmouse)
+            ::setenv("CMOUSE", c.cmouse->c_str(), 1);
+        else
+            ::unsetenv("CMOUSE");
+        if (c.prepare == Prepare::ini_is_directory)
+            fs::create_directory(mouse_dir() / "mousedrv.ini");
+        if (c.prepare == Prepare::read_only_ini || c.prepare == Prepare::disk_full)
+            write_host(ini(), full_section);
+        if (c.prepare == Prepare::read_only_ini)
+            ::chmod(ini().c_str(), 0444);
+        if (c.prepare == Prepare::read_only_directory)
+            ::chmod(mouse_dir().c_str(), 0555);
+        if (root &&
+            (c.prepare == Prepare::read_only_ini || c.prepare == Prepare::read_only_directory)) {
+            ::chmod(mouse_dir().c_str(), 0755);
+            std::cout << "skipped \"" << c.name << "\": root writes whatever the mode\n";
+            continue;
+        }
+        std::optional<platform::dos::FileFailure> failure;
+        {
+            std::optional<FileSizeLimit> full_disk;
+            if (c.prepare == Prepare::disk_full)
+                full_disk.emplace(16);
+            failure = panel::write_driver_settings(mixed, 250);
+        }
+        ::chmod(mouse_dir().c_str(), 0755);
+        ASSERT_EQ(failure.has_value(), c.expected.has_value());
+        if (failure) {
+            EXPECT_EQ(failure->dos_path, c.expected->first);
+            EXPECT_EQ(failure->reason, c.expected->second);
+        } else {
+            EXPECT_EQ(read_host(mouse_dir() / "mousedrv.ini"), new_section);
+        }
+    }
+    EXPECT_FALSE(fs::exists(dir_.path() / "mousedrv.ini"));
 }
 
 TEST_F(DriverSettingsFile, MaskTexts) {
