@@ -1,6 +1,5 @@
 #include "panel/driver_settings_file.h"
 
-#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -34,11 +33,48 @@ std::optional<std::size_t> key_of(std::string_view piece) {
     return std::nullopt;
 }
 
-// "key=value" and a line end.
-std::string key_line(std::size_t key, const ButtonMapping& mapping, std::int16_t sensitivity) {
+// The next piece as DOS text-mode reading takes it with a 128-byte buffer:
+// at most 127 characters, a CR LF pair read as the one line feed. The piece
+// keeps its bytes, so that a line the panel does not rewrite comes out as it
+// went in.
+std::string_view next_piece(std::string_view text, std::size_t& at) {
+    const std::size_t start = at;
+    for (std::size_t chars = 0; at < text.size() && chars < max_piece_chars; ++chars) {
+        const bool pair = text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n';
+        at += pair ? 2 : 1;
+        if (text[at - 1] == '\n')
+            break;
+    }
+    return text.substr(start, at - start);
+}
+
+// A piece that filled the buffer without reaching its line end: the next
+// piece goes on with the same line.
+bool is_full(std::string_view piece) {
+    return !piece.ends_with('\n') && piece.size() >= max_piece_chars;
+}
+
+std::string_view line_end_of(std::string_view piece) {
+    if (piece.ends_with("\r\n"))
+        return "\r\n";
+    return piece.ends_with('\n') ? "\n" : "";
+}
+
+// The line end the file uses, that of its first line; CR LF, as a DOS text
+// file has, when it has none.
+std::string_view file_line_end(std::string_view text) {
+    const std::size_t line_feed = text.find('\n');
+    if (line_feed == std::string_view::npos)
+        return "\r\n";
+    return line_feed > 0 && text[line_feed - 1] == '\r' ? "\r\n" : "\n";
+}
+
+// "key=value" and the line end.
+std::string key_line(std::size_t key, const ButtonMapping& mapping, std::int16_t sensitivity,
+                     std::string_view line_end) {
     const std::string value =
         key < button_count ? button_mask_text(mapping.numbers[key]) : std::to_string(sensitivity);
-    return std::string(key_names[key]) + "=" + value + "\n";
+    return std::string(key_names[key]) + "=" + value + std::string(line_end);
 }
 
 // The last line of a text that ends with a line feed.
@@ -50,35 +86,15 @@ std::string_view last_line(std::string_view text) {
 
 // A file without the section gets it at its end, after a blank line so
 // that it does not run on from a section above it.
-void append_section(std::string& out) {
+void append_section(std::string& out, std::string_view line_end) {
     if (!out.empty()) {
-        if (out.back() != '\n')
-            out += '\n';
+        if (!out.ends_with('\n'))
+            out += line_end;
         if (!is_blank(last_line(out)))
-            out += '\n';
+            out += line_end;
     }
     out += section_header;
-    out += '\n';
-}
-
-// Text-mode reading: CR LF becomes LF.
-std::string without_carriage_returns(std::string_view contents) {
-    std::string text;
-    text.reserve(contents.size());
-    for (std::size_t i = 0; i < contents.size(); ++i) {
-        if (!(contents[i] == '\r' && i + 1 < contents.size() && contents[i + 1] == '\n'))
-            text += contents[i];
-    }
-    return text;
-}
-
-// Text-mode writing: LF becomes CR LF.
-void append_text(std::string& out, std::string_view piece) {
-    for (char c : piece) {
-        if (c == '\n')
-            out += '\r';
-        out += c;
-    }
+    out += line_end;
 }
 
 }  // namespace
@@ -106,14 +122,14 @@ std::string button_mask_text(std::uint16_t number) {
 std::string rewritten_driver_settings(std::string_view old_contents, const ButtonMapping& mapping,
                                       std::int16_t sensitivity) {
     enum class Phase { before_section, in_section, after_section };
-    const std::string text = without_carriage_returns(old_contents);
-    std::string out;  // in text mode: line ends as LF until the end
+    const std::string_view line_end = file_line_end(old_contents);
+    std::string out;
     Phase phase = Phase::before_section;
     std::array<bool, key_count> seen{};
     std::optional<std::size_t> insert_at;  // where the keys the section lacks go
     std::string_view piece;
-    for (std::size_t at = 0; at < text.size();) {
-        piece = base::next_line_piece(text, at, max_piece_chars);
+    for (std::size_t at = 0; at < old_contents.size();) {
+        piece = next_piece(old_contents, at);
         if (phase == Phase::in_section && is_blank(piece)) {
             phase = Phase::after_section;
             if (!insert_at)
@@ -123,36 +139,34 @@ std::string rewritten_driver_settings(std::string_view old_contents, const Butto
             phase == Phase::in_section ? key_of(piece) : std::nullopt;
         if (key) {
             seen[*key] = true;
-            out += key_line(*key, mapping, sensitivity);
+            const std::string_view own_end = line_end_of(piece);
+            out += key_line(*key, mapping, sensitivity, own_end.empty() ? line_end : own_end);
         } else {
             out += piece;
         }
         if (phase == Phase::before_section && piece.starts_with(section_header))
             phase = Phase::in_section;
         // The first line start after the header takes the added keys.
-        if (phase == Phase::in_section && !insert_at && out.back() == '\n')
+        if (phase == Phase::in_section && !insert_at && out.ends_with('\n'))
             insert_at = out.size();
     }
     if (phase == Phase::before_section) {
-        append_section(out);
+        append_section(out, line_end);
         insert_at = out.size();
     } else if (!insert_at) {
-        // The header's line runs to the end of the file. After a piece of
-        // full length the keys start the next piece; otherwise a line end
-        // comes first.
-        if (piece.size() < max_piece_chars)
-            out += '\n';
+        // The header's line runs to the end of the file. After a full piece
+        // the keys start the next piece; otherwise a line end comes first.
+        if (!is_full(piece))
+            out += line_end;
         insert_at = out.size();
     }
     std::string added;
     for (std::size_t key = 0; key < key_count; ++key) {
         if (!seen[key])
-            added += key_line(key, mapping, sensitivity);
+            added += key_line(key, mapping, sensitivity, line_end);
     }
     out.insert(*insert_at, added);
-    std::string dos_text;
-    append_text(dos_text, out);
-    return dos_text;
+    return out;
 }
 
 std::optional<platform::dos::FileFailure> write_driver_settings(const ButtonMapping& mapping,

@@ -100,9 +100,20 @@ TEST_F(DriverSettingsFile, RewritesTheKeyLinesOfItsSectionAndAddsTheKeysItLacks)
         {"sensitivity 400", full_section,
          "[VorlanStriker]\r\n" + buttons + "6DSensitivityYaw=400\r\n", 400},
         {"CMOUSE unset", full_section, full_section, 250, Setup::cmouse_unset},
-        {"LF-only input comes out CR LF",
+        // Every line keeps its line end; a rewritten key line keeps its own,
+        // the added ones take that of the file's first line.
+        {"LF-only input stays LF",
          "LanguageID=ENU\n[VorlanStriker]\n6DSensitivityYaw=1\n\nX=1\nlone\rCR\n",
-         "LanguageID=ENU\r\n" + new_section + "\r\nX=1\r\nlone\rCR\r\n"},
+         "LanguageID=ENU\n[VorlanStriker]\n6DButtonMapTrigger=00000100\n6DButtonMapTop=00000001\n"
+         "6DButtonMapThumb=00001000\n6DButtonMapSmallTop=00000010\n6DSensitivityYaw=250\n\nX=1\n"
+         "lone\rCR\n"},
+        {"mixed line ends",
+         "LanguageID=ENU\r\n[VorlanStriker]\n6DButtonMapTop=1\n6DSensitivityYaw=1\r\n\n",
+         "LanguageID=ENU\r\n[VorlanStriker]\n" + trigger + thumb + small_top +
+             "6DButtonMapTop=00000001\n" + yaw + "\n"},
+        {"a CR LF counts as one character of its piece",
+         "[VorlanStriker]\r\n" + std::string(126, '-') + "\r\n" + full_section.substr(17),
+         "[VorlanStriker]\r\n" + std::string(126, '-') + "\r\n" + buttons + yaw},
         {"a key name followed by more letters counts as that key",
          "[VorlanStriker]\r\n6DButtonMapTopX=00000001\r\n6DButtonMapSmallTop\r\n",
          "[VorlanStriker]\r\n" + trigger + thumb + yaw + top + small_top},
@@ -145,6 +156,9 @@ TEST_F(DriverSettingsFile, AddsTheSectionWhereThereIsNone) {
         {"no section", "LanguageID=ENU\r\n[HostJoystick]\r\nYawAxis=5\r\n",
          "LanguageID=ENU\r\n[HostJoystick]\r\nYawAxis=5\r\n\r\n" + new_section},
         {"last line without line end", "LanguageID=ENU", "LanguageID=ENU\r\n\r\n" + new_section},
+        {"LF line ends", "LanguageID=ENU\n",
+         "LanguageID=ENU\n\n[VorlanStriker]\n6DButtonMapTrigger=00000100\n6DButtonMapTop=00000001\n"
+         "6DButtonMapThumb=00001000\n6DButtonMapSmallTop=00000010\n6DSensitivityYaw=250\n"},
         {"a blank last line", "LanguageID=ENU\r\n \r\n", "LanguageID=ENU\r\n \r\n" + new_section},
         {"wrong case or leading space",
          "[vorlanstriker]\r\n6DSensitivityYaw=1\r\n\r\n [VorlanStriker]\r\n6DSensitivityYaw=1\r\n",

@@ -259,9 +259,8 @@ TEST_F(Padcp, FirstEventAfterStartIsIgnored) {
     EXPECT_EQ(shot("second.png").at(0, 0), 1);
     EXPECT_EQ(shot("second.png").at(310, 310), 14);
     EXPECT_EQ(vstest::read_text(settings_file()),
-              "[VorlanStriker]\r\n6DButtonMapTrigger=00000001\r\n6DButtonMapTop=00000010\r\n"
-              "6DButtonMapThumb=00000100\r\n6DButtonMapSmallTop=00001000\r\n"
-              "6DSensitivityYaw=100\r\n");
+              "[VorlanStriker]\n6DButtonMapTrigger=00000001\n6DButtonMapTop=00000010\n"
+              "6DButtonMapThumb=00000100\n6DButtonMapSmallTop=00001000\n6DSensitivityYaw=100\n");
 }
 
 const std::string settings_before =
