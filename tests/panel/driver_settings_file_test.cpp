@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +15,9 @@
 #include <optional>
 #include <utility>
 
+#include "catalogue/catalogue.h"
 #include "platform/dos/dos_files.h"
+#include "platform/machine/resident_driver.h"
 #include "tests/common/file_size_limit.h"
 #include "tests/common/temp_dir.h"
 
@@ -282,6 +285,35 @@ TEST_F(DriverSettingsFile, TellsWhyTheFileWasNotWritten) {
         }
     }
     EXPECT_FALSE(fs::exists(dir_.path() / "mousedrv.ini"));
+}
+
+// The installed sample: the driver reads its defaults from it without a
+// warning, its [HostJoystick] section holds only comments and follows a
+// blank line, and OK rewrites nothing but its five key lines.
+TEST_F(DriverSettingsFile, TheSampleHoldsTheDefaultsAndOkChangesOnlyItsKeyLines) {
+    const std::string sample = read_host(fs::path(SAMPLES_DIR) / "mousedrv.ini");
+    ASSERT_FALSE(sample.empty());
+    const platform::mousedrv::DriverSettings driver =
+        platform::mousedrv::driver_settings_from_text(sample);
+    EXPECT_EQ(driver.sensitivity, 100);
+    EXPECT_EQ(std::to_array(driver.button_bits), (std::array<std::uint16_t, 4>{1, 2, 4, 8}));
+    EXPECT_TRUE(driver.warnings.empty());
+    EXPECT_EQ(catalogue::language_id_from_text(sample), "");
+    for (const std::string& line : platform::mousedrv::driver_ini_section(sample, "[HostJoystick]"))
+        EXPECT_TRUE(line.starts_with(";")) << line;
+    EXPECT_LT(sample.find("[VorlanStriker]\n"), sample.find("\n\n[HostJoystick]\n"));
+
+    EXPECT_EQ(panel::rewritten_driver_settings(sample, ButtonMapping{{0, 1, 2, 3}}, 100), sample);
+    std::string changed = sample;
+    for (const auto& [from, to] :
+         {std::pair{"Trigger=00000001", "Trigger=00000100"},
+          std::pair{"Top=00000010", "Top=00000001"}, std::pair{"Thumb=00000100", "Thumb=00001000"},
+          std::pair{"SmallTop=00001000", "SmallTop=00000010"}, std::pair{"Yaw=100", "Yaw=250"}}) {
+        const std::size_t at = changed.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        changed.replace(at, std::string_view(from).size(), to);
+    }
+    EXPECT_EQ(panel::rewritten_driver_settings(sample, mixed, 250), changed);
 }
 
 TEST_F(DriverSettingsFile, MaskTexts) {
