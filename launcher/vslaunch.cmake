@@ -5,12 +5,14 @@ vs_attach_catalogue(vslaunch vslaunch.eng.txt vslaunch.deu.txt)
 install(TARGETS vslaunch RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 vs_catalogue_files(vslaunch vslaunch.eng.txt vslaunch.deu.txt)
 
-# Commented sample settings files with the launcher's defaults.
+# Commented sample settings files with the launcher's defaults, and the
+# driver's settings file with its defaults.
 install(FILES
   ${CMAKE_CURRENT_LIST_DIR}/samples/d2.ini
   ${CMAKE_CURRENT_LIST_DIR}/samples/dark.ini
   ${CMAKE_CURRENT_LIST_DIR}/samples/doom.ini
   ${CMAKE_CURRENT_LIST_DIR}/samples/duke3d.ini
   ${CMAKE_CURRENT_LIST_DIR}/samples/heretic.ini
+  ${CMAKE_CURRENT_LIST_DIR}/samples/mousedrv.ini
   ${CMAKE_CURRENT_LIST_DIR}/samples/quake.ini
   DESTINATION ${CMAKE_INSTALL_DATADIR}/vsuite/samples)

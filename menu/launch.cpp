@@ -41,14 +41,15 @@ std::vector<std::string> launcher_arguments(std::string_view game_name,
 }
 
 int launch_game(MenuSession& session, Game game) {
-    save_all_settings(session.games);
+    const std::vector<platform::dos::FileFailure> unsaved = save_all_settings(session.games);
     const std::vector<std::string> args = launcher_arguments(
         session.games[game_index(game)].name, session.edit_buffer.text(), session.menu_arguments);
     session.context.cursor.hide();
     bgi::closegraph();
+    report_unsaved_settings(unsaved);  // before the launcher takes the process
     const std::string reason = platform::machine::replace_program(args);
     std::fprintf(stderr, "vsmenu: cannot start %s: %s\n", args[0].c_str(), reason.c_str());
-    return failed_launch_status;
+    return unsaved.empty() ? failed_launch_status : settings_not_written_status;
 }
 
 }  // namespace menu

@@ -21,11 +21,13 @@ std::vector<std::string> launcher_arguments(std::string_view game_name,
                                             std::string_view alternate_line,
                                             const std::vector<std::string>& menu_arguments);
 
-// Saves all six settings files, leaves graphics mode and replaces the
-// process with the launcher for `game`, the alternate line taken from the
-// edit buffer; the launcher is looked for beside vsmenu, then in the current
-// directory, then along PATH. Returns only when it could not be started,
-// after saying so on standard error, with the exit status to end with.
+// Saves all six settings files, leaves graphics mode, reports on standard
+// error the files it could not write and replaces the process with the
+// launcher for `game`, the alternate line taken from the edit buffer; the
+// launcher is looked for beside vsmenu, then in the current directory, then
+// along PATH. Returns only when it could not be started, after saying so on
+// standard error, with the exit status to end with (that of an unwritten
+// file when there was one).
 int launch_game(MenuSession& session, Game game);
 
 }  // namespace menu

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/text.h"
@@ -311,27 +312,30 @@ void load_game_settings(GameSettings& settings) {
     }
 }
 
-void save_game_settings(const GameSettings& settings) {
+std::optional<dos::FileFailure> save_game_settings(const GameSettings& settings) {
     const std::optional<std::string> path = settings_path(settings);
     if (!path) {
-        return;
+        return dos::FileFailure{std::string(settings.name) + ".ini", "CMOUSE is not set"};
     }
     std::string contents;
     if (dos::resolve(*path)) {
         // An existing file that may not be written stays as it is.
         std::optional<dos::File> old = dos::File::open(*path, dos::File::Mode::read_write);
         if (!old) {
-            return;
+            return dos::FileFailure{*path, dos::open_failure_reason(*path)};
         }
         const std::optional<std::string> old_contents = old->read_all();
         if (!old_contents) {
-            return;
+            return dos::FileFailure{*path, "reading it failed"};
         }
         contents = rewritten_settings_text(settings, *old_contents);
     } else {
         contents = new_settings_text(settings);
     }
-    dos::replace_file(*path, contents);
+    if (std::optional<std::string> reason = dos::replace_file_or_reason(*path, contents)) {
+        return dos::FileFailure{*path, std::move(*reason)};
+    }
+    return std::nullopt;
 }
 
 void load_all_settings(GameSettingsSet& games) {
@@ -340,10 +344,18 @@ void load_all_settings(GameSettingsSet& games) {
     }
 }
 
-void save_all_settings(const GameSettingsSet& games) {
+std::vector<dos::FileFailure> save_all_settings(const GameSettingsSet& games) {
+    std::vector<dos::FileFailure> failures;
     for (const GameSettings& game : games) {
-        save_game_settings(game);
+        if (std::optional<dos::FileFailure> failure = save_game_settings(game)) {
+            failures.push_back(std::move(*failure));
+        }
     }
+    return failures;
+}
+
+void report_unsaved_settings(const std::vector<dos::FileFailure>& failures) {
+    dos::report_file_failures("vsmenu", failures);
 }
 
 }  // namespace menu

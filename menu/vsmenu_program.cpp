@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "catalogue/catalogue.h"
 #include "menu/launch.h"
@@ -21,17 +22,19 @@ constexpr std::uint16_t version_message = 1002;
 constexpr std::uint16_t notice_message = 1003;
 constexpr int catalogue_missing_status = 1;
 
-// Saves every game, leaves graphics mode and prints the closing lines.
+// Saves every game, leaves graphics mode, prints the closing lines and then,
+// on standard error, the files that could not be written.
 int leave(MenuSession& session) {
-    save_all_settings(session.games);
+    const std::vector<platform::dos::FileFailure> unsaved = save_all_settings(session.games);
     session.context.cursor.hide();
     bgi::closegraph();
     const std::string version =
         catalogue::fill_text(catalogue::message_text(version_message), menu_version);
     std::printf("%s\n%s\n", version.c_str(), catalogue::message_text(notice_message));
     std::fflush(stdout);
+    report_unsaved_settings(unsaved);
     catalogue::free_catalogue();
-    return 0;
+    return unsaved.empty() ? 0 : settings_not_written_status;
 }
 
 int run_started(screen::ScreenContext& context, int argc, char** argv) {

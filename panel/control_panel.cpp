@@ -2,6 +2,7 @@
 #include "panel/control_panel.h"
 
 #include <cstdio>
+#include <optional>
 
 #include "catalogue/catalogue.h"
 #include "device/driver.h"
@@ -43,7 +44,10 @@ void print_closing_lines() {
     std::fflush(stdout);
 }
 
-MainResult run_screens(PanelSettings& settings, device::EventHandler& handler) {
+// Runs the main screen to its end; OK writes the settings file, Cancel gives
+// the driver back what it had. Gives back the file that OK could not write.
+std::optional<platform::dos::FileFailure> run_screens(PanelSettings& settings,
+                                                      device::EventHandler& handler) {
     PanelFocus focus;
     screen::MouseState last_event;  // starts at (0, 0)
     screen::SoftwareCursor cursor(last_event);
@@ -62,13 +66,13 @@ MainResult run_screens(PanelSettings& settings, device::EventHandler& handler) {
     // the player leaving: Esc goes back through the screens to the main
     // screen's Cancel, which gives the driver its start settings back.
     platform::input::leave_with_esc(platform::input::ScriptEnd::leaves);
-    const MainResult result = run_main_screen(context, settings, device);
-    if (result == MainResult::ok)
-        write_driver_settings(settings.mapping, settings.sensitivity);
+    std::optional<platform::dos::FileFailure> unwritten;
+    if (run_main_screen(context, settings, device) == MainResult::ok)
+        unwritten = write_driver_settings(settings.mapping, settings.sensitivity);
     else
         send_start_settings(settings);
     cursor.hide();
-    return result;
+    return unwritten;
 }
 
 }  // namespace
@@ -108,16 +112,19 @@ int run_control_panel(std::string_view program_path) {
         failure != screen::GraphicsFailure::none)
         return graphics_refused(failure);
     PanelSettings settings;
+    std::optional<platform::dos::FileFailure> unwritten;
     {
         device::EventHandler handler;
-        run_screens(settings, handler);
+        unwritten = run_screens(settings, handler);
         bgi::closegraph();
         print_closing_lines();
+        if (unwritten)
+            platform::dos::report_file_failures("padcp", {*unwritten});
         handler.remove();
     }
     device::release_device();
     catalogue::free_catalogue();
-    return platform::input::leaving_status(0);
+    return platform::input::leaving_status(unwritten ? settings_not_written_status : 0);
 }
 
 }  // namespace panel

@@ -13,6 +13,10 @@ namespace panel {
 constexpr std::uint16_t driver_registration_failed = 5022;
 constexpr std::uint16_t font_registration_failed = 5023;
 
+// The exit status after OK when the settings file could not be written; the
+// file and the reason are named on standard error after the closing lines.
+constexpr int settings_not_written_status = 2;
+
 // The driver's current mapping and sensitivity as working values and as the
 // start copies. A mask becomes its button number by counting how often it
 // can be halved while above 1 (1, 2, 4, 8: 0, 1, 2, 3).

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "panel/panel_records.h"
+#include "platform/dos/file_failures.h"
 
 namespace panel {
 
@@ -23,17 +24,25 @@ std::optional<std::string> driver_settings_path();
 // first: "00000100" for number 2.
 std::string button_mask_text(std::uint16_t number);
 
-// The file's new contents for its old ones. Lines are taken as a DOS text
-// file is read (CR LF as LF, at most 127 characters a piece); in the section,
-// which runs from the first line starting "[VorlanStriker]" to the first
-// blank line or the end, every piece starting with a key name is replaced by
-// "key=value"; every other piece is kept. All line ends come out as CR LF.
+// The file's new contents for its old ones. Lines are taken in pieces as a
+// DOS text file is read (at most 127 characters, CR LF counting as one); in
+// the section, which runs from the first piece starting "[VorlanStriker]" to
+// the first blank piece or the end, every piece starting with a key name is
+// replaced by "key=value" and the piece's line end; every other piece keeps
+// its bytes. The keys the section lacks follow its header line, in the order
+// Trigger, Top, Thumb, SmallTop, sensitivity; a file without the section gets
+// it at its end, after a blank line unless its last line is blank. Lines
+// the panel adds end as the file's first line does (CR LF in a file without
+// one).
 std::string rewritten_driver_settings(std::string_view old_contents, const ButtonMapping& mapping,
                                       std::int16_t sensitivity);
 
-// Rewrites the settings file with `mapping` and `sensitivity`, replacing it
-// whole so that a failure at any point leaves it as it was. Does nothing,
-// silently, when the file is missing or cannot be replaced.
-void write_driver_settings(const ButtonMapping& mapping, std::int16_t sensitivity);
+// Rewrites the settings file with `mapping` and `sensitivity`, or creates it
+// with the section alone, replacing it whole so that a failure at any point
+// leaves it as it was. Shows nothing; gives back the file and the reason
+// when it was not written: CMOUSE unset (or, for a new file, empty), a path
+// that does not fit, a file that cannot be read or replaced.
+std::optional<platform::dos::FileFailure> write_driver_settings(const ButtonMapping& mapping,
+                                                                std::int16_t sensitivity);
 
 }  // namespace panel

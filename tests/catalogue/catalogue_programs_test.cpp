@@ -84,11 +84,13 @@ TEST_F(CataloguePrograms, EachProgramFindsItsAppendedBlock) {
 }
 
 // With C: mapped to a directory that does not hold the programs, each one
-// still reaches its own file through a drive of its own.
+// still reaches its own file through a drive of its own. (The menu writes
+// its settings files into C:\, or it would end with 2.)
 TEST_F(CataloguePrograms, ProgramsOutsideEveryDriveFindTheirBlock) {
     for (const char* program : {VSLAUNCH_PATH, VSMENU_PATH, PADCP_PATH}) {
         SCOPED_TRACE(program);
-        Outcome result = run(quoted(program) + " -h", "VSDOS_DRIVE_C=" + root_.string(), root_);
+        Outcome result = run(quoted(program) + " -h",
+                             "VSDOS_DRIVE_C=" + root_.string() + " 'CMOUSE=C:\\'", root_);
         EXPECT_EQ(result.status, program == std::string(PADCP_PATH) ? padcp_no_driver_status : 0);
         EXPECT_EQ(result.output.find("ERROR: Language file not found"), std::string::npos);
     }
@@ -434,7 +436,8 @@ TEST_F(CataloguePrograms, InstalledProgramsKeepTheirBlocks) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.program);
-        Outcome result = run(c.program, "", root_);
+        // The menu writes its settings files there, or it would end with 2.
+        Outcome result = run(c.program, "CMOUSE=" + root_.string(), root_);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.output.substr(0, c.expected_start.size()), c.expected_start);
     }

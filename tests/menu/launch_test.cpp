@@ -116,5 +116,23 @@ TEST_F(Launch, ALauncherThatCannotBeStartedIsSaid) {
     EXPECT_EQ(r.err, "vsmenu: cannot start vslaunch: Permission denied\n");
 }
 
+// A file that cannot be written is named on standard error before the
+// launcher takes over; when the launcher cannot be started either, the
+// status says so.
+TEST_F(Launch, AnUnwrittenFileIsNamedBeforeTheLauncherStarts) {
+    fs::create_directories(settings_path("doom"));
+    const std::string line = "vsmenu: cannot write C:\\MOUSE\\doom.ini: it is a directory\n";
+    RunResult r = menu(open_dark + "key Enter\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, line);
+    EXPECT_EQ(recorded(), "[dark]\n");
+
+    ::setenv("PATH", (root() / "nowhere").c_str(), 1);
+    r = menu(open_dark + "key Enter\n");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, line + "vsmenu: cannot start vslaunch: No such file or directory\n");
+}
+
 }  // namespace
 }  // namespace menu_test

@@ -82,6 +82,45 @@ TEST_F(MainMenu, EscRewritesExistingFilesEvenWhenNothingChanged) {
               "alternate = \ndirectory = \n");
 }
 
+// The screens stay silent; after the closing lines, standard error names
+// each file that could not be written and why, and the status is 2.
+TEST_F(MainMenu, LeavingWithFilesUnwrittenNamesThemAndEndsWithStatusTwo) {
+    auto each_game = [](const std::string& directory, const std::string& reason) {
+        std::string lines;
+        for (const menu::GameSettings& game : menu::default_game_settings)
+            lines += "vsmenu: cannot write " + directory + game.name + ".ini: " + reason + "\n";
+        return lines;
+    };
+    write_file(root() / "FILE", "a file, not a directory\n");
+    const struct {
+        const char* name;
+        const char* cmouse;  // nullptr: unset
+        bool doom_is_directory;
+        std::string err;
+    } cases[] = {
+        {"CMOUSE unset", nullptr, false, each_game("", "CMOUSE is not set")},
+        {"a directory below a file", "C:\\FILE\\MOUSE", false,
+         each_game("C:\\FILE\\MOUSE\\", "the directory C:\\FILE\\MOUSE is not there")},
+        {"doom.ini is a directory", "C:\\MOUSE", true,
+         "vsmenu: cannot write C:\\MOUSE\\doom.ini: it is a directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.cmouse == nullptr)
+            ::unsetenv("CMOUSE");
+        else
+            ::setenv("CMOUSE", c.cmouse, 1);
+        if (c.doom_is_directory)
+            fs::create_directories(settings_path("doom"));
+        const RunResult r = menu("key Esc\n");
+        ::setenv("CMOUSE", "C:\\MOUSE", 1);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, closing_lines);
+        EXPECT_EQ(r.err, c.err);
+        EXPECT_EQ(fs::exists(settings_path("doom2")), c.doom_is_directory);
+    }
+}
+
 TEST_F(MainMenu, FocusWrapsOverTheEightItems) {
     const RunResult r = menu("key Up\n" + shot("exit") + "key Up\n" + shot("directories") +
                              "key Down\n" + shot("exit_again") + "key Tab\n" + shot("doom") +

@@ -4,11 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/dos_files.h"
@@ -421,6 +425,95 @@ TEST_F(MenuSettings, AFileThatCannotBeWrittenKeepsItsBytesAndTheOthersAreSaved) 
     struct stat info {};
     ASSERT_EQ(::stat((mouse_dir() / "doom.ini").c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777u, 0604u);
+}
+
+// Every file the save could not write comes back with the reason, in the
+// order of the games; the others are written.
+TEST_F(MenuSettings, SavingTellsWhichFilesWereNotWrittenAndWhy) {
+    using Failures = std::vector<std::pair<std::string, std::string>>;
+    auto each_game = [](const std::string& directory, const std::string& reason) {
+        Failures all;
+        for (const GameSettings& game : menu::default_game_settings)
+            all.emplace_back(directory + game.name + ".ini", reason);
+        return all;
+    };
+    std::ofstream(dir_.path() / "FILE") << "a file, not a directory\n";
+    const bool root = ::geteuid() == 0;
+    enum class Setup { none, unset, doom_is_directory, read_only_doom, read_only_directory };
+    const struct {
+        const char* name;
+        const char* cmouse;
+        Setup setup;
+        Failures expected;
+    } cases[] = {
+        {"all written", "M:\\MOUSE", Setup::none, {}},
+        {"CMOUSE unset", nullptr, Setup::unset, each_game("", "CMOUSE is not set")},
+        {"CMOUSE empty", "", Setup::none, each_game("", "CMOUSE is not set")},
+        {"a missing directory", "M:\\NOPE", Setup::none,
+         each_game("M:\\NOPE\\", "the directory M:\\NOPE is not there")},
+        {"a directory below a file", "M:\\FILE\\MOUSE", Setup::none,
+         each_game("M:\\FILE\\MOUSE\\", "the directory M:\\FILE\\MOUSE is not there")},
+        {"doom.ini is a directory",
+         "M:\\MOUSE",
+         Setup::doom_is_directory,
+         {{"M:\\MOUSE\\doom.ini", "it is a directory"}}},
+        {"a read-only doom.ini",
+         "M:\\MOUSE",
+         Setup::read_only_doom,
+         {{"M:\\MOUSE\\doom.ini", "it is read-only"}}},
+        {"a directory that takes no new file", "M:\\MOUSE", Setup::read_only_directory,
+         each_game("M:\\MOUSE\\", "no new file can be created in M:\\MOUSE")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(mouse_dir());
+        fs::create_directory(mouse_dir());
+        if (c.cmouse == nullptr)
+            ::unsetenv("CMOUSE");
+        else
+            ::setenv("CMOUSE", c.cmouse, 1);
+        if (c.setup == Setup::doom_is_directory)
+            fs::create_directory(mouse_dir() / "doom.ini");
+        if (c.setup == Setup::read_only_doom) {
+            write("doom.ini", "FMS = 30\n");
+            ::chmod((mouse_dir() / "doom.ini").c_str(), 0444);
+        }
+        if (c.setup == Setup::read_only_directory)
+            ::chmod(mouse_dir().c_str(), 0555);
+        const bool needs_permissions =
+            c.setup == Setup::read_only_doom || c.setup == Setup::read_only_directory;
+        if (needs_permissions && root) {
+            ::chmod(mouse_dir().c_str(), 0755);
+            std::cout << "skipped \"" << c.name << "\": root writes whatever the mode\n";
+            continue;
+        }
+        Failures got;
+        for (const platform::dos::FileFailure& f :
+             menu::save_all_settings(menu::default_game_settings))
+            got.emplace_back(f.dos_path, f.reason);
+        ::chmod(mouse_dir().c_str(), 0755);
+        EXPECT_EQ(got, c.expected);
+        // Every file not reported was written.
+        for (const GameSettings& game : menu::default_game_settings) {
+            const std::string name = std::string(game.name) + ".ini";
+            const bool reported = std::any_of(
+                got.begin(), got.end(), [&](const auto& f) { return f.first.ends_with(name); });
+            EXPECT_TRUE(reported || fs::is_regular_file(mouse_dir() / name)) << name;
+        }
+    }
+
+    // A write that fails part way (a full disk) names the file too.
+    ::setenv("CMOUSE", "M:\\MOUSE", 1);
+    write("doom.ini", "rem old\nFMS = 30\nPDZ = 12\n");
+    std::optional<platform::dos::FileFailure> failure;
+    {
+        const FileSizeLimit limit(16);
+        failure = menu::save_game_settings(defaults(Game::doom));
+    }
+    ASSERT_TRUE(failure.has_value());
+    EXPECT_EQ(failure->dos_path, "M:\\MOUSE\\doom.ini");
+    EXPECT_EQ(failure->reason, "writing it failed (is the disk full?)");
+    EXPECT_EQ(read("doom.ini"), "rem old\nFMS = 30\nPDZ = 12\n");
 }
 
 }  // namespace

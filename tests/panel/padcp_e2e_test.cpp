@@ -268,7 +268,9 @@ TEST_F(Padcp, FirstEventAfterStartIsIgnored) {
     EXPECT_EQ(shot("first.png").at(300, 300), 1);
     EXPECT_EQ(shot("second.png").at(0, 0), 1);
     EXPECT_EQ(shot("second.png").at(310, 310), 14);
-    EXPECT_EQ(vstest::read_text(settings_file()), "[VorlanStriker]\r\n6DSensitivityYaw=100\r\n");
+    EXPECT_EQ(vstest::read_text(settings_file()),
+              "[VorlanStriker]\n6DButtonMapTrigger=00000001\n6DButtonMapTop=00000010\n"
+              "6DButtonMapThumb=00000100\n6DButtonMapSmallTop=00001000\n6DSensitivityYaw=100\n");
 }
 
 const std::string settings_before =
@@ -356,6 +358,45 @@ TEST_F(Padcp, LeavingWithoutCancelGivesTheDriverItsStartSettings) {
         EXPECT_EQ(driver_settings(), driver_before);
         EXPECT_EQ(vstest::read_text(settings_file()), settings_before);
         EXPECT_NE(mousedrv({"status"}).out.find("event handler: mask 0x0000"), std::string::npos);
+    }
+}
+
+// OK that cannot write the settings file keeps the screens and the closing
+// lines as they are, names the file and the reason on standard error and
+// ends with 2; Cancel, which writes nothing, ends with 0 and says nothing.
+TEST_F(Padcp, OkThatCannotWriteTheFileNamesItAndEndsWithStatusTwo) {
+    load_driver();
+    std::ofstream(root() / "FILE") << "a file, not a directory\n";
+    const struct {
+        const char* name;
+        const char* cmouse;  // nullptr: unset
+        bool ini_is_directory;
+        const char* err;
+    } cases[] = {
+        {"CMOUSE unset", nullptr, false, "padcp: cannot write mousedrv.ini: CMOUSE is not set\n"},
+        {"a directory below a file", "C:\\FILE\\MOUSE", false,
+         "padcp: cannot write C:\\FILE\\MOUSE\\mousedrv.ini: the directory C:\\FILE\\MOUSE "
+         "is not there\n"},
+        {"mousedrv.ini is a directory", "C:\\MOUSE", true,
+         "padcp: cannot write C:\\MOUSE\\mousedrv.ini: it is a directory\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.cmouse == nullptr)
+            ::unsetenv("CMOUSE");
+        else
+            ::setenv("CMOUSE", c.cmouse, 1);
+        if (c.ini_is_directory)
+            fs::create_directories(settings_file());
+        const vstest::RunResult ok = run_padcp("key Tab Tab Tab Enter\n");
+        EXPECT_EQ(ok.status, 2);
+        EXPECT_EQ(ok.out, closing_lines);
+        EXPECT_EQ(ok.err, c.err);
+        const vstest::RunResult cancel = run_padcp("key Esc\n");
+        EXPECT_EQ(cancel.status, 0);
+        EXPECT_EQ(cancel.out, closing_lines);
+        EXPECT_EQ(cancel.err, "");
+        ::setenv("CMOUSE", "C:\\MOUSE", 1);
     }
 }
 

@@ -98,4 +98,42 @@ TEST_F(PadcpTasks, SettingsMadeInThePanelSurviveADriverReload) {
     EXPECT_EQ(status_line("settings sent:"), "settings sent: sensitivity 0, buttons 0");
 }
 
+// OK adds to mousedrv.ini what it lacks (the file, the section, a key), so
+// that the reloaded driver starts with the panel's settings; the other
+// section is kept.
+TEST_F(PadcpTasks, OkAddsWhatTheFileLacksSoThatAReloadKeepsTheSettings) {
+    const fs::path ini = machine_.cmouse_dir() / "mousedrv.ini";
+    const std::string host_joystick = "[HostJoystick]\r\nYawAxis=5\r\n";
+    const struct {
+        const char* name;
+        const char* file;  // nullptr: no file
+    } cases[] = {
+        {"no file", nullptr},
+        {"no section", "LanguageID=ENU\r\n[HostJoystick]\r\nYawAxis=5\r\n"},
+        {"no sensitivity key",
+         "[VorlanStriker]\r\n6DButtonMapTrigger=00000001\r\n\r\n[HostJoystick]\r\nYawAxis=5\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(ini);
+        if (c.file != nullptr)
+            std::ofstream(ini, std::ios::binary) << c.file;
+        ASSERT_EQ(machine_.run({MOUSEDRV_PATH, "load"}).status, 0);
+        ASSERT_EQ(status_line("sensitivity:"), "sensitivity: 100");
+        // Change Spinner Sensitivity: 100 -> 130, OK; then the main screen's OK.
+        const vstest::RunResult r =
+            padcp("key Tab Enter Right Right Right Enter\nkey Tab Tab Tab Enter\n");
+        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_EQ(machine_.run({MOUSEDRV_PATH, "unload"}).status, 0);
+        const vstest::RunResult load = machine_.run({MOUSEDRV_PATH, "load"});
+        ASSERT_EQ(load.status, 0);
+        EXPECT_EQ(load.err, "");
+        EXPECT_EQ(status_line("sensitivity:"), "sensitivity: 130");
+        const std::string written = vstest::read_text(ini);
+        if (c.file != nullptr) {
+            EXPECT_NE(written.find(host_joystick), std::string::npos) << written;
+        }
+    }
+}
+
 }  // namespace

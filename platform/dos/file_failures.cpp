@@ -1,0 +1,70 @@
+#include "platform/dos/file_failures.h"
+
+#include <cstdio>
+
+#include "platform/dos/dos_files.h"
+
+namespace platform::dos {
+namespace {
+
+bool is_separator(char c) {
+    return c == '\\' || c == '/';
+}
+
+// The directory part of a path as written, "C:\MOUSE" for "C:\MOUSE\X.INI";
+// "\" for a file in the root, empty for a name alone.
+std::string_view directory_part(std::string_view dos_path) {
+    const std::size_t split = dos_path.find_last_of("\\/");
+    if (split == std::string_view::npos)
+        return dos_path.size() >= 2 && dos_path[1] == ':' ? dos_path.substr(0, 2) : "";
+    return split == 0 ? dos_path.substr(0, 1) : dos_path.substr(0, split);
+}
+
+// A trailing separator makes resolve accept only a directory.
+bool is_directory(std::string_view dos_path) {
+    std::string path(dos_path.empty() ? "." : dos_path);
+    if (!is_separator(path.back()))
+        path += '\\';
+    return resolve(path).has_value();
+}
+
+// Why FileReplacement::begin refused the path.
+std::string begin_failure_reason(std::string_view dos_path) {
+    const std::string_view directory = directory_part(dos_path);
+    if (!is_directory(directory))
+        return "the directory " + std::string(directory) + " is not there";
+    if (resolve(dos_path) && !File::open(dos_path, File::Mode::read_write))
+        return open_failure_reason(dos_path);
+    return "no new file can be created in " +
+           std::string(directory.empty() ? "the current directory" : directory);
+}
+
+}  // namespace
+
+std::string open_failure_reason(std::string_view dos_path) {
+    if (is_directory(dos_path))
+        return "it is a directory";
+    if (!File::open(dos_path, File::Mode::read))
+        return "it cannot be read";
+    return "it is read-only";
+}
+
+std::optional<std::string> replace_file_or_reason(std::string_view dos_path,
+                                                  std::string_view contents) {
+    std::optional<FileReplacement> replacement = FileReplacement::begin(dos_path);
+    if (!replacement)
+        return begin_failure_reason(dos_path);
+    if (!replacement->file().write_text(contents) || !replacement->commit())
+        return "writing it failed (is the disk full?)";
+    return std::nullopt;
+}
+
+void report_file_failures(std::string_view program, const std::vector<FileFailure>& failures) {
+    for (const FileFailure& failure : failures) {
+        std::fprintf(stderr, "%.*s: cannot write %s: %s\n", static_cast<int>(program.size()),
+                     program.data(), failure.dos_path.c_str(), failure.reason.c_str());
+    }
+    std::fflush(stderr);
+}
+
+}  // namespace platform::dos

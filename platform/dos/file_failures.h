@@ -1,0 +1,33 @@
+// Why a file of the user's could not be written, in words, so that a program
+// can say on its way out which files it left as they were.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace platform::dos {
+
+// One file that was not written: its DOS path (the bare name when there was
+// no directory to put it in) and the reason.
+struct FileFailure {
+    std::string dos_path;
+    std::string reason;
+};
+
+// Why an existing file could not be opened for reading and writing: it is
+// a directory, it cannot be read, or it is read-only.
+std::string open_failure_reason(std::string_view dos_path);
+
+// replace_file, telling why it failed: the directory is not there, the file
+// is a directory or read-only, no new file can be made beside it, or writing
+// the new contents failed. Nothing when the new contents are in place.
+std::optional<std::string> replace_file_or_reason(std::string_view dos_path,
+                                                  std::string_view contents);
+
+// One line on standard error for each failure:
+// "<program>: cannot write <path>: <reason>".
+void report_file_failures(std::string_view program, const std::vector<FileFailure>& failures);
+
+}  // namespace platform::dos
