@@ -6,10 +6,9 @@
 # DATA_TOP (default 0xFFF0) the end of the data segment, so the heap is what
 # lies between the BSS and the stack. Each link prints one line with the
 # program's sizes against its limits and fails when a limit is exceeded.
-set(VS_DOS_DIR ${CMAKE_CURRENT_LIST_DIR})
-set(VS_DOS_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
-
 function(vs_dos_program target)
+  set(VS_DOS_DIR ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
+  set(VS_DOS_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
   cmake_parse_arguments(P "COM" "NAME;STACK_BYTES;DATA_TOP" "SOURCES;LIBS" ${ARGN})
   if(NOT P_STACK_BYTES)
     set(P_STACK_BYTES 8192)
@@ -31,7 +30,7 @@ function(vs_dos_program target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${P_LIBS} dos_runtime)
   target_link_options(${target} PRIVATE
-      -nostdlib -static -Wl,-m,elf_i386 -Wl,--build-id=none -Wl,--gc-sections -Wl,--orphan-handling=error
+      -nostdlib -static -Wl,-m,elf_i386 -Wl,--build-id=none -Wl,--no-warn-rwx-segments -Wl,--gc-sections -Wl,--orphan-handling=error
       -Wl,-T,${VS_DOS_DIR}/link/${model}.ld
       -Wl,--defsym=vs_stack_bytes=${P_STACK_BYTES} -Wl,--defsym=vs_data_top=${P_DATA_TOP})
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${VS_DOS_DIR}/link/${model}.ld)

@@ -1,5 +1,7 @@
 #include "dos/runtime/clock.h"
 
+#include <chrono>
+
 #include "dos/runtime/far_memory.h"
 
 namespace dos {
@@ -30,3 +32,9 @@ std::uint32_t elapsed_ms() {
 }
 
 }  // namespace dos
+
+// std::chrono::steady_clock counts from the program's start, in the BIOS
+// clock's steps.
+std::chrono::steady_clock::time_point std::chrono::steady_clock::now() noexcept {
+    return time_point(std::chrono::milliseconds(dos::elapsed_ms()));
+}

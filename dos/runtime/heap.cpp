@@ -150,6 +150,8 @@ void* realloc(void* payload, std::size_t bytes) {
 
 }  // extern "C"
 
+const std::nothrow_t std::nothrow{};
+
 // operator new never returns null: running out of memory ends the program.
 void* operator new(std::size_t bytes) {
     void* p = malloc(bytes);

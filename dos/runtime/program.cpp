@@ -102,7 +102,7 @@ void report_null_writes() {
     if (dos::data_segment() == program_psp)
         return;  // a .COM: its offset 0 is the PSP
     if (std::memcmp(null_guard_copy.data(), vs_null_guard, null_guard_bytes) != 0)
-        vs::write_standard(2, "Null pointer assignment\r\n", 25);
+        vs::write_standard(2, "Null pointer assignment\n", 24);
 }
 
 }  // namespace
