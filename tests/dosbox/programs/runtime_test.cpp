@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -169,6 +170,10 @@ void check_library() {
     checks.expect(twice(4) == 93, "std::function");
     std::optional<int> maybe;
     checks.expect(!maybe && maybe.value_or(5) == 5, "std::optional");
+
+    volatile double fraction = -2.75;
+    checks.expect(std::trunc(fraction) == -2.0 && static_cast<int>(std::trunc(-fraction * 3)) == 8,
+                  "std::trunc and conversions");
 
     char buffer[16];
     checks.expect(std::snprintf(buffer, sizeof buffer, "%s-%d", "x", 9) == 3 &&
