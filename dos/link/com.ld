@@ -19,7 +19,7 @@ SECTIONS
   vs_code_bytes = SIZEOF(.text);
   vs_code_paragraphs = 0;
 
-  .data : AT(vs_code_bytes)
+  .data : AT(ADDR(.data) - 0x100)
   {
     vs_null_guard = .;
     *(.rodata .rodata.*)
@@ -65,7 +65,7 @@ SECTIONS
 
   vs_heap_start = vs_bss_end;
   vs_heap_end = vs_data_top - vs_stack_bytes;
-  vs_data_bytes = vs_heap_start - ADDR(.data);
+  vs_data_bytes = vs_heap_start - (0x100 + vs_code_bytes);
   vs_resident_paragraphs = (vs_data_top + 15) / 16;
 
   ASSERT(vs_data_top <= 0xFFF0, "vs_data_top is beyond the 64 KiB segment")

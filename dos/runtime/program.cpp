@@ -36,6 +36,9 @@ struct ExitFunction {
 };
 std::array<ExitFunction, 64> exit_functions;
 std::size_t exit_function_count = 0;
+// The destructor functions not run yet; each runs once, also when a
+// destructor ends the program again.
+StaticFunction* fini_left = vs_fini_array_end;
 
 void call_plain(void* function) {
     reinterpret_cast<void (*)()>(function)();
@@ -46,7 +49,7 @@ void run_exit_functions() {
         const ExitFunction f = exit_functions[--exit_function_count];
         f.function(f.argument);
     }
-    for (StaticFunction* f = vs_fini_array_end; f != vs_fini_array_start;) (*--f)();
+    while (fini_left != vs_fini_array_start) (*--fini_left)();
 }
 
 // The EXE's first 16 bytes of data hold a pattern; a write through a null

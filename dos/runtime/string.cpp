@@ -118,13 +118,12 @@ char* strrchr(const char* s, int c) {
 
 char* strstr(const char* haystack, const char* needle) {
     const size_t n = strlen(needle);
-    for (; *haystack != 0 || n == 0; ++haystack) {
+    for (;; ++haystack) {
         if (strncmp(haystack, needle, n) == 0)
             return const_cast<char*>(haystack);
         if (*haystack == 0)
-            break;
+            return nullptr;
     }
-    return nullptr;
 }
 
 }  // extern "C"

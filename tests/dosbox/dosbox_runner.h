@@ -63,6 +63,7 @@ inline std::string dosbox_missing() {
 struct DosboxEnd {
     bool timed_out = false;
     std::chrono::milliseconds took{0};
+    std::string log;  // DOSBox's own output, for a failure's report
 };
 
 class DosboxRun {
@@ -91,7 +92,7 @@ class DosboxRun {
     void batch_line(const std::string& line) { batch_ += line + "\r\n"; }
 
     // Runs the batch file in DOSBox; kills DOSBox after `limit`.
-    DosboxEnd start(std::chrono::seconds limit = std::chrono::seconds(60)) {
+    DosboxEnd start(std::chrono::seconds limit = std::chrono::seconds(30)) {
         write_file(drive() / "RUN.BAT", "@echo off\r\n" + batch_);
         const fs::path home = dir_.path() / "home";
         const Args args = {"/usr/bin/env",
@@ -123,6 +124,7 @@ class DosboxRun {
         }
         end.took = std::chrono::duration_cast<std::chrono::milliseconds>(
             std::chrono::steady_clock::now() - begin);
+        end.log = read_text(dir_.path() / "dosbox.out") + read_text(dir_.path() / "dosbox.err");
         return end;
     }
 

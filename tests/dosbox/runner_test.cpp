@@ -15,7 +15,8 @@ TEST(DosboxRunner, ReportsEveryStatusAndStopsAHang) {
             const std::string s = std::to_string(status);
             dosbox.run("S" + s, "CHILD " + s);
         }
-        ASSERT_FALSE(dosbox.start().timed_out);
+        const vstest::DosboxEnd end = dosbox.start();
+        ASSERT_FALSE(end.timed_out) << end.log;
         for (const int status : {0, 1, 127, 128, 254, 255})
             EXPECT_EQ(dosbox.status("S" + std::to_string(status)), status);
         EXPECT_EQ(dosbox.status("NEVER"), std::nullopt);

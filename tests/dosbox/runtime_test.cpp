@@ -56,7 +56,8 @@ TEST(DosRuntime, PrintfMatchesTheHostsPrintf) {
     DosboxRun dosbox;
     dosbox.add_program("FORMAT.EXE");
     dosbox.run("FORMAT", "FORMAT");
-    ASSERT_FALSE(dosbox.start().timed_out);
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
     EXPECT_EQ(dosbox.status("FORMAT"), 0);
     EXPECT_EQ(dosbox.output("FORMAT"), host_format_lines());
 }
@@ -66,7 +67,8 @@ TEST(DosRuntime, StaticsHeapDivisionAndLibrary) {
     DosboxRun dosbox;
     dosbox.add_program("RUNTIME.EXE");
     dosbox.run("RUNTIME", "RUNTIME");
-    ASSERT_FALSE(dosbox.start().timed_out);
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
     EXPECT_EQ(dosbox.status("RUNTIME"), 0);
     EXPECT_EQ(dosbox.output("RUNTIME"), host_runtime_lines());
 }
@@ -79,7 +81,8 @@ TEST(DosRuntime, OutOfMemoryAndNullWritesAreReported) {
     dosbox.add_program("RUNTIME.EXE");
     dosbox.run("NOMEM", "RUNTIME NOMEM");
     dosbox.run("NULL", "RUNTIME NULLWRITE");
-    ASSERT_FALSE(dosbox.start().timed_out);
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
     EXPECT_EQ(dosbox.status("NOMEM"), 3);
     EXPECT_EQ(dosbox.output("NOMEM"),
               "construct first\nconstruct second\nAbnormal program termination: Out of memory\n"

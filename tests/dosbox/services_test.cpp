@@ -12,7 +12,8 @@ TEST(DosServices, HookedVectorIsServedByCxx) {
     DosboxRun dosbox;
     dosbox.add_program("INTTEST.EXE");
     dosbox.run("INTTEST", "INTTEST");
-    ASSERT_FALSE(dosbox.start().timed_out);
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
     EXPECT_EQ(dosbox.output("INTTEST"),
               "ok raise_interrupt\nok int on the program's stack\nok int on a foreign stack\n"
               "ok chain\nok nested\nok slots\nok restore\n");
@@ -26,7 +27,8 @@ TEST(DosServices, ExecRunsAChildAndTakesItsStatus) {
     dosbox.add_program("CHILD.COM");
     dosbox.run("EXECTEST", "EXECTEST");
     dosbox.run("CHILD", "CHILD 12 alone");
-    ASSERT_FALSE(dosbox.start().timed_out);
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
     // The child writes to the handle it inherits, between the parent's lines.
     EXPECT_EQ(dosbox.output("EXECTEST"),
               "parent: before\n"
@@ -55,7 +57,8 @@ TEST(DosServices, ResidentServesALaterProgramAndLeaves) {
     dosbox.run("TSR", "TSR");
     dosbox.run("USE", "TSRUSE");
     dosbox.run("AGAIN", "TSRUSE");
-    ASSERT_FALSE(dosbox.start().timed_out);
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
     EXPECT_EQ(dosbox.output("TSR"), "resident on vector 0x60\n");
     EXPECT_EQ(dosbox.status("TSR"), 0);
     EXPECT_EQ(dosbox.output("USE"), "found on vector 0x60\nok resident\n");
