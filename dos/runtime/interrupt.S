@@ -95,6 +95,34 @@ vs_interrupt_entry_\slot:
         entry   2
         entry   3
 
+/* Far-call entries, for callers that far-call a handler instead of raising
+   an interrupt (a mouse driver's event handler): the return address gets
+   the flags above it, as INT leaves them, and the interrupt entry goes on;
+   its IRET then returns to the caller with the handler's flags. */
+        .macro  far_entry slot
+        .globl  vs_far_entry_\slot
+vs_far_entry_\slot:
+        subw    $2, %sp                 /* room: IP CS x below the caller's stack */
+        pushw   %bp
+        movw    %sp, %bp
+        pushw   %ax
+        movw    4(%bp), %ax             /* IP and CS down one word */
+        movw    %ax, 2(%bp)
+        movw    6(%bp), %ax
+        movw    %ax, 4(%bp)
+        pushfw
+        popw    %ax
+        movw    %ax, 6(%bp)             /* the flags above them */
+        popw    %ax
+        popw    %bp
+        jmp     vs_interrupt_entry_\slot
+        .endm
+
+        far_entry 0
+        far_entry 1
+        far_entry 2
+        far_entry 3
+
 interrupt_common:
         movzwl  %ax, %eax
         movw    %cs:vs_data_segment, %bx

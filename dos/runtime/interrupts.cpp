@@ -69,6 +69,10 @@ void vs_interrupt_entry_0();
 void vs_interrupt_entry_1();
 void vs_interrupt_entry_2();
 void vs_interrupt_entry_3();
+void vs_far_entry_0();
+void vs_far_entry_1();
+void vs_far_entry_2();
+void vs_far_entry_3();
 // Where each entry's stack starts (its top), read by interrupt.S.
 std::uint32_t vs_interrupt_stack_tops[dos::InterruptEntry::slots];
 
@@ -136,12 +140,27 @@ InterruptEntry::~InterruptEntry() {
         entry_slots[slot_] = {};
 }
 
+namespace {
+
+using Entry = void (*)();
+
+FarPointer code_address(Entry entry) {
+    const auto offset = reinterpret_cast<std::uintptr_t>(entry);
+    return {static_cast<std::uint16_t>(offset), code_segment()};
+}
+
+}  // namespace
+
 FarPointer InterruptEntry::address() const {
-    using Entry = void (*)();
     static constexpr std::array<Entry, slots> entries = {
         vs_interrupt_entry_0, vs_interrupt_entry_1, vs_interrupt_entry_2, vs_interrupt_entry_3};
-    const auto offset = reinterpret_cast<std::uintptr_t>(entries[slot_]);
-    return {static_cast<std::uint16_t>(offset), code_segment()};
+    return code_address(entries[slot_]);
+}
+
+FarPointer InterruptEntry::far_call_address() const {
+    static constexpr std::array<Entry, slots> entries = {vs_far_entry_0, vs_far_entry_1,
+                                                         vs_far_entry_2, vs_far_entry_3};
+    return code_address(entries[slot_]);
 }
 
 void InterruptEntry::chain_to(FarPointer previous) {

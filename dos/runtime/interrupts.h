@@ -62,6 +62,10 @@ class InterruptEntry {
     ~InterruptEntry();
 
     FarPointer address() const;
+    // The same entry for a caller that far-calls it (returns with the
+    // handler's flags through IRET, as if raised). Chaining from it is not
+    // meant: the next handler would return to the caller by IRET too.
+    FarPointer far_call_address() const;
     // Where InterruptAction::chain goes; null passes nothing on (served).
     void chain_to(FarPointer previous);
 

@@ -16,7 +16,7 @@ TEST(DosServices, HookedVectorIsServedByCxx) {
     ASSERT_FALSE(end.timed_out) << end.log;
     EXPECT_EQ(dosbox.output("INTTEST"),
               "ok raise_interrupt\nok int on the program's stack\nok int on a foreign stack\n"
-              "ok chain\nok nested\nok slots\nok restore\n");
+              "ok far call\nok chain\nok nested\nok slots\nok restore\n");
     EXPECT_EQ(dosbox.status("INTTEST"), 0);
 }
 

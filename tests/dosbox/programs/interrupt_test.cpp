@@ -1,8 +1,9 @@
 // Interrupt entries: a hooked vector raised through raise_interrupt() and
 // through a real INT, from the program's stack and from a foreign one,
-// served by C++ with the registers kept and the carry set; chaining to
-// the vector's previous handler; a handler raising another vector; the
-// vector put back when the hooks go; the four entries running out.
+// served by C++ with the registers kept and the carry set; the entry
+// far-called; chaining to the vector's previous handler; a handler raising
+// another vector; the vector put back when the hooks go; the four entries
+// running out.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,7 @@ static_assert(offsetof(RawRegisters, flags) == 34 && offsetof(RawRegisters, stac
               "raise_raw.S reads the record by offset");
 
 extern "C" void vs_test_raise_60(RawRegisters* regs);
+extern "C" std::uint32_t vs_test_far_call(std::uint32_t target, std::uint32_t ax);
 
 constexpr std::uint8_t test_vector = 0x60;
 constexpr std::uint8_t outer_vector = 0x61;
@@ -136,6 +138,14 @@ void check_int_instruction(Adder& adder, std::uint16_t stack_segment, const char
     checks.group_done(group);
 }
 
+void check_far_call(const dos::InterruptEntry& entry) {
+    const dos::FarPointer target = entry.far_call_address();
+    const std::uint32_t ax =
+        vs_test_far_call(std::uint32_t{target.segment} << 16 | target.offset, 0x1234);
+    checks.expect(ax == 0x0123, "a far call reaches the handler and returns");
+    checks.group_done("far call");
+}
+
 void check_chain(Adder& adder) {
     Front front;
     auto front_entry = dos::InterruptEntry::claim(front);
@@ -210,6 +220,7 @@ int main() {
         const std::uint16_t foreign = allocate_paragraphs(0x40);
         checks.expect(foreign != 0, "DOS gives a block for a foreign stack");
         check_int_instruction(adder, foreign, "int on a foreign stack");
+        check_far_call(*entry);
         check_chain(adder);
         check_nested();
         check_slots(adder);

@@ -62,7 +62,24 @@ vs_test_raise_60:
         popl    %ebp
         retl
 
+/* uint32_t vs_test_far_call(uint32_t target, uint32_t ax)
+   Far-calls target (segment << 16 | offset) with AX, BX = 0x0100 and
+   CX = 0x0023, and gives back the AX it returns with. */
+        .globl  vs_test_far_call
+vs_test_far_call:
+        pushl   %ebx
+        movl    8(%esp), %eax
+        movl    %eax, far_target
+        movl    12(%esp), %eax
+        movw    $0x0100, %bx
+        movw    $0x0023, %cx
+        lcallw  *far_target
+        movzwl  %ax, %eax
+        popl    %ebx
+        retl
+
         .data
+far_target:     .long   0
 saved_record:   .long   0
 saved_esp:      .long   0
 saved_ss:       .word   0
