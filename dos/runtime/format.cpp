@@ -8,7 +8,7 @@ namespace {
 
 enum class Length : std::uint8_t { normal, half_half, half, wide, wide_wide };
 
-struct Spec {
+struct Directive {
     bool left = false, zero = false, plus = false, blank = false, alternate = false;
     int width = 0;
     int precision = -1;  // none
@@ -33,23 +33,23 @@ class Writer {
     int count_ = 0;
 };
 
-const char* parse_flags(const char* f, Spec& spec) {
+const char* parse_flags(const char* f, Directive& directive) {
     for (;; ++f) {
         switch (*f) {
             case '-':
-                spec.left = true;
+                directive.left = true;
                 break;
             case '0':
-                spec.zero = true;
+                directive.zero = true;
                 break;
             case '+':
-                spec.plus = true;
+                directive.plus = true;
                 break;
             case ' ':
-                spec.blank = true;
+                directive.blank = true;
                 break;
             case '#':
-                spec.alternate = true;
+                directive.alternate = true;
                 break;
             default:
                 return f;
@@ -63,18 +63,18 @@ const char* parse_number(const char* f, int& value) {
     return f;
 }
 
-const char* parse_length(const char* f, Spec& spec) {
+const char* parse_length(const char* f, Directive& directive) {
     switch (*f) {
         case 'h':
-            spec.length = f[1] == 'h' ? Length::half_half : Length::half;
+            directive.length = f[1] == 'h' ? Length::half_half : Length::half;
             return f + (f[1] == 'h' ? 2 : 1);
         case 'l':
-            spec.length = f[1] == 'l' ? Length::wide_wide : Length::wide;
+            directive.length = f[1] == 'l' ? Length::wide_wide : Length::wide;
             return f + (f[1] == 'l' ? 2 : 1);
         case 'z':
         case 'j':
         case 't':
-            spec.length = *f == 'j' ? Length::wide_wide : Length::wide;
+            directive.length = *f == 'j' ? Length::wide_wide : Length::wide;
             return f + 1;
         default:
             return f;
@@ -82,15 +82,15 @@ const char* parse_length(const char* f, Spec& spec) {
 }
 
 // Pads `body` (after `prefix`: a sign or 0x) to the width.
-void padded(Writer& out, const Spec& spec, const char* prefix, const char* body, std::size_t length,
-            bool zeros_allowed) {
+void padded(Writer& out, const Directive& directive, const char* prefix, const char* body,
+            std::size_t length, bool zeros_allowed) {
     const std::size_t prefix_length = std::strlen(prefix);
-    const int fill = spec.width - static_cast<int>(prefix_length + length);
-    if (spec.left) {
+    const int fill = directive.width - static_cast<int>(prefix_length + length);
+    if (directive.left) {
         out.text(prefix, prefix_length);
         out.text(body, length);
         out.repeat(' ', fill);
-    } else if (spec.zero && zeros_allowed) {
+    } else if (directive.zero && zeros_allowed) {
         out.text(prefix, prefix_length);
         out.repeat('0', fill);
         out.text(body, length);
@@ -102,8 +102,8 @@ void padded(Writer& out, const Spec& spec, const char* prefix, const char* body,
 }
 
 // Digits of `value` in `base`, at least `precision` of them.
-void integer(Writer& out, const Spec& spec, std::uint64_t value, bool negative, unsigned base,
-             bool upper) {
+void integer(Writer& out, const Directive& directive, std::uint64_t value, bool negative,
+             unsigned base, bool upper) {
     const char* digit_set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     char digits[32];
     int n = 0;
@@ -113,23 +113,23 @@ void integer(Writer& out, const Spec& spec, std::uint64_t value, bool negative, 
         for (auto v = static_cast<std::uint32_t>(value); v != 0; v /= base)
             digits[n++] = digit_set[v % base];
     }
-    const int precision = spec.precision < 0 ? 1 : spec.precision;
+    const int precision = directive.precision < 0 ? 1 : directive.precision;
     const bool zero_value = n == 0;
-    if (base == 8 && spec.alternate && precision <= n)
+    if (base == 8 && directive.alternate && precision <= n)
         digits[n++] = '0';
     while (n < precision && n < 30) digits[n++] = '0';
     char body[32];
     for (int i = 0; i < n; ++i) body[i] = digits[n - 1 - i];
-    const char* prefix = negative                                      ? "-"
-                         : spec.plus                                   ? "+"
-                         : spec.blank                                  ? " "
-                         : base == 16 && spec.alternate && !zero_value ? (upper ? "0X" : "0x")
-                                                                       : "";
-    padded(out, spec, prefix, body, static_cast<std::size_t>(n), spec.precision < 0);
+    const char* prefix = negative                                           ? "-"
+                         : directive.plus                                   ? "+"
+                         : directive.blank                                  ? " "
+                         : base == 16 && directive.alternate && !zero_value ? (upper ? "0X" : "0x")
+                                                                            : "";
+    padded(out, directive, prefix, body, static_cast<std::size_t>(n), directive.precision < 0);
 }
 
-std::int64_t signed_argument(const Spec& spec, va_list& args) {
-    switch (spec.length) {
+std::int64_t signed_argument(const Directive& directive, va_list& args) {
+    switch (directive.length) {
         case Length::wide_wide:
             return va_arg(args, long long);
         case Length::wide:
@@ -144,8 +144,8 @@ std::int64_t signed_argument(const Spec& spec, va_list& args) {
     return va_arg(args, int);
 }
 
-std::uint64_t unsigned_argument(const Spec& spec, va_list& args) {
-    switch (spec.length) {
+std::uint64_t unsigned_argument(const Directive& directive, va_list& args) {
+    switch (directive.length) {
         case Length::wide_wide:
             return va_arg(args, unsigned long long);
         case Length::wide:
@@ -174,30 +174,30 @@ int format(FormatSink& sink, const char* f, va_list args) {
             continue;
         }
         const char* start = f++;
-        Spec spec;
-        f = parse_flags(f, spec);
+        Directive directive;
+        f = parse_flags(f, directive);
         if (*f == '*') {
-            spec.width = va_arg(args, int);
-            if (spec.width < 0) {
-                spec.left = true;
-                spec.width = -spec.width;
+            directive.width = va_arg(args, int);
+            if (directive.width < 0) {
+                directive.left = true;
+                directive.width = -directive.width;
             }
             ++f;
         } else {
-            f = parse_number(f, spec.width);
+            f = parse_number(f, directive.width);
         }
         if (*f == '.') {
             ++f;
             if (*f == '*') {
-                spec.precision = va_arg(args, int);
-                if (spec.precision < 0)
-                    spec.precision = -1;
+                directive.precision = va_arg(args, int);
+                if (directive.precision < 0)
+                    directive.precision = -1;
                 ++f;
             } else {
-                f = parse_number(f, spec.precision);
+                f = parse_number(f, directive.precision);
             }
         }
-        f = parse_length(f, spec);
+        f = parse_length(f, directive);
         const char conversion = *f;
         if (conversion != 0)
             ++f;
@@ -207,35 +207,35 @@ int format(FormatSink& sink, const char* f, va_list args) {
                 break;
             case 'c': {
                 const char c = static_cast<char>(va_arg(args, int));
-                padded(out, spec, "", &c, 1, false);
+                padded(out, directive, "", &c, 1, false);
                 break;
             }
             case 's': {
                 const char* s = va_arg(args, const char*);
                 if (s == nullptr)
                     s = "(null)";
-                const std::size_t limit = spec.precision < 0
+                const std::size_t limit = directive.precision < 0
                                               ? static_cast<std::size_t>(-1)
-                                              : static_cast<std::size_t>(spec.precision);
-                padded(out, spec, "", s, strnlen(s, limit), false);
+                                              : static_cast<std::size_t>(directive.precision);
+                padded(out, directive, "", s, strnlen(s, limit), false);
                 break;
             }
             case 'd':
             case 'i': {
-                const std::int64_t v = signed_argument(spec, args);
+                const std::int64_t v = signed_argument(directive, args);
                 const std::uint64_t magnitude =
                     v < 0 ? 0 - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-                integer(out, spec, magnitude, v < 0, 10, false);
+                integer(out, directive, magnitude, v < 0, 10, false);
                 break;
             }
             case 'u':
             case 'o':
             case 'x':
             case 'X': {
-                Spec no_sign = spec;
+                Directive no_sign = directive;
                 no_sign.plus = no_sign.blank = false;
                 const unsigned base = conversion == 'u' ? 10 : conversion == 'o' ? 8 : 16;
-                integer(out, no_sign, unsigned_argument(spec, args), false, base,
+                integer(out, no_sign, unsigned_argument(directive, args), false, base,
                         conversion == 'X');
                 break;
             }

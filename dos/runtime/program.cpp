@@ -53,7 +53,7 @@ void run_exit_functions() {
 }
 
 // The EXE's first 16 bytes of data hold a pattern; a write through a null
-// pointer changes it, and the end reports it as DOS compilers did.
+// pointer changes it, and the end of the program reports it.
 constexpr std::size_t null_guard_bytes = 16;
 std::array<char, null_guard_bytes> null_guard_copy;
 
