@@ -100,8 +100,9 @@ endfunction()
 
 # A GoogleTest executable. Each of PROGRAMS is built first and its path is
 # handed to the test as <PROGRAM>_PATH in upper case (VSLAUNCH_PATH, ...).
+# LABELS are ctest labels for all its tests.
 function(vs_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROGRAMS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROGRAMS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -110,5 +111,9 @@ function(vs_gtest name)
     add_dependencies(${name} ${program})
     target_compile_definitions(${name} PRIVATE ${macro}_PATH="$<TARGET_FILE:${program}>")
   endforeach()
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  if(T_LABELS)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${T_LABELS}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  endif()
 endfunction()

@@ -16,6 +16,11 @@ cmake --build build-port --target vscontrol
 cmake --install build-port --component vscontrol --prefix "$port_prefix" >/dev/null
 ports/chocolate-doom/install.sh --prefix "$port_prefix" --work "$PWD/build-port/chocolate-doom" ||
     echo "the Chocolate Doom port is not built: its tests skip" >&2
-cmake -S . -B build-test -G Ninja -DVS_SANITIZE=ON -DVS_WERROR=ON -DVS_PORT_PREFIX="$port_prefix" >/dev/null
+# The DOS programs, for the DOSBox tests: a build of their own with the DOS
+# toolchain.
+cmake -S . -B build-dos -G Ninja -DCMAKE_TOOLCHAIN_FILE=dos/toolchain.cmake -DVS_WERROR=ON >/dev/null
+cmake --build build-dos
+cmake -S . -B build-test -G Ninja -DVS_SANITIZE=ON -DVS_WERROR=ON -DVS_PORT_PREFIX="$port_prefix" \
+    -DVS_DOS_BUILD="$PWD/build-dos" >/dev/null
 cmake --build build-test
 ctest --test-dir build-test -j"$jobs" --output-on-failure

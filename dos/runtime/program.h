@@ -1,0 +1,38 @@
+// The running program: its segments, its end, staying resident.
+#pragma once
+
+#include <cstdint>
+
+#include "dos/runtime/registers.h"
+
+namespace dos {
+
+std::uint16_t psp_segment();
+std::uint16_t code_segment();
+std::uint16_t data_segment();  // also the stack segment and ES
+
+// Registers whose DS and ES are the program's data segment, for services
+// that take addresses of the program's data.
+Registers program_registers();
+
+// The far address of an object in the program's data segment.
+FarPointer far_address(const void* object);
+
+// Ends the program with `status`: runs the atexit functions and the static
+// destructors (last registered first), flushes standard output and error,
+// and ends through INT 21h function 4Ch. The one way out of a program;
+// returning from main() comes here too.
+[[noreturn]] void exit_program(int status);
+
+// Ends the program but keeps all its memory (code, data, heap and stack)
+// with the vectors it hooked, through INT 21h function 31h. Standard output
+// and error are flushed and handles 0 to 4 closed first, so that a file the
+// program's output was redirected to is complete and closed. Destructors do
+// not run: what the program holds stays held.
+[[noreturn]] void stay_resident(std::uint8_t status);
+
+// Gives DOS back the memory of a resident program: its environment and the
+// block that starts with its PSP. False when DOS refused either.
+bool free_program_memory(std::uint16_t psp);
+
+}  // namespace dos

@@ -1,0 +1,33 @@
+# Builds tests/dosbox/size_limit with the DOS toolchain in WORK (ROOT is the
+# source tree): the programs over the code and the data limit must fail
+# with the linker's message, the one that fits must build and report its
+# sizes. Prints SKIPPED when the DOS toolchain is missing.
+file(REMOVE_RECURSE ${WORK})
+execute_process(COMMAND ${CMAKE_COMMAND} -S ${ROOT}/tests/dosbox/size_limit -B ${WORK} -G Ninja
+                        -DCMAKE_TOOLCHAIN_FILE=${ROOT}/dos/toolchain.cmake -DVS_SOURCE_DIR=${ROOT}
+                RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(failed)
+  if(err MATCHES "install g\\+\\+-multilib")
+    message("SKIPPED: the DOS toolchain needs g++-multilib (tools/setup.sh installs it)")
+    return()
+  endif()
+  message(FATAL_ERROR "configuring failed:\n${out}${err}")
+endif()
+
+function(expect_build target succeeds pattern)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK} --target ${target}
+                  RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(succeeds AND failed)
+    message(FATAL_ERROR "${target} did not build:\n${out}${err}")
+  elseif(NOT succeeds AND NOT failed)
+    message(FATAL_ERROR "${target} built although it is over its limit:\n${out}${err}")
+  endif()
+  if(NOT "${out}${err}" MATCHES "${pattern}")
+    message(FATAL_ERROR "${target}: no \"${pattern}\" in:\n${out}${err}")
+  endif()
+endfunction()
+
+expect_build(too_much_code FALSE "the code is larger than its 64 KiB segment")
+expect_build(too_much_data FALSE "data, BSS and stack are larger than the 64 KiB data segment")
+expect_build(fits TRUE "FITS.EXE: code [0-9]+ of 65536 bytes, data 6[0-9][0-9][0-9][0-9] of 65536 bytes; stack 1024, heap [0-9]+")
+file(REMOVE_RECURSE ${WORK})

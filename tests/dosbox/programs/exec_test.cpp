@@ -1,0 +1,29 @@
+// EXEC: runs CHILD.COM with a command tail and takes its exit status; a
+// missing program and a tail too long for the PSP are refused.
+#include <cstdio>
+#include <string>
+
+#include "dos/runtime/exec.h"
+#include "tests/dosbox/programs/test_output.h"
+
+namespace {
+
+void report(const char* what, const dos::ChildResult& result) {
+    std::printf("%s: error %u status %u end %u\n", what, result.error, result.status,
+                static_cast<unsigned>(result.end));
+}
+
+}  // namespace
+
+int main() {
+    dos_test::errors_to_output();
+    const std::string kept = "the parent's heap survives its child";
+    std::printf("parent: before\n");
+    report("child", dos::run_program("CHILD.COM", "7 two  words"));
+    report("wrapped status", dos::run_program("CHILD.COM", "300"));
+    report("missing", dos::run_program("MISSING.COM", ""));
+    report("long tail", dos::run_program("CHILD.COM", std::string(126, 'x')));
+    report("longest tail", dos::run_program("CHILD.COM", std::string(125, 'y')));
+    std::printf("parent: %s\n", kept.c_str());
+    return 0;
+}
