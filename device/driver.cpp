@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/machine/machine.h"
+#include "platform/machine/resident_driver.h"
 
 namespace device {
 namespace {
@@ -67,6 +68,12 @@ bool known_code(std::uint16_t code, KnownCodes known) {
 }
 
 }  // namespace
+
+void advise_on_missing_driver(bool driver_present) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: %s\n", platform::machine::program_name(),
+                 platform::mousedrv::advice_when_missing(driver_present));
+}
 
 bool device_present() {
     if (present)

@@ -45,6 +45,9 @@ struct MouseReading {
 MouseReading read_mouse();
 // Function 12: mask and far entry (segment:offset); mask 0 removes.
 void set_event_handler(std::uint16_t mask, std::uint16_t segment, std::uint16_t offset);
+// After a program's own "driver not installed" or "device not found" text:
+// one line on standard error saying how to load the driver for this machine.
+void advise_on_missing_driver(bool driver_present);
 // Removes the event handler (function 12, mask 0) and forgets the presence.
 void release_device();
 // Forgets the presence without a driver call, as the launcher releases.

@@ -140,6 +140,7 @@ bool start_game(LaunchSettings& settings, const std::vector<std::string>& argume
 int launch(const std::vector<std::string>& args, LaunchSettings& settings) {
     if (!device::device_present()) {
         print_device_missing(false);
+        device::advise_on_missing_driver(false);
         return exit_error;
     }
     switch (device::device_code(device::KnownCodes::launcher)) {
@@ -151,6 +152,7 @@ int launch(const std::vector<std::string>& args, LaunchSettings& settings) {
             break;
         default:
             print_device_missing(true);
+            device::advise_on_missing_driver(true);
             return exit_error;
     }
     if (settings.device_kind == device::DeviceKind::striker) {

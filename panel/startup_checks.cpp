@@ -52,6 +52,7 @@ std::optional<int> check_startup(std::string_view program_path) {
         print_line(catalogue::message_text(unable_to_run));
         print_line(catalogue::message_text(connect_device));
         print_line(catalogue::message_text(load_driver));
+        device::advise_on_missing_driver(false);
         return refuse(exit_no_device);
     }
     if (device::device_code(device::KnownCodes::panel) == 0) {
@@ -60,6 +61,7 @@ std::optional<int> check_startup(std::string_view program_path) {
         print_line(catalogue::message_text(unable_to_run));
         print_line(
             fill_number(catalogue::message_text(unknown_device), device::reported_device_code()));
+        device::advise_on_missing_driver(true);
         return refuse(exit_unknown_device);
     }
     return std::nullopt;

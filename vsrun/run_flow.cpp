@@ -84,10 +84,12 @@ LaunchEnd launch(const std::vector<std::string>& args, const RunSettings& settin
                  RunControlHandler& handler) {
     if (!device::device_present()) {
         std::printf("ERROR - VEXIS driver or VEXIS device not installed.\n");
+        device::advise_on_missing_driver(false);
         return LaunchEnd::refused;
     }
     if (device::device_code(device::KnownCodes::panel) != base::driver::code_striker) {
         std::printf("ERROR - Vorlan Striker not found.\n");
+        device::advise_on_missing_driver(true);
         return LaunchEnd::refused;
     }
 

@@ -1,5 +1,7 @@
 #include "platform/joystick/joystick_source.h"
 
+#include <dirent.h>
+
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -62,6 +64,29 @@ const char* layout_name(Layout layout) {
     return "joystick";
 }
 
+std::string why_no_controllers(const std::string& input_dir) {
+    const UniqueDir dir(opendir(input_dir.c_str()));
+    int nodes = 0;
+    std::string unreadable;
+    for (const dirent* entry = dir ? readdir(dir.get()) : nullptr; entry != nullptr;
+         entry = readdir(dir.get())) {
+        const std::string name = entry->d_name;
+        if (!name.starts_with("event") && !name.starts_with("js"))
+            continue;
+        ++nodes;
+        if (unreadable.empty() && access((input_dir + "/" + name).c_str(), R_OK) != 0)
+            unreadable = input_dir + "/" + name;
+    }
+    if (nodes == 0)
+        return "there are no input devices under " + input_dir +
+               ": is the controller plugged in (and, in a container, is " + input_dir + " shared)?";
+    if (!unreadable.empty())
+        return unreadable + " cannot be read by this user: add yourself to the group that " +
+               "owns it (often 'input') or give a udev rule access, then log in again";
+    return "SDL sees no joystick among the " + std::to_string(nodes) + " input devices under " +
+           input_dir + ": is the controller plugged in and switched on?";
+}
+
 int list_controllers() {
     std::string error;
     auto subsystem = JoystickSubsystem::start(error);
@@ -70,8 +95,11 @@ int list_controllers() {
         return 1;
     }
     const auto found = subsystem->controllers();
-    if (found.empty())
+    if (found.empty()) {
         std::printf("no controllers found\n");
+        std::fflush(stdout);
+        std::fprintf(stderr, "mousedrv: %s\n", why_no_controllers("/dev/input").c_str());
+    }
     for (const ControllerInfo& c : found) {
         std::printf("%d: \"%s\" (%d axes, %d buttons, %d hats, %s), guid %s\n", c.index,
                     c.name.c_str(), c.axes, c.buttons, c.hats, layout_name(c.layout),

@@ -14,6 +14,9 @@ constexpr int source_period_ms = 4;
 
 // Prints the controllers SDL finds, one a line; exit status.
 int list_controllers();
+// What to check when SDL finds no controller, from the device nodes in
+// `input_dir` (/dev/input) and this user's access to them; one sentence.
+std::string why_no_controllers(const std::string& input_dir);
 // "joystick", "gamepad" or "game controller", as the listing says it.
 const char* layout_name(Layout layout);
 

@@ -250,6 +250,14 @@ void copy_name(char (&to)[64], std::string_view name) {
 
 }  // namespace
 
+const char* advice_when_missing(bool loaded) {
+    return loaded ? "the driver stand-in serves another device; load it with the one wanted: "
+                    "mousedrv load --device striker (or gyrox), with --source joystick for a "
+                    "gamepad"
+                  : "no driver stand-in is loaded on this machine; load it first: mousedrv load "
+                    "(mousedrv load --source joystick for a gamepad)";
+}
+
 std::int16_t scaled_yaw(std::int16_t device_yaw, std::uint16_t sensitivity) {
     const std::int32_t scaled = std::int32_t{device_yaw} * std::int32_t{sensitivity} / 100;
     return static_cast<std::int16_t>(std::clamp<std::int32_t>(scaled, -32768, 32767));

@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <fstream>
+
+#include "platform/joystick/joystick_source.h"
 #include "platform/joystick/virtual_test_stick.h"
+#include "tests/common/temp_dir.h"
 
 namespace platform::joystick {
 namespace {
@@ -177,6 +183,27 @@ TEST_F(VirtualController, TheListingShowsTheController) {
     EXPECT_EQ(c.layout, Layout::game_controller);
     EXPECT_EQ(c.guid, stick_->guid());
     EXPECT_EQ(c.guid.size(), std::size_t{32});
+}
+
+// With no controller found, the listing says what to check under the
+// input devices' folder.
+TEST(NoControllers, TheAdviceNamesWhatToCheck) {
+    TempDir dir;
+    const std::string path = dir.path().string();
+    EXPECT_NE(why_no_controllers(path).find("there are no input devices under " + path),
+              std::string::npos);
+    EXPECT_NE(why_no_controllers(path + "/missing").find("there are no input devices"),
+              std::string::npos);
+    std::ofstream(dir.path() / "mouse0") << "";  // not a joystick node
+    std::ofstream(dir.path() / "event3") << "";
+    if (::geteuid() != 0) {
+        std::filesystem::permissions(dir.path() / "event3", std::filesystem::perms::none);
+        EXPECT_NE(why_no_controllers(path).find(path + "/event3 cannot be read by this user"),
+                  std::string::npos);
+        std::filesystem::permissions(dir.path() / "event3", std::filesystem::perms::owner_read);
+    }
+    EXPECT_NE(why_no_controllers(path).find("SDL sees no joystick among the 1 input devices"),
+              std::string::npos);
 }
 
 }  // namespace

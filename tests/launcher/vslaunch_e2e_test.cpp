@@ -93,6 +93,13 @@ TEST_F(VslaunchRun, MissingOrUnknownDeviceEndsBeforeAnyChange) {
         const RunResult r = vslaunch({"doom"});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, std::string(banner) + "Selected game is doom.\n" + row.message);
+        // Standard error says how to load the driver, with or without a device.
+        EXPECT_NE(r.err.find(row.device != nullptr && std::string(row.device) != "none"
+                                 ? "vslaunch: the driver stand-in serves another device"
+                                 : "vslaunch: no driver stand-in is loaded"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("mousedrv load"), std::string::npos);
         EXPECT_EQ(vector_of(0x60), "0000:0000");
     }
 }

@@ -173,6 +173,11 @@ TEST_F(Padcp, RefusesWhatItCannotServe) {
         const vstest::RunResult r = run_padcp("key Esc\n");
         EXPECT_EQ(r.status, c.status) << r.err;
         EXPECT_EQ(r.out, c.out);
+        // A refusal says on standard error how to load the driver.
+        EXPECT_EQ(r.err.find("padcp: ") != std::string::npos &&
+                      r.err.find("mousedrv load") != std::string::npos,
+                  c.status != 0)
+            << r.err;
         if (c.device != nullptr) {
             ASSERT_EQ(mousedrv({"unload"}).status, 0);
         }

@@ -210,6 +210,8 @@ TEST_F(VsrunRun, MissingOrOtherDeviceStartsNothing) {
         const RunResult r = vsrun({});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, head + no_config + "Selected game is doom2.\n" + row.message);
+        EXPECT_NE(r.err.find("vsrun: "), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("mousedrv load"), std::string::npos) << r.err;
         EXPECT_EQ(vector_of(0x60), "0000:0000");
     }
 }
