@@ -56,7 +56,7 @@ cp "$bin/tools/gameprobe" "$demo/GAMES/DOOM/DOOM.EXE"
 cat >"$demo/readings" <<'TXT'
 # idle
 0 0 0 0 0 0 0
-# stick pushed forward, then held there with the fast button (0x02)
+# stick pushed forward, then held there with the Thumb button (0x02, run)
 0 0 0 -4160 0 0 0
 0 0 0 -4160 0 0 0x02
 # stick to the left (positive roll), then back to the middle
@@ -70,7 +70,8 @@ cat >"$demo/readings" <<'TXT'
 0 0 0 0 0 0 0x40
 0 0 0 0 0 0 0x100
 0 0 0 0 0 0 0x20
-# trigger (attack), thumb button (use), then the turn-around button
+# the Trigger (0x04, fire), the Top button (0x01, use), then the Middle
+# button (0x10, turn around)
 0 0 0 0 0 0 0x04
 0 0 0 0 0 0 0x01
 0 0 0 0 0 0 0x10
