@@ -31,6 +31,11 @@ for f in man1/vslaunch.1 man1/vsrun.1 man1/vsmenu.1 man1/padcp.1 man1/mousedrv.1
     man1/catcomp.1 man3/vscontrol.3 man5/mousedrv.ini.5 man5/game.ini.5; do
     [ -f "$prefix/share/man/$f" ] || fail "manual page $f not installed"
 done
+for f in README.md LICENSE; do
+    [ -f "$prefix/share/doc/vsuite/$f" ] || fail "share/doc/vsuite/$f not installed"
+done
+grep -qF ".I $prefix/share/vsuite/samples/" "$prefix/share/man/man5/game.ini.5" ||
+    fail "game.ini(5) does not name the installed samples"
 for g in doom heretic duke3d quake d2 dark mousedrv; do
     [ -f "$prefix/share/vsuite/samples/$g.ini" ] || fail "sample $g.ini not installed"
 done
