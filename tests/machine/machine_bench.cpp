@@ -1,22 +1,33 @@
-// One interrupt round trip between two processes, and a full poll (the
-// game raises the launcher's vector, the launcher's handler reads the device
-// through the driver on interrupt 0x33 and fills the block, the frame goes
-// back), against a bare ping-pong of the same primitive (a SOCK_SEQPACKET
-// Unix socket) between two processes, in one run; prints the ratios.
-#include <benchmark/benchmark.h>
+// The machine's transport measured in interleaved rounds: one interrupt
+// round trip between two processes, a full poll (the game raises the
+// launcher's vector, the launcher's handler reads the device through the
+// driver on interrupt 0x33 and fills the block, the frame goes back), a bare
+// ping-pong over the same kind of socket (SOCK_SEQPACKET) and a futex
+// ping-pong over shared memory between two processes. Each round times every
+// method in turn, so that noise falls on all of them alike; the program
+// prints min/median/max of each method and of the ratios over the rounds.
+//   machine_bench [--rounds N] [--calls N]
+#include <linux/futex.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
-#include <map>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "device/driver.h"
 #include "launcher/control_handler.h"
@@ -30,39 +41,6 @@ namespace {
 
 constexpr int bench_vector = 0x60;
 constexpr std::size_t frame_bytes = 24;  // what a call carries each way
-
-pid_t start_echo(int& fd) {
-    int pair[2];
-    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
-        std::abort();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        close(pair[0]);
-        char buffer[frame_bytes];
-        while (recv(pair[1], buffer, sizeof buffer, 0) == static_cast<ssize_t>(sizeof buffer)) {
-            if (send(pair[1], buffer, sizeof buffer, MSG_NOSIGNAL) < 0)
-                break;
-        }
-        _exit(0);
-    }
-    close(pair[1]);
-    fd = pair[0];
-    return pid;
-}
-
-void BM_BarePingPong(benchmark::State& state) {
-    int fd = -1;
-    const pid_t echo = start_echo(fd);
-    char buffer[frame_bytes] = {};
-    for (auto _ : state) {
-        send(fd, buffer, sizeof buffer, MSG_NOSIGNAL);
-        recv(fd, buffer, sizeof buffer, 0);
-        benchmark::DoNotOptimize(buffer);
-    }
-    close(fd);
-    waitpid(echo, nullptr, 0);
-}
-BENCHMARK(BM_BarePingPong);
 
 void add_one(platform::machine::Registers& regs, void*) {
     ++regs.ax;
@@ -98,34 +76,6 @@ pid_t start_server(int vector, Setup setup) {
     close(ready[0]);
     return pid;
 }
-
-// Raises `vector` once per iteration, then ends the serving process.
-void time_raises(benchmark::State& state, pid_t server, int vector, const char* failure) {
-    std::string error;
-    platform::machine::Machine* m = platform::machine::Machine::open(error);
-    if (m == nullptr) {
-        state.SkipWithError(error.c_str());
-        return;
-    }
-    platform::machine::Registers regs;
-    for (auto _ : state) {
-        if (m->raise(vector, regs) != platform::machine::CallStatus::ok) {
-            state.SkipWithError(failure);
-            break;
-        }
-    }
-    kill(server, SIGKILL);
-    waitpid(server, nullptr, 0);
-    m->reclaim_dead_owners();
-}
-
-void BM_InterruptRoundTrip(benchmark::State& state) {
-    const pid_t owner = start_server(bench_vector, [](platform::machine::Machine& m) {
-        return m.install_entry(add_one, nullptr);
-    });
-    time_raises(state, owner, bench_vector, "the call failed");
-}
-BENCHMARK(BM_InterruptRoundTrip);
 
 constexpr int poll_vector = 0x61;
 
@@ -164,46 +114,194 @@ pid_t start_launcher_side() {
     });
 }
 
-void BM_FullPoll(benchmark::State& state) {
-    time_raises(state, start_launcher_side(), poll_vector, "the poll failed");
-}
-BENCHMARK(BM_FullPoll);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& reports) override {
-        for (const auto& run : reports) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(reports);
+// A process that echoes each frame on a socket pair until it closes.
+struct SocketEcho {
+    int fd = -1;
+    pid_t pid = -1;
+    SocketEcho() {
+        int pair[2];
+        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0)
+            std::abort();
+        pid = fork();
+        if (pid == 0) {
+            close(pair[0]);
+            char buffer[frame_bytes];
+            while (recv(pair[1], buffer, sizeof buffer, 0) == static_cast<ssize_t>(sizeof buffer))
+                if (send(pair[1], buffer, sizeof buffer, MSG_NOSIGNAL) < 0)
+                    break;
+            _exit(0);
+        }
+        close(pair[1]);
+        fd = pair[0];
     }
-    double time(const std::string& name) const {
-        auto it = times_.find(name);
-        return it == times_.end() ? 0 : it->second;
+    ~SocketEcho() {
+        close(fd);
+        waitpid(pid, nullptr, 0);
     }
-
-  private:
-    std::map<std::string, double> times_;
+    void call() {
+        char buffer[frame_bytes] = {};
+        send(fd, buffer, sizeof buffer, MSG_NOSIGNAL);
+        recv(fd, buffer, sizeof buffer, 0);
+    }
 };
+
+// Two processes handing a turn word back and forth in shared memory,
+// sleeping on the futex between turns.
+struct FutexEcho {
+    enum : std::uint32_t { caller_turn = 0, echo_turn = 1, stop = 2 };
+    std::atomic<std::uint32_t>* turn = nullptr;
+    pid_t pid = -1;
+
+    static void wait_while(std::atomic<std::uint32_t>* word, std::uint32_t value) {
+        while (word->load() == value)
+            syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(word), FUTEX_WAIT, value, nullptr,
+                    nullptr, 0);
+    }
+    static void wake(std::atomic<std::uint32_t>* word) {
+        syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(word), FUTEX_WAKE, 1, nullptr, nullptr,
+                0);
+    }
+    FutexEcho() {
+        void* shared =
+            mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (shared == MAP_FAILED)
+            std::abort();
+        turn = new (shared) std::atomic<std::uint32_t>(caller_turn);
+        pid = fork();
+        if (pid == 0) {
+            for (;;) {
+                wait_while(turn, caller_turn);
+                if (turn->load() == stop)
+                    _exit(0);
+                turn->store(caller_turn);
+                wake(turn);
+            }
+        }
+    }
+    ~FutexEcho() {
+        turn->store(stop);
+        wake(turn);
+        waitpid(pid, nullptr, 0);
+        munmap(turn, 4096);
+    }
+    void call() {
+        turn->store(echo_turn);
+        wake(turn);
+        wait_while(turn, echo_turn);
+    }
+};
+
+// A serving process on `vector`, ended when the object goes.
+struct Server {
+    pid_t pid;
+    int vector;
+    ~Server() {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+};
+
+struct Method {
+    const char* name;
+    std::function<bool()> call;
+    std::vector<double> ns_per_call;
+};
+
+double ns_per_call(Method& method, int calls) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < calls; ++i)
+        if (!method.call())
+            return -1;
+    const auto elapsed = std::chrono::steady_clock::now() - start;
+    return std::chrono::duration<double, std::nano>(elapsed).count() / calls;
+}
+
+void print_spread(const char* name, std::vector<double> values, const char* unit) {
+    std::sort(values.begin(), values.end());
+    std::printf("%-34s min %9.2f  median %9.2f  max %9.2f %s\n", name, values.front(),
+                values[values.size() / 2], values.back(), unit);
+}
+
+std::vector<double> ratios(const Method& a, const Method& b) {
+    std::vector<double> out;
+    for (std::size_t i = 0; i < a.ns_per_call.size(); ++i)
+        out.push_back(a.ns_per_call[i] / b.ns_per_call[i]);
+    return out;
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    int rounds = 15, calls = 20000;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--rounds") == 0)
+            rounds = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--calls") == 0)
+            calls = std::max(1, std::atoi(argv[i + 1]));
+    }
     char pattern[] = "/tmp/vsbench-XXXXXX";
     if (mkdtemp(pattern) == nullptr)
         return 1;
     setenv("VSDOS_MACHINE", (std::string(pattern) + "/m").c_str(), 1);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double bare = reporter.time("BM_BarePingPong");
-    const double call = reporter.time("BM_InterruptRoundTrip");
-    const double poll = reporter.time("BM_FullPoll");
-    if (bare > 0 && call > 0) {
-        std::printf("interrupt round trip / bare ping-pong = %.2f (goal: within 1.50)\n",
-                    call / bare);
+    int status = 0;
+    {
+        SocketEcho socket_echo;
+        FutexEcho futex_echo;
+        const Server round_trip_server{start_server(bench_vector,
+                                                    [](platform::machine::Machine& m) {
+                                                        return m.install_entry(add_one, nullptr);
+                                                    }),
+                                       bench_vector};
+        const Server poll_server{start_launcher_side(), poll_vector};
+        std::string error;
+        platform::machine::Machine* m = platform::machine::Machine::open(error);
+        if (m == nullptr) {
+            std::fprintf(stderr, "machine_bench: %s\n", error.c_str());
+            return 1;
+        }
+        auto raise = [m](int vector) {
+            platform::machine::Registers regs;
+            return m->raise(vector, regs) == platform::machine::CallStatus::ok;
+        };
+        std::vector<Method> methods = {
+            {"seqpacket ping-pong",
+             [&] {
+                 socket_echo.call();
+                 return true;
+             },
+             {}},
+            {"futex ping-pong",
+             [&] {
+                 futex_echo.call();
+                 return true;
+             },
+             {}},
+            {"interrupt round trip", [&] { return raise(bench_vector); }, {}},
+            {"full poll", [&] { return raise(poll_vector); }, {}},
+        };
+        for (Method& method : methods) ns_per_call(method, calls / 10 + 1);  // warm-up
+        for (int round = 0; round < rounds && status == 0; ++round) {
+            for (Method& method : methods) {
+                const double ns = ns_per_call(method, calls);
+                if (ns < 0) {
+                    std::fprintf(stderr, "machine_bench: %s failed\n", method.name);
+                    status = 1;
+                    break;
+                }
+                method.ns_per_call.push_back(ns);
+            }
+        }
+        if (status == 0) {
+            std::printf("%d interleaved rounds of %d calls each\n", rounds, calls);
+            for (const Method& method : methods)
+                print_spread(method.name, method.ns_per_call, "ns");
+            print_spread("round trip / seqpacket", ratios(methods[2], methods[0]), "");
+            print_spread("full poll / seqpacket", ratios(methods[3], methods[0]), "");
+            print_spread("full poll / futex", ratios(methods[3], methods[1]), "");
+        }
+        m->reclaim_dead_owners();
     }
-    if (bare > 0 && poll > 0)
-        std::printf("full poll / bare ping-pong = %.2f (goal: within 1.30)\n", poll / bare);
     std::error_code ignored;
     std::filesystem::remove_all(pattern, ignored);
-    return 0;
+    return status;
 }
