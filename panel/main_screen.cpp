@@ -9,6 +9,7 @@
 #include "panel/panel_text.h"
 #include "panel/task_screens.h"
 #include "screen/hit_test.h"
+#include "screen/tab_order.h"
 
 namespace panel {
 namespace {
@@ -38,13 +39,12 @@ class MainScreen {
                 return activate(focus.item);
             case code::tab:
             case code::down:
-                set_focus(focus, static_cast<std::int16_t>((focus.item + 1) % main_item_count));
+                set_focus(focus, screen::tab_next(focus.item, main_item_count));
                 refresh_focus(context_);
                 return std::nullopt;
             case code::shift_tab:
             case code::up:
-                set_focus(focus, static_cast<std::int16_t>(focus.item > 0 ? focus.item - 1
-                                                                          : main_item_count - 1));
+                set_focus(focus, screen::tab_previous(focus.item, main_item_count));
                 refresh_focus(context_);
                 return std::nullopt;
             case code::esc:

@@ -9,6 +9,7 @@
 #include "panel/task_drawing.h"
 #include "panel/task_screens.h"
 #include "platform/graphics/bgi.h"
+#include "screen/tab_order.h"
 
 namespace panel {
 namespace {
@@ -95,11 +96,11 @@ Leave MappingScreen::on_code(int code) {
             break;
         case code::tab:
         case code::down:
-            move_focus(static_cast<std::int16_t>((focused_ + 1) % control_count));
+            move_focus(screen::tab_next(focused_, control_count));
             break;
         case code::shift_tab:
         case code::up:
-            move_focus(focused_ == 0 ? control_count - 1 : focused_ - 1);
+            move_focus(screen::tab_previous(focused_, control_count));
             break;
         case code::esc:
             mapping_ = entry_copy_;

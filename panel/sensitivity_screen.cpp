@@ -8,6 +8,7 @@
 #include "panel/task_drawing.h"
 #include "panel/task_screens.h"
 #include "platform/graphics/bgi.h"
+#include "screen/tab_order.h"
 
 namespace panel {
 namespace {
@@ -81,11 +82,11 @@ bool SensitivityScreen::on_code(int code) {
     switch (code) {
         case code::tab:
         case code::down:
-            move_focus(static_cast<std::int16_t>((c_.focus.item + 1) % focus_count));
+            move_focus(screen::tab_next(c_.focus.item, focus_count));
             return true;
         case code::shift_tab:
         case code::up:
-            move_focus(c_.focus.item == 0 ? focus_count - 1 : c_.focus.item - 1);
+            move_focus(screen::tab_previous(c_.focus.item, focus_count));
             return true;
         case code::enter:
         case code::space:
