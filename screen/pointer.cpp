@@ -5,13 +5,12 @@
 
 namespace screen {
 
-PointerReading DriverPointer::read() {
-    const device::MouseReading mouse = device::read_mouse();
-    return {mouse.buttons, mouse.x, mouse.y};
+device::MouseReading DriverPointer::read() {
+    return device::read_mouse();
 }
 
 void poll_mouse(PointerSource& source, MouseState& mouse) {
-    const PointerReading reading = source.read();
+    const device::MouseReading reading = source.read();
     mouse.previous_buttons = mouse.buttons;
     mouse.buttons = reading.buttons;
     mouse.x = reading.x;

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "device/driver.h"
+
 namespace screen {
 
 // One rectangle with inclusive corners. Drawn box, hit region, widget frame
@@ -42,10 +44,9 @@ struct FocusState {
     std::int16_t previous_label = -1;
 };
 
-// The mouse as function 3 last reported it; only bit 0 (left) is used.
-struct MouseState {
-    std::int16_t x = 0, y = 0;
-    std::uint16_t buttons = 0;
+// The mouse as last read (the driver's reading record) with the buttons of
+// the read before, for the press and release edges; only bit 0 (left) is used.
+struct MouseState : device::MouseReading {
     std::uint16_t previous_buttons = 0;
 
     bool pressed() const { return ((buttons ^ previous_buttons) & 1u) != 0 && (buttons & 1u) != 0; }

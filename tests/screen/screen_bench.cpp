@@ -15,7 +15,7 @@ class NoKeys final : public screen::KeySource {
 };
 class StillPointer final : public screen::PointerSource {
   public:
-    screen::PointerReading read() override { return {}; }
+    device::MouseReading read() override { return {}; }
 };
 
 const char* text(std::uint16_t) {

@@ -19,7 +19,7 @@
 
 namespace screen_test {
 
-using screen::PointerReading;
+using PointerReading = device::MouseReading;
 
 // Key codes and pointer readings in one order: the pointer moves only when
 // the next step is a reading. A loop that keeps reading the pointer while a
