@@ -16,13 +16,6 @@ namespace {
 
 using screen::ArrowDirection;
 
-const PanelItem& item(CalibrateItem which) {
-    return calibrate_panel.items[index_of(which)];
-}
-const catalogue::TextBox& label(CalibrateBox which) {
-    return calibrate_panel.text_boxes[index_of(which)];
-}
-
 namespace striker = base::driver::striker;
 
 struct HatArrow {
@@ -55,13 +48,17 @@ bool changed(std::uint16_t a, std::uint16_t b, std::uint16_t bit) {
 
 class CalibrateScreen {
   public:
-    explicit CalibrateScreen(PanelContext& context) : c_(context) {}
+    CalibrateScreen(PanelContext& context, CalibrateTable& table) : c_(context), table_(table) {}
 
     void enter();
     // One pass of the loop; false when the screen is left.
     bool step();
 
   private:
+    const PanelItem& item(CalibrateItem which) const { return table_.item(which); }
+    const catalogue::TextBox& label(CalibrateBox which) const { return table_.text_box(which); }
+    const catalogue::TextBox* spinner_label() const { return &label(CalibrateBox::spinner_label); }
+
     bool on_code(int code);
     void show_reading(const device::DeviceReading& reading);
     bool on_event();
@@ -75,6 +72,7 @@ class CalibrateScreen {
     void focus_ok();
 
     PanelContext& c_;
+    CalibrateTable& table_;
     Point centre_;
     std::optional<StickInputs> stick_;
     std::optional<Point> cross_hair_;
@@ -89,7 +87,7 @@ class CalibrateScreen {
 void CalibrateScreen::enter() {
     c_.focus.item = index_of(CalibrateItem::ok);
     c_.focus.previous = -1;
-    draw_panel_screen(c_, calibrate_panel);
+    draw_panel_screen(c_, table_.screen());
     screen::CursorHidden hidden(c_.cursor);
     for (const HatArrow& arrow : hat_arrows)
         draw_arrow(c_.cursor, item(arrow.item), arrow.direction, bgi::BLACK, bgi::BLACK);
@@ -97,7 +95,7 @@ void CalibrateScreen::enter() {
          {CalibrateItem::stick_field, CalibrateItem::spinner_gauge, CalibrateItem::throttle_gauge})
         fill_item(c_.cursor, item(gauge), 1, bgi::BLACK, bgi::BLACK);
     spinner_ = {};
-    draw_spinner_gauge(c_, item(CalibrateItem::spinner_gauge), 0, spinner_);
+    draw_spinner_gauge(c_, item(CalibrateItem::spinner_gauge), 0, spinner_, spinner_label());
 
     centre_ = centre_point(item(CalibrateItem::stick_field));
     bgi::putpixel(centre_.x, centre_.y, bgi::RED);
@@ -157,7 +155,8 @@ void CalibrateScreen::show_reading(const device::DeviceReading& r) {
     if (differs(&R::z))
         update_throttle(r.z);
     if (differs(&R::yaw))
-        draw_spinner_gauge(c_, item(CalibrateItem::spinner_gauge), r.yaw, spinner_);
+        draw_spinner_gauge(c_, item(CalibrateItem::spinner_gauge), r.yaw, spinner_,
+                           spinner_label());
     if (differs(&R::buttons)) {
         const auto buttons = static_cast<std::uint16_t>(r.buttons);
         update_hat(buttons);
@@ -279,8 +278,8 @@ void CalibrateScreen::update_buttons(std::uint16_t buttons) {
 
 }  // namespace
 
-void run_calibrate_screen(PanelContext& context, PanelSettings&) {
-    CalibrateScreen screen(context);
+void run_calibrate_screen(PanelContext& context, CalibrateTable& table, PanelSettings&) {
+    CalibrateScreen screen(context, table);
     screen.enter();
     while (screen.step()) {
     }

@@ -53,16 +53,18 @@ MainResult run_screens(PanelSettings& settings, device::EventHandler& handler) {
     PanelContext context{focus, last_event, cursor, keys, pointer};
     device::DriverReader device;
 
+    PanelTables tables;
+
     cursor.show_at(0, 0);
-    fit_items();
-    draw_main_screen(context);
+    fit_items(tables);
+    draw_main_screen(context, tables.main);
     settings = read_driver_settings();
     install_panel_event_handler(handler);
     // A closed window, a termination signal or a script that has run out is
     // the player leaving: Esc goes back through the screens to the main
     // screen's Cancel, which gives the driver its start settings back.
     platform::input::leave_with_esc(platform::input::ScriptEnd::leaves);
-    const MainResult result = run_main_screen(context, settings, device);
+    const MainResult result = run_main_screen(context, tables, settings, device);
     if (result == MainResult::ok)
         write_driver_settings(settings.mapping, settings.sensitivity);
     else

@@ -5,7 +5,6 @@
 #include <span>
 
 #include "panel/credits_screen.h"
-#include "panel/main_table.h"
 #include "panel/panel_text.h"
 #include "panel/task_screens.h"
 #include "screen/hit_test.h"
@@ -16,8 +15,9 @@ namespace {
 
 class MainScreen {
   public:
-    MainScreen(PanelContext& context, PanelSettings& settings, device::DeviceReader& device)
-        : context_(context), settings_(settings), device_(device) {}
+    MainScreen(PanelContext& context, PanelTables& tables, PanelSettings& settings,
+               device::DeviceReader& device)
+        : context_(context), tables_(tables), settings_(settings), device_(device) {}
 
     MainResult run() {
         for (;;) {
@@ -54,7 +54,7 @@ class MainScreen {
         }
         if (sequence_.typed(code)) {
             credits_screen(context_, device_);
-            draw_main_screen(context_);
+            draw_main_screen(context_, tables_.main);
         }
         return std::nullopt;
     }
@@ -64,7 +64,8 @@ class MainScreen {
         context_.mouse.y = event.y;
         std::optional<MainResult> result;
         if (event.left_pressed()) {
-            const std::span<const PanelItem> items(main_panel.items, main_panel.item_count);
+            const PanelScreen& main = tables_.main.screen();
+            const std::span<const PanelItem> items(main.items, main.item_count);
             result = activate(screen::hit_test(items, event.x, event.y));
         }
         context_.cursor.move(event.x, event.y);
@@ -77,24 +78,27 @@ class MainScreen {
         refresh_focus(context_);
         switch (static_cast<MainItem>(item)) {
             case MainItem::calibrate:
-                run_calibrate_screen(context_, settings_);
+                run_calibrate_screen(context_, tables_.calibrate, settings_);
                 break;
             case MainItem::sensitivity:
-                run_sensitivity_screen(context_, settings_);
+                run_sensitivity_screen(context_, tables_.sensitivity, settings_);
                 break;
             case MainItem::mapping:
-                run_mapping_screen(context_, settings_);
+                run_mapping_screen(context_, tables_.mapping, settings_);
                 break;
             case MainItem::ok:
                 return MainResult::ok;
             case MainItem::cancel:
                 return MainResult::cancel;
+            case MainItem::count:
+                return std::nullopt;
         }
-        draw_main_screen(context_);
+        draw_main_screen(context_, tables_.main);
         return std::nullopt;
     }
 
     PanelContext& context_;
+    PanelTables& tables_;
     PanelSettings& settings_;
     device::DeviceReader& device_;
     HiddenSequence sequence_;
@@ -115,18 +119,18 @@ bool HiddenSequence::typed(int code) {
     return true;
 }
 
-void draw_main_screen(PanelContext& context) {
+void draw_main_screen(PanelContext& context, MainTable& table) {
     set_normal_text_size();
-    draw_panel_screen(context, main_panel);
-    item_focused(context.cursor, main_panel.items[index_of(MainItem::calibrate)]);
+    draw_panel_screen(context, table.screen());
+    item_focused(context.cursor, table.item(MainItem::calibrate));
     context.focus.previous = -1;
     context.focus.item = 0;
     context.pointer.enter_screen();
 }
 
-MainResult run_main_screen(PanelContext& context, PanelSettings& settings,
+MainResult run_main_screen(PanelContext& context, PanelTables& tables, PanelSettings& settings,
                            device::DeviceReader& device) {
-    return MainScreen(context, settings, device).run();
+    return MainScreen(context, tables, settings, device).run();
 }
 
 }  // namespace panel

@@ -21,14 +21,10 @@ constexpr std::int16_t ok_control = row_controls;
 
 enum class Leave { stay, ok, cancel };
 
-PanelItem& item(std::uint16_t index) {
-    return mapping_panel.items[index];
-}
-
 class MappingScreen {
   public:
-    MappingScreen(PanelContext& context, PanelSettings& settings)
-        : c_(context), mapping_(settings.mapping) {}
+    MappingScreen(PanelContext& context, MappingTable& table, PanelSettings& settings)
+        : c_(context), table_(table), mapping_(settings.mapping) {}
 
     void enter();
     Leave step();
@@ -54,7 +50,13 @@ class MappingScreen {
     bool check_unique_numbers();
     void show_duplicate_notice();
 
+    const PanelItem& item(std::uint16_t index) const { return table_.item(index); }
+    const catalogue::TextBox& row_label(std::int16_t control) const {
+        return table_.text_box(static_cast<std::uint16_t>(control));
+    }
+
     PanelContext& c_;
+    MappingTable& table_;
     ButtonMapping& mapping_;
     ButtonMapping entry_copy_;
     std::int16_t focused_ = 0;
@@ -72,7 +74,7 @@ void MappingScreen::enter() {
     enter_target_ = 0;
     c_.focus.item = -1;
     c_.focus.previous = -1;
-    draw_panel_screen(c_, mapping_panel);
+    draw_panel_screen(c_, table_.screen());
     draw_all_cells(Cell::current);
     focused_ = 0;
     give_focus(0);
@@ -180,7 +182,7 @@ void MappingScreen::set_mapping(const ButtonMapping& mapping, std::int16_t contr
 void MappingScreen::give_focus(std::int16_t control) {
     focused_ = control;
     if (is_row(control)) {
-        draw_text_box(c_, mapping_panel.text_boxes[static_cast<std::size_t>(control)], true);
+        draw_text_box(c_, row_label(control), true);
         draw_cell(row_of(control), Cell::current_focused);
         return;
     }
@@ -190,7 +192,7 @@ void MappingScreen::give_focus(std::int16_t control) {
 
 void MappingScreen::take_focus() {
     if (is_row(focused_)) {
-        draw_text_box(c_, mapping_panel.text_boxes[static_cast<std::size_t>(focused_)], false);
+        draw_text_box(c_, row_label(focused_), false);
         draw_cell(row_of(focused_), Cell::current);
         return;
     }
@@ -260,8 +262,8 @@ void MappingScreen::show_duplicate_notice() {
 
 }  // namespace
 
-void run_mapping_screen(PanelContext& context, PanelSettings& settings) {
-    MappingScreen screen(context, settings);
+void run_mapping_screen(PanelContext& context, MappingTable& table, PanelSettings& settings) {
+    MappingScreen screen(context, table, settings);
     screen.enter();
     Leave leave = Leave::stay;
     while (leave == Leave::stay) leave = screen.step();

@@ -15,23 +15,21 @@ namespace {
 
 using screen::ArrowDirection;
 
-const PanelItem& item(SensitivityItem which) {
-    return sensitivity_panel.items[index_of(which)];
-}
-
 // OK, Cancel and Default take the focus.
 constexpr std::int16_t focus_count = 3;
 constexpr std::int16_t sensitivity_step = 10;
 
 class SensitivityScreen {
   public:
-    SensitivityScreen(PanelContext& context, PanelSettings& settings)
-        : c_(context), settings_(settings) {}
+    SensitivityScreen(PanelContext& context, SensitivityTable& table, PanelSettings& settings)
+        : c_(context), table_(table), settings_(settings) {}
 
     void enter();
     bool step();  // false when the screen is left
 
   private:
+    const PanelItem& item(SensitivityItem which) const { return table_.item(which); }
+
     bool on_code(int code);
     bool on_event();
     bool activate(std::int16_t index);
@@ -44,6 +42,7 @@ class SensitivityScreen {
     void release_arrows();
 
     PanelContext& c_;
+    SensitivityTable& table_;
     PanelSettings& settings_;
     std::int16_t entry_value_ = 0;
     bool left_pressed_ = false;
@@ -54,7 +53,7 @@ class SensitivityScreen {
 void SensitivityScreen::enter() {
     c_.focus.item = index_of(SensitivityItem::ok);
     c_.focus.previous = -1;
-    draw_panel_screen(c_, sensitivity_panel);
+    draw_panel_screen(c_, table_.screen());
     screen::CursorHidden hidden(c_.cursor);
     draw_arrow(c_.cursor, item(SensitivityItem::left_arrow), ArrowDirection::left, bgi::BLACK,
                bgi::BLACK);
@@ -203,8 +202,9 @@ void SensitivityScreen::release_arrows() {
 
 }  // namespace
 
-void run_sensitivity_screen(PanelContext& context, PanelSettings& settings) {
-    SensitivityScreen screen(context, settings);
+void run_sensitivity_screen(PanelContext& context, SensitivityTable& table,
+                            PanelSettings& settings) {
+    SensitivityScreen screen(context, table, settings);
     screen.enter();
     while (screen.step()) {
     }

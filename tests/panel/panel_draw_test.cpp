@@ -19,15 +19,15 @@ TEST_F(PanelDrawing, ScreenIsBlueWithFrameAndItemsAtRest) {
     bgi::setfillstyle(bgi::SOLID_FILL, bgi::RED);
     bgi::setcolor(bgi::RED);
     bgi::fillpoly(4, whole);
-    panel::draw_panel_screen(context, panel::main_panel);
-    EXPECT_EQ(focus.screen, &panel::main_panel);
+    panel::draw_panel_screen(context, tables.main.screen());
+    EXPECT_EQ(focus.screen, &tables.main.screen());
     EXPECT_EQ(pixel(320, 300), bgi::BLUE);
     EXPECT_EQ(pixel(0, 479), bgi::LIGHTGRAY);
     EXPECT_EQ(pixel(639, 479), bgi::LIGHTGRAY);
     EXPECT_EQ(pixel(2, 477), bgi::LIGHTGRAY);
     EXPECT_EQ(pixel(1, 478), bgi::BLUE);
-    for (std::uint16_t i = 0; i < panel::main_panel.item_count; ++i) {
-        const PanelItem& item = panel::main_panel.items[i];
+    for (std::uint16_t i = 0; i < tables.main.screen().item_count; ++i) {
+        const PanelItem& item = tables.main.screen().items[i];
         SCOPED_TRACE(i);
         EXPECT_TRUE(outlined(item, bgi::LIGHTGRAY));
         EXPECT_TRUE(outlined(item, bgi::BLUE, 2));
@@ -40,8 +40,8 @@ TEST_F(PanelDrawing, ScreenIsBlueWithFrameAndItemsAtRest) {
 }
 
 TEST_F(PanelDrawing, ItemStates) {
-    panel::draw_panel_screen(context, panel::main_panel);
-    const PanelItem& item = panel::main_panel.items[0];
+    panel::draw_panel_screen(context, tables.main.screen());
+    const PanelItem& item = tables.main.screen().items[0];
     struct Case {
         const char* name;
         void (*draw)(screen::SoftwareCursor&, const PanelItem&);
@@ -88,8 +88,8 @@ TEST_F(PanelDrawing, CaptionPositionsByAlignment) {
 }
 
 TEST_F(PanelDrawing, FillItemHasNoBottomRuleAndAWhiteCaptionOnlyWithAWhiteOutline) {
-    panel::draw_panel_screen(context, panel::main_panel);
-    const PanelItem item = panel::main_panel.items[3];  // OK
+    panel::draw_panel_screen(context, tables.main.screen());
+    const PanelItem item = tables.main.screen().items[3];  // OK
     const int a = 2;
     panel::fill_item(cursor, item, a, bgi::RED, bgi::WHITE);
     EXPECT_TRUE(outlined(item.x1 + a, item.y1 + a, item.x2 - a, item.y2 - a, bgi::WHITE));
@@ -108,7 +108,7 @@ TEST_F(PanelDrawing, FillItemHasNoBottomRuleAndAWhiteCaptionOnlyWithAWhiteOutlin
 }
 
 TEST_F(PanelDrawing, ArrowPointsStandSixPixelsInside) {
-    panel::draw_panel_screen(context, panel::main_panel);
+    panel::draw_panel_screen(context, tables.main.screen());
     const PanelItem box{300, 250, 330, 280, panel::empty_caption, panel::Alignment::centred};
     panel::draw_arrow(cursor, box, screen::ArrowDirection::up, bgi::RED, bgi::BLACK);
     EXPECT_EQ(pixel(306, 274), bgi::BLACK);  // (x1 + 6, y2 - 6)
@@ -119,8 +119,8 @@ TEST_F(PanelDrawing, ArrowPointsStandSixPixelsInside) {
 }
 
 TEST_F(PanelDrawing, RefreshFocusMovesTheRing) {
-    panel::draw_panel_screen(context, panel::main_panel);
-    const PanelItem* items = panel::main_panel.items;
+    panel::draw_panel_screen(context, tables.main.screen());
+    const PanelItem* items = tables.main.screen().items;
     panel::set_focus(focus, 0);
     panel::refresh_focus(context);
     EXPECT_TRUE(outlined(items[0], bgi::WHITE, 2));

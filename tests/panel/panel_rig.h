@@ -11,6 +11,7 @@
 
 #include "catalogue/catalogue.h"
 #include "panel/panel_draw.h"
+#include "panel/panel_tables.h"
 #include "panel/panel_text.h"
 #include "platform/dos/dos_files.h"
 #include "platform/graphics/bgi.h"
@@ -78,6 +79,7 @@ class PanelRig : public ::testing::Test {
         return count(item.x1 + 1, item.y1 + 1, item.x2 - 1, item.y2 - 1, colour);
     }
 
+    panel::PanelTables tables;
     panel::PanelFocus focus;
     screen::MouseState mouse;
     screen::SoftwareCursor cursor{mouse};
