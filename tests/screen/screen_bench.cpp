@@ -13,7 +13,7 @@ class NoKeys final : public screen::KeySource {
     bool key_waiting() override { return false; }
     int read_code() override { return 0; }
 };
-class StillPointer final : public screen::PointerSource {
+class StillPointer final : public screen::PolledPointer {
   public:
     device::MouseReading read() override { return {}; }
 };
