@@ -50,7 +50,7 @@ MainResult run_screens(PanelSettings& settings, device::EventHandler& handler) {
     screen::ConsoleKeys keys;
     SlotEvents slot;
     PanelPointer pointer(slot);
-    PanelContext context{focus, last_event, cursor, keys, pointer};
+    PanelContext context = panel_context(focus, last_event, cursor, keys, pointer);
     device::DriverReader device;
 
     PanelTables tables;

@@ -9,6 +9,7 @@
 #include "panel/task_drawing.h"
 #include "panel/task_screens.h"
 #include "platform/graphics/bgi.h"
+#include "screen/loop.h"
 #include "screen/tab_order.h"
 
 namespace panel {
@@ -19,20 +20,27 @@ constexpr std::int16_t row_controls = button_count;
 constexpr std::int16_t control_count = row_controls + 3;
 constexpr std::int16_t ok_control = row_controls;
 
-enum class Leave { stay, ok, cancel };
+using screen::ScreenResult;
 
-class MappingScreen {
+// The notice stays until a key (which it consumes) or a left press; the
+// cursor follows the events meanwhile.
+class NoticeWait final : public screen::ScreenHandler {
+  public:
+    ScreenResult on_key(screen::Key) override { return ScreenResult::ok; }
+    ScreenResult on_press(std::int16_t) override { return ScreenResult::ok; }
+};
+
+class MappingScreen final : public screen::ScreenHandler {
   public:
     MappingScreen(PanelContext& context, MappingTable& table, PanelSettings& settings)
         : c_(context), table_(table), mapping_(settings.mapping) {}
 
     void enter();
-    Leave step();
+    ScreenResult on_key(screen::Key code) override;
+    ScreenResult on_press(std::int16_t index) override { return activate(index); }
 
   private:
-    Leave on_code(int code);
-    Leave on_event();
-    Leave activate(std::int16_t index);
+    ScreenResult activate(std::int16_t index);
 
     void give_focus(std::int16_t control);
     void take_focus();
@@ -73,24 +81,17 @@ Button row_of(std::int16_t control) {
 void MappingScreen::enter() {
     enter_target_ = 0;
     c_.focus.item = -1;
-    c_.focus.previous = -1;
+    c_.focus.previous_item = -1;
     draw_panel_screen(c_, table_.screen());
     draw_all_cells(Cell::current);
     focused_ = 0;
     give_focus(0);
     entry_copy_ = mapping_;
-    c_.pointer.enter_screen();
+    c_.pointer.screen_entered();
 }
 
-Leave MappingScreen::step() {
-    if (const int code = poll_code(c_.keys); code != no_code)
-        if (const Leave leave = on_code(code); leave != Leave::stay)
-            return leave;
-    return on_event();
-}
-
-Leave MappingScreen::on_code(int code) {
-    Leave leave = Leave::stay;
+ScreenResult MappingScreen::on_key(screen::Key code) {
+    ScreenResult leave = ScreenResult::stay;
     switch (code) {
         case code::enter:
         case code::space:
@@ -106,24 +107,11 @@ Leave MappingScreen::on_code(int code) {
             break;
         case code::esc:
             mapping_ = entry_copy_;
-            return Leave::cancel;
+            return ScreenResult::cancel;
         default:
             break;
     }
     edit_row(code);
-    return leave;
-}
-
-Leave MappingScreen::on_event() {
-    const std::optional<DriverEvent> event = c_.pointer.next();
-    if (!event)
-        return Leave::stay;
-    c_.mouse.x = event->x;
-    c_.mouse.y = event->y;
-    Leave leave = Leave::stay;
-    if (event->left_pressed())
-        leave = activate(item_at(c_, event->x, event->y));
-    follow_event(c_, *event);
     return leave;
 }
 
@@ -139,9 +127,9 @@ void MappingScreen::edit_row(int code) {
     draw_cell(row_of(focused_), Cell::current_focused);
 }
 
-Leave MappingScreen::activate(std::int16_t index) {
+ScreenResult MappingScreen::activate(std::int16_t index) {
     if (index < 0)
-        return Leave::stay;
+        return ScreenResult::stay;
     const bool cell = index >= index_of(MappingItem::first_cell);
     const std::int16_t control =
         cell ? static_cast<std::int16_t>((index - index_of(MappingItem::first_cell)) / 4)
@@ -149,14 +137,15 @@ Leave MappingScreen::activate(std::int16_t index) {
     move_focus(control);
     switch (static_cast<MappingItem>(index)) {
         case MappingItem::ok:
-            c_.pointer.next();  // a waiting event is dropped: the notice waits for a new one
-            return check_unique_numbers() ? Leave::ok : Leave::stay;
+            c_.pointer.next_step(
+                c_.mouse);  // a waiting event is dropped: the notice waits for a new one
+            return check_unique_numbers() ? ScreenResult::ok : ScreenResult::stay;
         case MappingItem::cancel:
             set_mapping(entry_copy_, control);
-            return Leave::cancel;
+            return ScreenResult::cancel;
         case MappingItem::defaults:
             set_mapping(default_mapping, control);
-            return Leave::stay;
+            return ScreenResult::stay;
         default:
             break;
     }
@@ -167,7 +156,7 @@ Leave MappingScreen::activate(std::int16_t index) {
         mapping_.numbers[index_of(row)] = column;
         draw_cell(row, Cell::current_focused);
     }
-    return Leave::stay;
+    return ScreenResult::stay;
 }
 
 // Cancel and Default: the cells redrawn around the new mapping, the focus on
@@ -248,15 +237,8 @@ void MappingScreen::show_duplicate_notice() {
         bgi::outtextxy(box.x2 - 20 - bgi::textwidth(last_line), box.y1 + 58, last_line);
         set_normal_text_size();
     }
-    for (;;) {
-        if (poll_code(c_.keys) != no_code)
-            break;
-        if (const std::optional<DriverEvent> event = c_.pointer.next()) {
-            if (event->left_pressed())
-                break;
-            follow_event(c_, *event);
-        }
-    }
+    NoticeWait wait;
+    screen::run_screen(c_, wait);
     fill_item(c_.cursor, box, 0, bgi::BLUE, bgi::BLUE);
 }
 
@@ -265,9 +247,7 @@ void MappingScreen::show_duplicate_notice() {
 void run_mapping_screen(PanelContext& context, MappingTable& table, PanelSettings& settings) {
     MappingScreen screen(context, table, settings);
     screen.enter();
-    Leave leave = Leave::stay;
-    while (leave == Leave::stay) leave = screen.step();
-    if (leave != Leave::ok)
+    if (screen::run_screen(context, screen) != ScreenResult::ok)
         return;
     for (std::uint16_t button = 0; button < button_count; ++button)
         device::set_button_bit(button,

@@ -75,7 +75,7 @@ TEST_F(MainScreen, TaskItemsComeBackToAFreshMainScreen) {
     script.then([&] {
         EXPECT_EQ(focus.screen, &tables.main.screen());
         EXPECT_EQ(focus.item, 0);
-        EXPECT_EQ(focus.previous, -1);
+        EXPECT_EQ(focus.previous_item, -1);
         EXPECT_TRUE(outlined(tables.main.screen().items[0], bgi::WHITE, 2));
         EXPECT_TRUE(outlined(tables.main.screen().items[2], bgi::BLUE, 2));
     });

@@ -6,6 +6,8 @@
 
 #include "panel/main_table.h"
 #include "panel_rig.h"
+#include "screen/focus.h"
+#include "screen/loop.h"
 
 namespace panel_test {
 namespace {
@@ -121,18 +123,18 @@ TEST_F(PanelDrawing, ArrowPointsStandSixPixelsInside) {
 TEST_F(PanelDrawing, RefreshFocusMovesTheRing) {
     panel::draw_panel_screen(context, tables.main.screen());
     const PanelItem* items = tables.main.screen().items;
-    panel::set_focus(focus, 0);
+    screen::set_focus(focus, 0);
     panel::refresh_focus(context);
     EXPECT_TRUE(outlined(items[0], bgi::WHITE, 2));
-    panel::set_focus(focus, 4);
-    EXPECT_EQ(focus.previous, 0);
+    screen::set_focus(focus, 4);
+    EXPECT_EQ(focus.previous_item, 0);
     panel::refresh_focus(context);
     EXPECT_TRUE(outlined(items[0], bgi::BLUE, 2));
     EXPECT_TRUE(outlined(items[0], bgi::LIGHTGRAY));
     EXPECT_TRUE(outlined(items[4], bgi::WHITE, 2));
     // Nothing changes when previous and focused are the same.
     panel::item_at_rest(cursor, items[4]);
-    panel::set_focus(focus, 4);
+    screen::set_focus(focus, 4);
     panel::refresh_focus(context);
     EXPECT_TRUE(outlined(items[4], bgi::LIGHTGRAY));
 }
@@ -144,20 +146,25 @@ TEST_F(PanelDrawing, ScreensDropExtendedEventsAndTheFirstOrdinaryOne) {
     script.event(panel::mouse_event::moved, 4, 4);
     std::vector<int> seen;
     for (int i = 0; i < 4; ++i)
-        if (auto event = pointer.next())
-            seen.push_back(event->x);
+        if (auto event = pointer.next_step(mouse))
+            seen.push_back(event->reading.x);
     EXPECT_EQ(seen, std::vector<int>{4});
-    pointer.enter_screen();
+    pointer.screen_entered();
     script.event(panel::mouse_event::left_pressed, 5, 5);
     script.event(panel::mouse_event::left_pressed, 6, 6);
-    EXPECT_FALSE(pointer.next());
-    const auto event = pointer.next();
+    EXPECT_FALSE(pointer.next_step(mouse));
+    const auto event = pointer.next_step(mouse);
     ASSERT_TRUE(event);
     EXPECT_TRUE(event->left_pressed());
-    EXPECT_EQ(event->x, 6);
-    EXPECT_FALSE(pointer.next());  // none waiting
+    EXPECT_EQ(event->reading.x, 6);
+    EXPECT_FALSE(pointer.next_step(mouse));  // none waiting
 
-    panel::follow_event(context, *event);
+    // In the screen loop, an event's position becomes the mouse and the cursor moves there.
+    pointer.screen_entered();
+    script.event(panel::mouse_event::moved, 1, 1);  // dropped
+    script.event(panel::mouse_event::left_pressed, 6, 6);
+    EXPECT_FALSE(screen::follow_pointer(context));
+    ASSERT_TRUE(screen::follow_pointer(context));
     EXPECT_EQ(mouse.x, 6);
     EXPECT_EQ(cursor.drawn_x(), 6);
 }

@@ -31,7 +31,7 @@ class Script final : public screen_test::ScriptedSteps<panel::DriverEvent>,
         for (const char* c = letters; *c != '\0'; ++c) keys({*c});
     }
     void event(std::uint16_t events, std::int16_t x, std::int16_t y, std::uint16_t buttons = 0) {
-        push_reading(panel::DriverEvent{events, buttons, x, y});
+        push_reading(panel::DriverEvent{{buttons, x, y}, events});
     }
     void click(std::int16_t x, std::int16_t y) {
         event(panel::mouse_event::left_pressed, x, y, 1);
@@ -85,7 +85,7 @@ class PanelRig : public ::testing::Test {
     screen::SoftwareCursor cursor{mouse};
     Script script;
     panel::PanelPointer pointer{script};
-    panel::PanelContext context{focus, mouse, cursor, script, pointer};
+    panel::PanelContext context = panel::panel_context(focus, mouse, cursor, script, pointer);
 };
 
 }  // namespace panel_test
