@@ -37,7 +37,8 @@ std::uint16_t get_spinner_sensitivity();
 void set_button_bit(std::uint16_t button, std::uint16_t bit);
 std::uint16_t get_button_bit(std::uint16_t button);
 // Function 3: the pointer's buttons (0x01 left, 0x02 right) and position in
-// screen pixels. All zero when no driver answers.
+// screen pixels. All zero when no driver answers. The one pointer reading of
+// the system: the screen toolkit's pointer sources give it too.
 struct MouseReading {
     std::uint16_t buttons = 0;
     std::int16_t x = 0, y = 0;

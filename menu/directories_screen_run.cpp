@@ -11,6 +11,7 @@
 #include "screen/graphics.h"
 #include "screen/hit_test.h"
 #include "screen/loop.h"
+#include "screen/tab_order.h"
 
 namespace menu {
 namespace {
@@ -162,13 +163,8 @@ class DirectoriesRun final : public screen::FieldEndings {
     }
 
     ScreenResult move_focus(int delta) {
-        const std::int16_t label = context_.focus.label;
-        std::int16_t n = 0;
-        if (delta > 0)
-            n = static_cast<std::int16_t>((label + 1) % tab_order_size);
-        else
-            n = static_cast<std::int16_t>(label <= 0 ? tab_order_size - 1 : label - 1);
-        screen::set_focus(context_.focus, n);
+        screen::set_focus(context_.focus,
+                          screen::tab_step(context_.focus.label, delta, tab_order_size));
         screen::refresh_focus(context_);
         return ScreenResult::stay;
     }

@@ -11,6 +11,7 @@
 #include "screen/draw.h"
 #include "screen/fill_box.h"
 #include "screen/keys.h"
+#include "screen/tab_order.h"
 
 namespace menu {
 namespace {
@@ -162,7 +163,7 @@ class DoomHatGrid final : public HatGrid {
     }
 
     void change_column(std::int16_t delta) {
-        column_ = wrapped(column_, delta, column_count);
+        column_ = screen::tab_step(column_, delta, column_count);
         highlight(column_);
     }
 

@@ -6,6 +6,7 @@
 #include "screen/draw.h"
 #include "screen/focus.h"
 #include "screen/loop.h"
+#include "screen/tab_order.h"
 
 namespace menu {
 namespace {
@@ -63,9 +64,8 @@ class MainMenu final : public screen::ScreenHandler {
 
   private:
     void move_focus(int d) {
-        const int i = session_.context.focus.item;
-        const int n = d > 0 ? (i + 1) % item_count : (i <= 0 ? item_count - 1 : i - 1);
-        screen::set_focus(session_.context.focus, static_cast<std::int16_t>(n));
+        const std::int16_t n = screen::tab_step(session_.context.focus.item, d, item_count);
+        screen::set_focus(session_.context.focus, n);
         screen::refresh_focus(session_.context);
     }
 

@@ -9,6 +9,7 @@
 #include "screen/graphics.h"
 #include "screen/loop.h"
 #include "screen/slider.h"
+#include "screen/tab_order.h"
 #include "screen/text_field.h"
 
 namespace menu {
@@ -191,13 +192,8 @@ class SetupScreenRun final : public screen::ScreenHandler, public screen::FieldE
     }
 
     ScreenResult move_focus(int d) {
-        const int size = description_.tab_order_size;
-        int n = focus().label + d;
-        if (d > 0)
-            n %= size;
-        else if (n < 0)
-            n = size - 1;
-        screen::set_focus(focus(), static_cast<std::int16_t>(n));
+        const std::int16_t n = screen::tab_step(focus().label, d, description_.tab_order_size);
+        screen::set_focus(focus(), n);
         refresh();
         if (n == index_of(SetupItem::text_field))
             return edit();

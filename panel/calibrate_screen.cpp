@@ -10,18 +10,12 @@
 #include "panel/task_drawing.h"
 #include "panel/task_screens.h"
 #include "platform/graphics/bgi.h"
+#include "screen/loop.h"
 
 namespace panel {
 namespace {
 
 using screen::ArrowDirection;
-
-const PanelItem& item(CalibrateItem which) {
-    return calibrate_panel.items[index_of(which)];
-}
-const catalogue::TextBox& label(CalibrateBox which) {
-    return calibrate_panel.text_boxes[index_of(which)];
-}
 
 namespace striker = base::driver::striker;
 
@@ -53,18 +47,29 @@ bool changed(std::uint16_t a, std::uint16_t b, std::uint16_t bit) {
     return ((a ^ b) & bit) != 0;
 }
 
-class CalibrateScreen {
+using screen::ScreenResult;
+
+// Every way out leaves the screen alike; the loop's result is not looked at.
+constexpr ScreenResult leave = ScreenResult::ok;
+
+class CalibrateScreen final : public screen::ScreenHandler {
   public:
-    explicit CalibrateScreen(PanelContext& context) : c_(context) {}
+    CalibrateScreen(PanelContext& context, CalibrateTable& table) : c_(context), table_(table) {}
 
     void enter();
-    // One pass of the loop; false when the screen is left.
-    bool step();
+    ScreenResult on_key(screen::Key code) override;
+    // The device's reading, once a pass, between the key and the event.
+    ScreenResult on_pass() override;
+    ScreenResult on_press(std::int16_t item) override;
+    // Releasing the right button leaves, wherever the cursor is.
+    ScreenResult on_pointer(const screen::PointerStep& step) override;
 
   private:
-    bool on_code(int code);
+    const PanelItem& item(CalibrateItem which) const { return table_.item(which); }
+    const catalogue::TextBox& label(CalibrateBox which) const { return table_.text_box(which); }
+    const catalogue::TextBox* spinner_label() const { return &label(CalibrateBox::spinner_label); }
+
     void show_reading(const device::DeviceReading& reading);
-    bool on_event();
 
     void update_stick(std::int16_t pitch, std::int16_t roll);
     void draw_cross_hair(Point at, int colour);
@@ -75,6 +80,7 @@ class CalibrateScreen {
     void focus_ok();
 
     PanelContext& c_;
+    CalibrateTable& table_;
     Point centre_;
     std::optional<StickInputs> stick_;
     std::optional<Point> cross_hair_;
@@ -88,8 +94,8 @@ class CalibrateScreen {
 
 void CalibrateScreen::enter() {
     c_.focus.item = index_of(CalibrateItem::ok);
-    c_.focus.previous = -1;
-    draw_panel_screen(c_, calibrate_panel);
+    c_.focus.previous_item = -1;
+    draw_panel_screen(c_, table_.screen());
     screen::CursorHidden hidden(c_.cursor);
     for (const HatArrow& arrow : hat_arrows)
         draw_arrow(c_.cursor, item(arrow.item), arrow.direction, bgi::BLACK, bgi::BLACK);
@@ -97,7 +103,7 @@ void CalibrateScreen::enter() {
          {CalibrateItem::stick_field, CalibrateItem::spinner_gauge, CalibrateItem::throttle_gauge})
         fill_item(c_.cursor, item(gauge), 1, bgi::BLACK, bgi::BLACK);
     spinner_ = {};
-    draw_spinner_gauge(c_, item(CalibrateItem::spinner_gauge), 0, spinner_);
+    draw_spinner_gauge(c_, item(CalibrateItem::spinner_gauge), 0, spinner_, spinner_label());
 
     centre_ = centre_point(item(CalibrateItem::stick_field));
     bgi::putpixel(centre_.x, centre_.y, bgi::RED);
@@ -116,32 +122,43 @@ void CalibrateScreen::enter() {
     previous_.reset();
 
     focus_ok();
-    c_.pointer.enter_screen();
+    c_.pointer.screen_entered();
 }
 
-bool CalibrateScreen::step() {
-    if (const int code = poll_code(c_.keys); code != no_code && !on_code(code))
-        return false;
-    show_reading(device::read_device(false));
-    return on_event();
-}
-
-bool CalibrateScreen::on_code(int code) {
+ScreenResult CalibrateScreen::on_key(screen::Key code) {
     switch (code) {
         case code::enter:
         case code::space:
             if (c_.focus.item == index_of(CalibrateItem::ok))
-                return false;
+                return leave;
             focus_ok();
-            return true;
+            return ScreenResult::stay;
         case code::tab:
             focus_ok();
-            return true;
+            return ScreenResult::stay;
         case code::esc:
-            return false;
+            return leave;
         default:
-            return true;
+            return ScreenResult::stay;
     }
+}
+
+ScreenResult CalibrateScreen::on_pass() {
+    show_reading(device::read_device(false));
+    return ScreenResult::stay;
+}
+
+// OK leaves; a press anywhere else takes the focus ring from OK.
+ScreenResult CalibrateScreen::on_press(std::int16_t index) {
+    if (index == index_of(CalibrateItem::ok))
+        return leave;
+    item_unfocused(c_.cursor, item(CalibrateItem::ok));
+    c_.focus.item = -1;
+    return ScreenResult::stay;
+}
+
+ScreenResult CalibrateScreen::on_pointer(const screen::PointerStep& step) {
+    return step.right_released() ? leave : ScreenResult::stay;
 }
 
 void CalibrateScreen::focus_ok() {
@@ -157,27 +174,14 @@ void CalibrateScreen::show_reading(const device::DeviceReading& r) {
     if (differs(&R::z))
         update_throttle(r.z);
     if (differs(&R::yaw))
-        draw_spinner_gauge(c_, item(CalibrateItem::spinner_gauge), r.yaw, spinner_);
+        draw_spinner_gauge(c_, item(CalibrateItem::spinner_gauge), r.yaw, spinner_,
+                           spinner_label());
     if (differs(&R::buttons)) {
         const auto buttons = static_cast<std::uint16_t>(r.buttons);
         update_hat(buttons);
         update_buttons(buttons);
     }
     previous_ = r;
-}
-
-bool CalibrateScreen::on_event() {
-    const std::optional<DriverEvent> event = c_.pointer.next();
-    if (!event)
-        return true;
-    if (event->left_pressed()) {
-        if (item_at(c_, event->x, event->y) == index_of(CalibrateItem::ok))
-            return false;
-        item_unfocused(c_.cursor, item(CalibrateItem::ok));
-        c_.focus.item = -1;
-    }
-    follow_event(c_, *event);
-    return (event->events & mouse_event::right_released) == 0;
 }
 
 void CalibrateScreen::update_stick(std::int16_t pitch, std::int16_t roll) {
@@ -279,11 +283,10 @@ void CalibrateScreen::update_buttons(std::uint16_t buttons) {
 
 }  // namespace
 
-void run_calibrate_screen(PanelContext& context, PanelSettings&) {
-    CalibrateScreen screen(context);
+void run_calibrate_screen(PanelContext& context, CalibrateTable& table, PanelSettings&) {
+    CalibrateScreen screen(context, table);
     screen.enter();
-    while (screen.step()) {
-    }
+    screen::run_screen(context, screen);
 }
 
 }  // namespace panel

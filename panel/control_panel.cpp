@@ -54,12 +54,14 @@ std::optional<platform::dos::FileFailure> run_screens(PanelSettings& settings,
     screen::ConsoleKeys keys;
     SlotEvents slot;
     PanelPointer pointer(slot);
-    PanelContext context{focus, last_event, cursor, keys, pointer};
+    PanelContext context = panel_context(focus, last_event, cursor, keys, pointer);
     device::DriverReader device;
 
+    PanelTables tables;
+
     cursor.show_at(0, 0);
-    fit_items();
-    draw_main_screen(context);
+    fit_items(tables);
+    draw_main_screen(context, tables.main);
     settings = read_driver_settings();
     install_panel_event_handler(handler);
     // A closed window, a termination signal or a script that has run out is
@@ -67,7 +69,7 @@ std::optional<platform::dos::FileFailure> run_screens(PanelSettings& settings,
     // screen's Cancel, which gives the driver its start settings back.
     platform::input::leave_with_esc(platform::input::ScriptEnd::leaves);
     std::optional<platform::dos::FileFailure> unwritten;
-    if (run_main_screen(context, settings, device) == MainResult::ok)
+    if (run_main_screen(context, tables, settings, device) == MainResult::ok)
         unwritten = write_driver_settings(settings.mapping, settings.sensitivity);
     else
         send_start_settings(settings);

@@ -1,10 +1,6 @@
 # The control panel's records, screen tables, settings file, driver event slot
 # and start-up checks, shared by padcp and the tests.
 vs_system_library(panel_core
-  ${CMAKE_CURRENT_LIST_DIR}/main_table.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/sensitivity_table.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/calibrate_table.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/mapping_table.cpp
   ${CMAKE_CURRENT_LIST_DIR}/panel_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/fit_items.cpp
   ${CMAKE_CURRENT_LIST_DIR}/driver_settings_file.cpp

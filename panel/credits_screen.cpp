@@ -7,6 +7,7 @@
 #include "platform/graphics/bgi.h"
 #include "screen/fill_box.h"
 #include "screen/hit_test.h"
+#include "screen/loop.h"
 
 namespace panel {
 namespace {
@@ -46,7 +47,12 @@ class CreditsCursor {
     bool drawn_ = false;
 };
 
-class CreditsScreen {
+using screen::ScreenResult;
+
+// The screen's loop takes no driver events (they wait in the slot, and the
+// main screen drops the first one when it is drawn again) and ends on any
+// key, read whole, both codes of an extended one.
+class CreditsScreen final : public screen::ScreenHandler {
   public:
     CreditsScreen(PanelContext& context, device::DeviceReader& device)
         : context_(context), device_(device) {}
@@ -54,20 +60,33 @@ class CreditsScreen {
     void run() {
         PanelScreen* const remembered = context_.focus.screen;
         PanelScreen temporary = {0, items_.data(), credits_line_count, nullptr, 0};
-        context_.focus = {&temporary, -1, -1};
+        context_.focus = {&temporary, -1, -1, -1, -1};
         context_.cursor.hide();
         draw_all();
         cursor_.draw_at(319, 239);
-        device::DeviceReading last;
-        bool first = true;
-        while (!context_.keys.key_waiting()) {
-            const device::DeviceReading now = device_.read();
-            follow(now, last, first);
-            last = now;
-            first = false;
-        }
+        screen::NoPointer no_pointer;
+        PanelContext credits{context_.focus,
+                             context_.mouse,
+                             context_.cursor,
+                             context_.keys,
+                             no_pointer,
+                             context_.layouts,
+                             context_.limits,
+                             context_.message_text,
+                             screen::KeyReading::whole_keys};
+        screen::run_screen(credits, *this);
         context_.focus.screen = remembered;
-        screen::read_key(context_.keys);
+    }
+
+    ScreenResult on_key(screen::Key) override { return ScreenResult::ok; }
+    ScreenResult on_press(std::int16_t) override { return ScreenResult::stay; }
+    // The device read once a pass, and what changed since the last pass followed.
+    ScreenResult on_pass() override {
+        const device::DeviceReading now = device_.read();
+        follow(now, last_, first_);
+        last_ = now;
+        first_ = false;
+        return ScreenResult::stay;
     }
 
   private:
@@ -121,10 +140,10 @@ class CreditsScreen {
 
     void pick_line() {
         PanelFocus& focus = context_.focus;
-        focus.previous = focus.item;
+        focus.previous_item = focus.item;
         focus.item = screen::hit_test(std::span<const PanelItem>(items_), clamp16(cursor_.x()),
                                       clamp16(cursor_.y()));
-        if (focus.item >= 0 && focus.item != focus.previous)
+        if (focus.item >= 0 && focus.item != focus.previous_item)
             recolour(static_cast<std::size_t>(focus.item));
     }
 
@@ -135,6 +154,8 @@ class CreditsScreen {
     PanelContext& context_;
     device::DeviceReader& device_;
     CreditsLines lines_ = start_lines;
+    device::DeviceReading last_;
+    bool first_ = true;  // every field counts as changed
     std::array<PanelItem, credits_line_count> items_{};
     CreditsCursor cursor_;
 };

@@ -1,11 +1,7 @@
 #include "panel/fit_items.h"
 
 #include "base/words.h"
-#include "panel/calibrate_table.h"
-#include "panel/main_table.h"
-#include "panel/mapping_table.h"
 #include "panel/panel_text.h"
-#include "panel/sensitivity_table.h"
 
 namespace panel {
 
@@ -18,9 +14,9 @@ void fit_item(PanelItem& item, int width) {
     item.x1 = base::cut16(item.x1 + half);
 }
 
-void fit_items(const CaptionWidth& caption_width) {
-    for (PanelScreen* screen :
-         {&main_panel, &sensitivity_panel, &calibrate_panel, &mapping_panel}) {
+void fit_items(PanelTables& tables, const CaptionWidth& caption_width) {
+    for (PanelScreen* screen : {&tables.main.screen(), &tables.sensitivity.screen(),
+                                &tables.calibrate.screen(), &tables.mapping.screen()}) {
         for (std::uint16_t i = 0; i < screen->item_count; ++i) {
             PanelItem& item = screen->items[i];
             fit_item(item, caption_width(item.caption));
@@ -28,8 +24,8 @@ void fit_items(const CaptionWidth& caption_width) {
     }
 }
 
-void fit_items() {
-    fit_items(normal_caption_width);
+void fit_items(PanelTables& tables) {
+    fit_items(tables, normal_caption_width);
 }
 
 }  // namespace panel

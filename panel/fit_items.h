@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "panel/panel_records.h"
+#include "panel/panel_tables.h"
 
 namespace panel {
 
@@ -18,10 +19,11 @@ using CaptionWidth = std::function<int(std::uint16_t caption)>;
 // is odd); a wide enough item stays as it is.
 void fit_item(PanelItem& item, int width);
 
-// Runs once at start-up over the items of the four screens, in the order
-// main, sensitivity, calibrate, mapping; afterwards the tables are only read.
-void fit_items(const CaptionWidth& caption_width);
+// Runs once at start-up over the items of the four screens' working copies,
+// in the order main, sensitivity, calibrate, mapping; afterwards the tables
+// are only read.
+void fit_items(PanelTables& tables, const CaptionWidth& caption_width);
 // The same with the captions measured at the normal text size.
-void fit_items();
+void fit_items(PanelTables& tables);
 
 }  // namespace panel

@@ -2,35 +2,26 @@
 #include "panel/main_screen.h"
 
 #include <optional>
-#include <span>
 
 #include "panel/credits_screen.h"
-#include "panel/main_table.h"
 #include "panel/panel_text.h"
 #include "panel/task_screens.h"
-#include "screen/hit_test.h"
+#include "screen/focus.h"
+#include "screen/loop.h"
+#include "screen/tab_order.h"
 
 namespace panel {
 namespace {
 
-class MainScreen {
+using screen::ScreenResult;
+
+class MainScreen final : public screen::ScreenHandler {
   public:
-    MainScreen(PanelContext& context, PanelSettings& settings, device::DeviceReader& device)
-        : context_(context), settings_(settings), device_(device) {}
+    MainScreen(PanelContext& context, PanelTables& tables, PanelSettings& settings,
+               device::DeviceReader& device)
+        : context_(context), tables_(tables), settings_(settings), device_(device) {}
 
-    MainResult run() {
-        for (;;) {
-            if (context_.keys.key_waiting())
-                if (const std::optional<MainResult> result = on_code(context_.keys.read_code()))
-                    return *result;
-            if (const std::optional<DriverEvent> event = context_.pointer.next())
-                if (const std::optional<MainResult> result = on_event(*event))
-                    return *result;
-        }
-    }
-
-  private:
-    std::optional<MainResult> on_code(int code) {
+    ScreenResult on_key(screen::Key code) override {
         PanelFocus& focus = context_.focus;
         switch (code) {
             case code::enter:
@@ -38,63 +29,56 @@ class MainScreen {
                 return activate(focus.item);
             case code::tab:
             case code::down:
-                set_focus(focus, static_cast<std::int16_t>((focus.item + 1) % main_item_count));
+                screen::set_focus(focus, screen::tab_next(focus.item, main_item_count));
                 refresh_focus(context_);
-                return std::nullopt;
+                return ScreenResult::stay;
             case code::shift_tab:
             case code::up:
-                set_focus(focus, static_cast<std::int16_t>(focus.item > 0 ? focus.item - 1
-                                                                          : main_item_count - 1));
+                screen::set_focus(focus, screen::tab_previous(focus.item, main_item_count));
                 refresh_focus(context_);
-                return std::nullopt;
+                return ScreenResult::stay;
             case code::esc:
-                return MainResult::cancel;
+                return ScreenResult::cancel;
             default:
                 break;
         }
         if (sequence_.typed(code)) {
             credits_screen(context_, device_);
-            draw_main_screen(context_);
+            draw_main_screen(context_, tables_.main);
         }
-        return std::nullopt;
+        return ScreenResult::stay;
     }
 
-    std::optional<MainResult> on_event(const DriverEvent& event) {
-        context_.mouse.x = event.x;
-        context_.mouse.y = event.y;
-        std::optional<MainResult> result;
-        if (event.left_pressed()) {
-            const std::span<const PanelItem> items(main_panel.items, main_panel.item_count);
-            result = activate(screen::hit_test(items, event.x, event.y));
-        }
-        context_.cursor.move(event.x, event.y);
-        return result;
-    }
+    ScreenResult on_press(std::int16_t item) override { return activate(item); }
 
-    std::optional<MainResult> activate(std::int16_t item) {
+  private:
+    ScreenResult activate(std::int16_t item) {
         if (item < 0)
-            return std::nullopt;
+            return ScreenResult::stay;
         refresh_focus(context_);
         switch (static_cast<MainItem>(item)) {
             case MainItem::calibrate:
-                run_calibrate_screen(context_, settings_);
+                run_calibrate_screen(context_, tables_.calibrate, settings_);
                 break;
             case MainItem::sensitivity:
-                run_sensitivity_screen(context_, settings_);
+                run_sensitivity_screen(context_, tables_.sensitivity, settings_);
                 break;
             case MainItem::mapping:
-                run_mapping_screen(context_, settings_);
+                run_mapping_screen(context_, tables_.mapping, settings_);
                 break;
             case MainItem::ok:
-                return MainResult::ok;
+                return ScreenResult::ok;
             case MainItem::cancel:
-                return MainResult::cancel;
+                return ScreenResult::cancel;
+            case MainItem::count:
+                return ScreenResult::stay;
         }
-        draw_main_screen(context_);
-        return std::nullopt;
+        draw_main_screen(context_, tables_.main);
+        return ScreenResult::stay;
     }
 
     PanelContext& context_;
+    PanelTables& tables_;
     PanelSettings& settings_;
     device::DeviceReader& device_;
     HiddenSequence sequence_;
@@ -115,18 +99,20 @@ bool HiddenSequence::typed(int code) {
     return true;
 }
 
-void draw_main_screen(PanelContext& context) {
+void draw_main_screen(PanelContext& context, MainTable& table) {
     set_normal_text_size();
-    draw_panel_screen(context, main_panel);
-    item_focused(context.cursor, main_panel.items[index_of(MainItem::calibrate)]);
-    context.focus.previous = -1;
+    draw_panel_screen(context, table.screen());
+    item_focused(context.cursor, table.item(MainItem::calibrate));
+    context.focus.previous_item = -1;
     context.focus.item = 0;
-    context.pointer.enter_screen();
+    context.pointer.screen_entered();
 }
 
-MainResult run_main_screen(PanelContext& context, PanelSettings& settings,
+MainResult run_main_screen(PanelContext& context, PanelTables& tables, PanelSettings& settings,
                            device::DeviceReader& device) {
-    return MainScreen(context, settings, device).run();
+    MainScreen main(context, tables, settings, device);
+    return screen::run_screen(context, main) == ScreenResult::ok ? MainResult::ok
+                                                                 : MainResult::cancel;
 }
 
 }  // namespace panel

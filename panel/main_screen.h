@@ -7,6 +7,7 @@
 #include "device/driver.h"
 #include "panel/panel_draw.h"
 #include "panel/panel_records.h"
+#include "panel/panel_tables.h"
 
 namespace panel {
 
@@ -28,12 +29,12 @@ class HiddenSequence {
 
 // The main screen at the normal size with the focus ring on "Calibrate and
 // Test"; the next event is dropped.
-void draw_main_screen(PanelContext& context);
+void draw_main_screen(PanelContext& context, MainTable& table);
 
 // Runs the drawn main screen until OK, Cancel or Esc, drawing it again after
 // every task or credits screen. The task screens work on `settings`; the
 // credits screen reads `device`.
-MainResult run_main_screen(PanelContext& context, PanelSettings& settings,
+MainResult run_main_screen(PanelContext& context, PanelTables& tables, PanelSettings& settings,
                            device::DeviceReader& device);
 
 }  // namespace panel

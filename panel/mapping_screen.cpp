@@ -9,6 +9,8 @@
 #include "panel/task_drawing.h"
 #include "panel/task_screens.h"
 #include "platform/graphics/bgi.h"
+#include "screen/loop.h"
+#include "screen/tab_order.h"
 
 namespace panel {
 namespace {
@@ -18,24 +20,27 @@ constexpr std::int16_t row_controls = button_count;
 constexpr std::int16_t control_count = row_controls + 3;
 constexpr std::int16_t ok_control = row_controls;
 
-enum class Leave { stay, ok, cancel };
+using screen::ScreenResult;
 
-PanelItem& item(std::uint16_t index) {
-    return mapping_panel.items[index];
-}
-
-class MappingScreen {
+// The notice stays until a key (which it consumes) or a left press; the
+// cursor follows the events meanwhile.
+class NoticeWait final : public screen::ScreenHandler {
   public:
-    MappingScreen(PanelContext& context, PanelSettings& settings)
-        : c_(context), mapping_(settings.mapping) {}
+    ScreenResult on_key(screen::Key) override { return ScreenResult::ok; }
+    ScreenResult on_press(std::int16_t) override { return ScreenResult::ok; }
+};
+
+class MappingScreen final : public screen::ScreenHandler {
+  public:
+    MappingScreen(PanelContext& context, MappingTable& table, PanelSettings& settings)
+        : c_(context), table_(table), mapping_(settings.mapping) {}
 
     void enter();
-    Leave step();
+    ScreenResult on_key(screen::Key code) override;
+    ScreenResult on_press(std::int16_t index) override { return activate(index); }
 
   private:
-    Leave on_code(int code);
-    Leave on_event();
-    Leave activate(std::int16_t index);
+    ScreenResult activate(std::int16_t index);
 
     void give_focus(std::int16_t control);
     void take_focus();
@@ -53,7 +58,13 @@ class MappingScreen {
     bool check_unique_numbers();
     void show_duplicate_notice();
 
+    const PanelItem& item(std::uint16_t index) const { return table_.item(index); }
+    const catalogue::TextBox& row_label(std::int16_t control) const {
+        return table_.text_box(static_cast<std::uint16_t>(control));
+    }
+
     PanelContext& c_;
+    MappingTable& table_;
     ButtonMapping& mapping_;
     ButtonMapping entry_copy_;
     std::int16_t focused_ = 0;
@@ -70,24 +81,17 @@ Button row_of(std::int16_t control) {
 void MappingScreen::enter() {
     enter_target_ = 0;
     c_.focus.item = -1;
-    c_.focus.previous = -1;
-    draw_panel_screen(c_, mapping_panel);
+    c_.focus.previous_item = -1;
+    draw_panel_screen(c_, table_.screen());
     draw_all_cells(Cell::current);
     focused_ = 0;
     give_focus(0);
     entry_copy_ = mapping_;
-    c_.pointer.enter_screen();
+    c_.pointer.screen_entered();
 }
 
-Leave MappingScreen::step() {
-    if (const int code = poll_code(c_.keys); code != no_code)
-        if (const Leave leave = on_code(code); leave != Leave::stay)
-            return leave;
-    return on_event();
-}
-
-Leave MappingScreen::on_code(int code) {
-    Leave leave = Leave::stay;
+ScreenResult MappingScreen::on_key(screen::Key code) {
+    ScreenResult leave = ScreenResult::stay;
     switch (code) {
         case code::enter:
         case code::space:
@@ -95,32 +99,19 @@ Leave MappingScreen::on_code(int code) {
             break;
         case code::tab:
         case code::down:
-            move_focus(static_cast<std::int16_t>((focused_ + 1) % control_count));
+            move_focus(screen::tab_next(focused_, control_count));
             break;
         case code::shift_tab:
         case code::up:
-            move_focus(focused_ == 0 ? control_count - 1 : focused_ - 1);
+            move_focus(screen::tab_previous(focused_, control_count));
             break;
         case code::esc:
             mapping_ = entry_copy_;
-            return Leave::cancel;
+            return ScreenResult::cancel;
         default:
             break;
     }
     edit_row(code);
-    return leave;
-}
-
-Leave MappingScreen::on_event() {
-    const std::optional<DriverEvent> event = c_.pointer.next();
-    if (!event)
-        return Leave::stay;
-    c_.mouse.x = event->x;
-    c_.mouse.y = event->y;
-    Leave leave = Leave::stay;
-    if (event->left_pressed())
-        leave = activate(item_at(c_, event->x, event->y));
-    follow_event(c_, *event);
     return leave;
 }
 
@@ -136,9 +127,9 @@ void MappingScreen::edit_row(int code) {
     draw_cell(row_of(focused_), Cell::current_focused);
 }
 
-Leave MappingScreen::activate(std::int16_t index) {
+ScreenResult MappingScreen::activate(std::int16_t index) {
     if (index < 0)
-        return Leave::stay;
+        return ScreenResult::stay;
     const bool cell = index >= index_of(MappingItem::first_cell);
     const std::int16_t control =
         cell ? static_cast<std::int16_t>((index - index_of(MappingItem::first_cell)) / 4)
@@ -146,14 +137,15 @@ Leave MappingScreen::activate(std::int16_t index) {
     move_focus(control);
     switch (static_cast<MappingItem>(index)) {
         case MappingItem::ok:
-            c_.pointer.next();  // a waiting event is dropped: the notice waits for a new one
-            return check_unique_numbers() ? Leave::ok : Leave::stay;
+            c_.pointer.next_step(
+                c_.mouse);  // a waiting event is dropped: the notice waits for a new one
+            return check_unique_numbers() ? ScreenResult::ok : ScreenResult::stay;
         case MappingItem::cancel:
             set_mapping(entry_copy_, control);
-            return Leave::cancel;
+            return ScreenResult::cancel;
         case MappingItem::defaults:
             set_mapping(default_mapping, control);
-            return Leave::stay;
+            return ScreenResult::stay;
         default:
             break;
     }
@@ -164,7 +156,7 @@ Leave MappingScreen::activate(std::int16_t index) {
         mapping_.numbers[index_of(row)] = column;
         draw_cell(row, Cell::current_focused);
     }
-    return Leave::stay;
+    return ScreenResult::stay;
 }
 
 // Cancel and Default: the cells redrawn around the new mapping, the focus on
@@ -179,7 +171,7 @@ void MappingScreen::set_mapping(const ButtonMapping& mapping, std::int16_t contr
 void MappingScreen::give_focus(std::int16_t control) {
     focused_ = control;
     if (is_row(control)) {
-        draw_text_box(c_, mapping_panel.text_boxes[static_cast<std::size_t>(control)], true);
+        draw_text_box(c_, row_label(control), true);
         draw_cell(row_of(control), Cell::current_focused);
         return;
     }
@@ -189,7 +181,7 @@ void MappingScreen::give_focus(std::int16_t control) {
 
 void MappingScreen::take_focus() {
     if (is_row(focused_)) {
-        draw_text_box(c_, mapping_panel.text_boxes[static_cast<std::size_t>(focused_)], false);
+        draw_text_box(c_, row_label(focused_), false);
         draw_cell(row_of(focused_), Cell::current);
         return;
     }
@@ -245,26 +237,17 @@ void MappingScreen::show_duplicate_notice() {
         bgi::outtextxy(box.x2 - 20 - bgi::textwidth(last_line), box.y1 + 58, last_line);
         set_normal_text_size();
     }
-    for (;;) {
-        if (poll_code(c_.keys) != no_code)
-            break;
-        if (const std::optional<DriverEvent> event = c_.pointer.next()) {
-            if (event->left_pressed())
-                break;
-            follow_event(c_, *event);
-        }
-    }
+    NoticeWait wait;
+    screen::run_screen(c_, wait);
     fill_item(c_.cursor, box, 0, bgi::BLUE, bgi::BLUE);
 }
 
 }  // namespace
 
-void run_mapping_screen(PanelContext& context, PanelSettings& settings) {
-    MappingScreen screen(context, settings);
+void run_mapping_screen(PanelContext& context, MappingTable& table, PanelSettings& settings) {
+    MappingScreen screen(context, table, settings);
     screen.enter();
-    Leave leave = Leave::stay;
-    while (leave == Leave::stay) leave = screen.step();
-    if (leave != Leave::ok)
+    if (screen::run_screen(context, screen) != ScreenResult::ok)
         return;
     for (std::uint16_t button = 0; button < button_count; ++button)
         device::set_button_bit(button,

@@ -45,39 +45,28 @@ void draw_title(std::uint16_t title) {
 
 }  // namespace
 
-void set_focus(PanelFocus& focus, std::int16_t index) {
-    focus.previous = focus.item;
-    focus.item = index;
-}
-
-bool DriverEvent::extended() const {
-    return (events & device::extended_event_bits) != 0;
+bool extended(const DriverEvent& event) {
+    return (event.events & device::extended_event_bits) != 0;
 }
 
 std::optional<DriverEvent> SlotEvents::take() {
     const PendingEvent* slot = waiting_event();
     if (slot == nullptr)
         return std::nullopt;
-    const DriverEvent event{slot->events, slot->buttons, slot->x, slot->y};
+    const DriverEvent event{{slot->buttons, slot->x, slot->y}, slot->events};
     clear_pending_event();
     return event;
 }
 
-std::optional<DriverEvent> PanelPointer::next() {
+std::optional<screen::PointerStep> PanelPointer::next_step(const screen::MouseState&) {
     const std::optional<DriverEvent> event = source_.take();
-    if (!event || event->extended())
+    if (!event || extended(*event))
         return std::nullopt;
     if (first_to_drop_) {
         first_to_drop_ = false;
         return std::nullopt;
     }
     return event;
-}
-
-void follow_event(PanelContext& context, const DriverEvent& event) {
-    context.mouse.x = event.x;
-    context.mouse.y = event.y;
-    context.cursor.move(event.x, event.y);
 }
 
 void draw_panel_screen(PanelContext& context, PanelScreen& s) {
@@ -143,14 +132,14 @@ void fill_item(SoftwareCursor& cursor, const PanelItem& item, std::int16_t inset
 
 void refresh_focus(PanelContext& context) {
     const PanelFocus& focus = context.focus;
-    if (focus.screen == nullptr || focus.previous == focus.item)
+    if (focus.screen == nullptr || focus.previous_item == focus.item)
         return;
     CursorHidden hidden(context.cursor);
     const auto valid = [&](std::int16_t index) {
         return index >= 0 && index < focus.screen->item_count;
     };
-    if (valid(focus.previous))
-        item_unfocused(context.cursor, focus.screen->items[focus.previous]);
+    if (valid(focus.previous_item))
+        item_unfocused(context.cursor, focus.screen->items[focus.previous_item]);
     if (valid(focus.item))
         item_focused(context.cursor, focus.screen->items[focus.item]);
 }

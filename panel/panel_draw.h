@@ -1,7 +1,9 @@
-// The control panel's drawing and input layer on top of screen/: what its
-// screens share (the focus, the last event position and its cursor, the keys,
-// the driver's events), whole-screen drawing, the four drawing states of an
-// item, filled items, the focus refresh and the panel's arrows.
+// The control panel's drawing and input layer on top of screen/: its
+// screens run in the toolkit's loop with the toolkit's focus and context
+// over PanelScreen, keys read code by code, and the driver's events as the
+// loop's pointer steps (PanelPointer); whole-screen drawing, the four
+// drawing states of an item, filled items, the focus refresh and the panel's
+// arrows.
 //
 // Every drawing operation hides the software cursor while it draws and shows
 // it again afterwards at the last event position.
@@ -9,12 +11,15 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "base/driver_protocol.h"
 #include "panel/panel_records.h"
+#include "screen/context.h"
 #include "screen/cursor.h"
 #include "screen/fill_box.h"
 #include "screen/keys.h"
+#include "screen/pointer.h"
 #include "screen/screen_records.h"
 
 namespace panel {
@@ -23,15 +28,15 @@ namespace panel {
 constexpr std::int16_t panel_maxx = 639;
 constexpr std::int16_t panel_maxy = 479;
 
-// One per program. -1: none.
-struct PanelFocus {
-    PanelScreen* screen = nullptr;
-    std::int16_t item = -1;
-    std::int16_t previous = -1;
-};
+// The toolkit's focus over the panel's screens (labels stay -1), and its
+// context: the last event position is the mouse, where the cursor is shown.
+using PanelFocus = screen::Focus<PanelScreen>;
+using PanelContext = screen::BasicContext<PanelScreen>;
 
-// previous := focused, focused := index; no drawing (see refresh_focus).
-void set_focus(PanelFocus& focus, std::int16_t index);
+// Every item of a panel screen takes part in hit testing.
+inline std::span<const PanelItem> hit_items(const PanelScreen& s) {
+    return {s.items, s.item_count};
+}
 
 // Event bits of the driver's function-12 events.
 namespace mouse_event = base::driver::mouse_event;
@@ -51,15 +56,12 @@ constexpr int right = 77;
 constexpr int down = 80;
 }  // namespace code
 
-// One event as the driver's handler stored it in the pending-event slot.
-struct DriverEvent {
-    std::uint16_t events = 0;
-    std::uint16_t buttons = 0;
-    std::int16_t x = 0, y = 0;
+// One event as the driver's handler stored it in the pending-event slot:
+// its buttons and position, and its event bits.
+using DriverEvent = screen::PointerStep;
 
-    bool extended() const;  // bits 0xFF80: carries a device record
-    bool left_pressed() const { return (events & mouse_event::left_pressed) != 0; }
-};
+// Bits 0xFF80: the event carries a device record.
+bool extended(const DriverEvent& event);
 
 // Where events come from: the pending-event slot, a script in tests.
 class EventSource {
@@ -76,33 +78,37 @@ class SlotEvents final : public EventSource {
     std::optional<DriverEvent> take() override;
 };
 
-// The events a screen acts on. Extended events are dropped, and so is the
-// first ordinary event after a screen is entered: a screen calls
-// enter_screen when it starts (and when it comes back to itself from another
-// screen).
-class PanelPointer {
+// The adapter between the driver's events and the toolkit's loop: the
+// events a screen acts on, as pointer steps. Extended events are dropped,
+// and so is the first ordinary event after a screen is entered: a screen
+// calls screen_entered when it starts (and when it comes back to itself
+// from another screen).
+class PanelPointer final : public screen::PointerSource {
   public:
     explicit PanelPointer(EventSource& source) : source_(source) {}
-    void enter_screen() { first_to_drop_ = true; }
+    void screen_entered() override { first_to_drop_ = true; }
     // Takes the waiting event, if any; gives it only when the screen acts on it.
-    std::optional<DriverEvent> next();
+    std::optional<screen::PointerStep> next_step(const screen::MouseState& last) override;
 
   private:
     EventSource& source_;
     bool first_to_drop_ = true;
 };
 
-// What the drawing and input operations of the panel's screens share.
-struct PanelContext {
-    PanelFocus& focus;
-    screen::MouseState& mouse;  // x, y: the last event position, where the cursor is shown
-    screen::SoftwareCursor& cursor;
-    screen::KeySource& keys;  // one code at a time: the panel compares codes as typed
-    PanelPointer& pointer;
-};
-
-// The event's position becomes the last event position and the cursor moves there.
-void follow_event(PanelContext& context, const DriverEvent& event);
+// The panel's context: 640x480, keys compared code by code.
+inline PanelContext panel_context(PanelFocus& focus, screen::MouseState& last_event,
+                                  screen::SoftwareCursor& cursor, screen::KeySource& keys,
+                                  screen::PointerSource& pointer) {
+    return {focus,
+            last_event,
+            cursor,
+            keys,
+            pointer,
+            nullptr,
+            {panel_maxx, panel_maxy},
+            screen::default_message_lookup(),
+            screen::KeyReading::codes_as_typed};
+}
 
 // Clears the screen to BLUE, draws the title bar and frame with the title
 // message in WHITE, the text boxes and the items at rest at the normal text
@@ -134,7 +140,7 @@ void fill_item(screen::SoftwareCursor& cursor, const PanelItem& item, std::int16
                int outline);
 
 // When the previous and focused items differ: the previous one unfocused and
-// the focused one focused (each unless -1). Callers set_focus first.
+// the focused one focused (each unless -1). Callers screen::set_focus first.
 void refresh_focus(PanelContext& context);
 
 // The panel's arrows stand 6 pixels inside their item.

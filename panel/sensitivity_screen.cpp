@@ -8,32 +8,41 @@
 #include "panel/task_drawing.h"
 #include "panel/task_screens.h"
 #include "platform/graphics/bgi.h"
+#include "screen/focus.h"
+#include "screen/loop.h"
+#include "screen/tab_order.h"
 
 namespace panel {
 namespace {
 
 using screen::ArrowDirection;
 
-const PanelItem& item(SensitivityItem which) {
-    return sensitivity_panel.items[index_of(which)];
-}
-
 // OK, Cancel and Default take the focus.
 constexpr std::int16_t focus_count = 3;
 constexpr std::int16_t sensitivity_step = 10;
 
-class SensitivityScreen {
+using screen::ScreenResult;
+
+// OK, Cancel and Esc leave alike; the loop's result is not looked at.
+constexpr ScreenResult leave = ScreenResult::ok;
+
+class SensitivityScreen final : public screen::ScreenHandler {
   public:
-    SensitivityScreen(PanelContext& context, PanelSettings& settings)
-        : c_(context), settings_(settings) {}
+    SensitivityScreen(PanelContext& context, SensitivityTable& table, PanelSettings& settings)
+        : c_(context), table_(table), settings_(settings) {}
 
     void enter();
-    bool step();  // false when the screen is left
+    ScreenResult on_key(screen::Key code) override;
+    // The spinner on the test gauge, once a pass.
+    ScreenResult on_pass() override;
+    ScreenResult on_press(std::int16_t index) override { return activate(index); }
+    // A left release draws the pressed arrows released.
+    ScreenResult on_pointer(const screen::PointerStep& step) override;
 
   private:
-    bool on_code(int code);
-    bool on_event();
-    bool activate(std::int16_t index);
+    const PanelItem& item(SensitivityItem which) const { return table_.item(which); }
+
+    ScreenResult activate(std::int16_t index);
     void move_focus(std::int16_t index);
 
     void step_sensitivity(int delta);
@@ -43,6 +52,7 @@ class SensitivityScreen {
     void release_arrows();
 
     PanelContext& c_;
+    SensitivityTable& table_;
     PanelSettings& settings_;
     std::int16_t entry_value_ = 0;
     bool left_pressed_ = false;
@@ -52,8 +62,8 @@ class SensitivityScreen {
 
 void SensitivityScreen::enter() {
     c_.focus.item = index_of(SensitivityItem::ok);
-    c_.focus.previous = -1;
-    draw_panel_screen(c_, sensitivity_panel);
+    c_.focus.previous_item = -1;
+    draw_panel_screen(c_, table_.screen());
     screen::CursorHidden hidden(c_.cursor);
     draw_arrow(c_.cursor, item(SensitivityItem::left_arrow), ArrowDirection::left, bgi::BLACK,
                bgi::BLACK);
@@ -66,87 +76,77 @@ void SensitivityScreen::enter() {
     set_sensitivity(settings_.sensitivity);
     refresh_focus(c_);
     entry_value_ = settings_.sensitivity;
-    c_.pointer.enter_screen();
+    c_.pointer.screen_entered();
 }
 
-bool SensitivityScreen::step() {
-    if (const int code = poll_code(c_.keys); code != no_code && !on_code(code))
-        return false;
+ScreenResult SensitivityScreen::on_pass() {
     draw_spinner_gauge(c_, item(SensitivityItem::test_gauge), device::read_device(false).yaw,
                        gauge_);
-    return on_event();
+    return ScreenResult::stay;
 }
 
-bool SensitivityScreen::on_code(int code) {
+ScreenResult SensitivityScreen::on_key(screen::Key code) {
     switch (code) {
         case code::tab:
         case code::down:
-            move_focus(static_cast<std::int16_t>((c_.focus.item + 1) % focus_count));
-            return true;
+            move_focus(screen::tab_next(c_.focus.item, focus_count));
+            return ScreenResult::stay;
         case code::shift_tab:
         case code::up:
-            move_focus(c_.focus.item == 0 ? focus_count - 1 : c_.focus.item - 1);
-            return true;
+            move_focus(screen::tab_previous(c_.focus.item, focus_count));
+            return ScreenResult::stay;
         case code::enter:
         case code::space:
             return activate(c_.focus.item);
         case code::esc:
             set_sensitivity(entry_value_);
-            return false;
+            return leave;
         case code::right:
             step_sensitivity(sensitivity_step);
-            return true;
+            return ScreenResult::stay;
         case code::left:
             step_sensitivity(-sensitivity_step);
-            return true;
+            return ScreenResult::stay;
         default:
-            return true;
+            return ScreenResult::stay;
     }
 }
 
-bool SensitivityScreen::on_event() {
-    const std::optional<DriverEvent> event = c_.pointer.next();
-    if (!event)
-        return true;
-    c_.mouse.x = event->x;
-    c_.mouse.y = event->y;
-    if (event->left_pressed() && !activate(item_at(c_, event->x, event->y)))
-        return false;
-    if ((event->events & mouse_event::left_released) != 0)
+ScreenResult SensitivityScreen::on_pointer(const screen::PointerStep& step) {
+    if (step.left_released())
         release_arrows();
-    follow_event(c_, *event);
-    return true;
+    return ScreenResult::stay;
 }
 
 void SensitivityScreen::move_focus(std::int16_t index) {
-    set_focus(c_.focus, index);
+    screen::set_focus(c_.focus, index);
     refresh_focus(c_);
 }
 
-bool SensitivityScreen::activate(std::int16_t index) {
+ScreenResult SensitivityScreen::activate(std::int16_t index) {
     switch (static_cast<SensitivityItem>(index)) {
         case SensitivityItem::ok:
             move_focus(index);
-            return false;
+            return leave;
         case SensitivityItem::cancel:
             move_focus(index);
             set_sensitivity(entry_value_);
-            return false;
+            return leave;
         case SensitivityItem::defaults:
             move_focus(index);
             set_sensitivity(default_sensitivity);
-            return true;
+            return ScreenResult::stay;
         case SensitivityItem::bar:
             set_sensitivity(sensitivity_at(item(SensitivityItem::bar), c_.mouse.x));
-            return true;
+            return ScreenResult::stay;
         case SensitivityItem::left_arrow:
             press_arrow(SensitivityItem::left_arrow, -sensitivity_step);
-            return true;
+            return ScreenResult::stay;
         case SensitivityItem::right_arrow:
             press_arrow(SensitivityItem::right_arrow, sensitivity_step);
-            return true;
+            return ScreenResult::stay;
         default:  // no item, the test gauge
-            return true;
+            return ScreenResult::stay;
     }
 }
 
@@ -202,11 +202,11 @@ void SensitivityScreen::release_arrows() {
 
 }  // namespace
 
-void run_sensitivity_screen(PanelContext& context, PanelSettings& settings) {
-    SensitivityScreen screen(context, settings);
+void run_sensitivity_screen(PanelContext& context, SensitivityTable& table,
+                            PanelSettings& settings) {
+    SensitivityScreen screen(context, table, settings);
     screen.enter();
-    while (screen.step()) {
-    }
+    screen::run_screen(context, screen);
 }
 
 }  // namespace panel

@@ -1,6 +1,5 @@
 #include "panel/spinner_gauge.h"
 
-#include "panel/calibrate_table.h"
 #include "panel/readouts.h"
 #include "panel/task_drawing.h"
 #include "platform/graphics/bgi.h"
@@ -26,15 +25,16 @@ void draw_marker(PanelContext& context, const PanelItem& gauge, int x) {
         vertical_line(context.cursor, x + 2, top, bottom, bgi::GREEN);
 }
 
-void light_gauge(PanelContext& context, const PanelItem& gauge, bool lit) {
+void light_gauge(PanelContext& context, const PanelItem& gauge, const catalogue::TextBox& label,
+                 bool lit) {
     fill_item(context.cursor, gauge, 0, bgi::BLACK, lit ? bgi::WHITE : bgi::LIGHTGRAY);
-    draw_text_box(context, calibrate_panel.text_boxes[index_of(CalibrateBox::spinner_label)], lit);
+    draw_text_box(context, label, lit);
 }
 
 }  // namespace
 
 void draw_spinner_gauge(PanelContext& context, const PanelItem& gauge, std::int16_t yaw,
-                        SpinnerGauge& shown) {
+                        SpinnerGauge& shown, const catalogue::TextBox* end_label) {
     const int value = -int{yaw};
     if (shown.value == value)
         return;
@@ -44,16 +44,16 @@ void draw_spinner_gauge(PanelContext& context, const PanelItem& gauge, std::int1
     // The calibrate screen shows a marker at either end as a lit gauge
     // without a marker. Coming back from an end, the gauge is put back at
     // rest before the marker is drawn, so that the marker shows.
-    const bool ends_shown = context.focus.screen == &calibrate_panel;
+    const bool ends_shown = end_label != nullptr;
     const bool at_end = spinner_marker_at_end(gauge, x);
     const bool was_at_end = shown.marker_x && spinner_marker_at_end(gauge, *shown.marker_x);
     if (ends_shown && !at_end && was_at_end)
-        light_gauge(context, gauge, false);
+        light_gauge(context, gauge, *end_label, false);
     else if (shown.marker_x)
         erase_marker(context, gauge, *shown.marker_x);
     draw_marker(context, gauge, x);
     if (ends_shown && at_end)
-        light_gauge(context, gauge, true);
+        light_gauge(context, gauge, *end_label, true);
     shown.marker_x = x;
 }
 

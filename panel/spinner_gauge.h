@@ -16,10 +16,11 @@ struct SpinnerGauge {
 };
 
 // Moves the marker for `yaw` (a RED line between two GREEN ones), only when
-// the reading changed. On the calibrate screen a marker at either end lights
-// the spinner label and repaints the gauge with a WHITE outline and no
-// marker; leaving the end puts both back at rest, with the marker.
+// the reading changed. With an `end_label` (the calibrate screen's spinner
+// label) a marker at either end lights the label and repaints the gauge with
+// a WHITE outline and no marker; leaving the end puts both back at rest,
+// with the marker. Without one the ends are not shown apart.
 void draw_spinner_gauge(PanelContext& context, const PanelItem& gauge, std::int16_t yaw,
-                        SpinnerGauge& shown);
+                        SpinnerGauge& shown, const catalogue::TextBox* end_label = nullptr);
 
 }  // namespace panel

@@ -2,7 +2,6 @@
 
 #include "platform/graphics/bgi.h"
 #include "screen/fill_box.h"
-#include "screen/hit_test.h"
 
 namespace panel {
 
@@ -20,17 +19,6 @@ void vertical_line(screen::SoftwareCursor& cursor, int x, int y1, int y2, int co
     screen::CursorHidden hidden(cursor);
     bgi::setcolor(colour);
     bgi::line(x, y1, x, y2);
-}
-
-std::int16_t item_at(const PanelContext& context, std::int16_t x, std::int16_t y) {
-    const PanelScreen* s = context.focus.screen;
-    if (s == nullptr)
-        return -1;
-    return screen::hit_test(std::span<const PanelItem>(s->items, s->item_count), x, y);
-}
-
-int poll_code(screen::KeySource& keys) {
-    return keys.key_waiting() ? keys.read_code() : no_code;
 }
 
 }  // namespace panel

@@ -17,11 +17,4 @@ void fill_area(screen::SoftwareCursor& cursor, int x1, int y1, int x2, int y2, i
 
 void vertical_line(screen::SoftwareCursor& cursor, int x, int y1, int y2, int colour);
 
-// The item of the current screen under the cursor square at (x, y); -1: none.
-std::int16_t item_at(const PanelContext& context, std::int16_t x, std::int16_t y);
-
-// The next code when a key is waiting, without waiting otherwise.
-int poll_code(screen::KeySource& keys);
-constexpr int no_code = -1;
-
 }  // namespace panel

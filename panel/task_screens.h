@@ -5,11 +5,13 @@
 
 #include "panel/panel_draw.h"
 #include "panel/panel_records.h"
+#include "panel/panel_tables.h"
 
 namespace panel {
 
-void run_calibrate_screen(PanelContext& context, PanelSettings& settings);
-void run_sensitivity_screen(PanelContext& context, PanelSettings& settings);
-void run_mapping_screen(PanelContext& context, PanelSettings& settings);
+void run_calibrate_screen(PanelContext& context, CalibrateTable& table, PanelSettings& settings);
+void run_sensitivity_screen(PanelContext& context, SensitivityTable& table,
+                            PanelSettings& settings);
+void run_mapping_screen(PanelContext& context, MappingTable& table, PanelSettings& settings);
 
 }  // namespace panel

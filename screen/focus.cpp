@@ -32,11 +32,4 @@ void refresh_focus(ScreenContext& context) {
     }
 }
 
-void set_focus(FocusState& focus, std::int16_t index) {
-    focus.previous_item = focus.item;
-    focus.previous_label = focus.label;
-    focus.item = index;
-    focus.label = index;
-}
-
 }  // namespace screen

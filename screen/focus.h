@@ -12,6 +12,12 @@ namespace screen {
 void refresh_focus(ScreenContext& context);
 
 // previous := focused, then item and label focus := index; no drawing.
-void set_focus(FocusState& focus, std::int16_t index);
+template <typename ScreenRecord>
+void set_focus(Focus<ScreenRecord>& focus, std::int16_t index) {
+    focus.previous_item = focus.item;
+    focus.previous_label = focus.label;
+    focus.item = index;
+    focus.label = index;
+}
 
 }  // namespace screen

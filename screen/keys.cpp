@@ -20,9 +20,11 @@ Key read_key(KeySource& keys) {
     return code & 0xFF;
 }
 
-std::optional<Key> poll_key(KeySource& keys) {
+std::optional<Key> poll_key(KeySource& keys, KeyReading reading) {
     if (!keys.key_waiting())
         return std::nullopt;
+    if (reading == KeyReading::codes_as_typed)
+        return keys.read_code();
     return read_key(keys);
 }
 

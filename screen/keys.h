@@ -37,9 +37,15 @@ constexpr Key down = extended + 80;
 constexpr Key del = extended + 83;
 }  // namespace key
 
+// How a loop reads the keyboard: whole keys, an extended key's two codes
+// folded into one value (the menu); or one code at a time as typed (the
+// panel), so that the second code of an extended key equals a letter's and
+// its first code 0 is a key of its own that matches nothing.
+enum class KeyReading { whole_keys, codes_as_typed };
+
 // Reads one key, both codes of an extended one.
 Key read_key(KeySource& keys);
-// One key if one is waiting, without waiting otherwise.
-std::optional<Key> poll_key(KeySource& keys);
+// One key (or one code) if one is waiting, without waiting otherwise.
+std::optional<Key> poll_key(KeySource& keys, KeyReading reading = KeyReading::whole_keys);
 
 }  // namespace screen

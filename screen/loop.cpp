@@ -1,14 +1,11 @@
-// The screen loop.
+// The menu's pointer helpers around the screen loop.
 #include "screen/loop.h"
-
-#include "screen/hit_test.h"
 
 namespace screen {
 
 bool follow_mouse(ScreenContext& context) {
-    poll_mouse(context.pointer, context.mouse);
-    context.cursor.move(context.mouse.x, context.mouse.y);
-    return context.mouse.pressed();
+    const std::optional<PointerStep> step = follow_pointer(context);
+    return step && step->left_pressed();
 }
 
 // Ends at the first poll that finds the left button up, which is the release
@@ -20,27 +17,6 @@ void wait_release(ScreenContext& context) {
     do {
         follow_mouse(context);
     } while ((context.mouse.buttons & 1u) != 0 && !context.keys.key_waiting());
-}
-
-std::int16_t item_under_mouse(const ScreenContext& context) {
-    if (context.focus.screen == nullptr)
-        return -1;
-    return hit_test(*context.focus.screen, context.mouse.x, context.mouse.y);
-}
-
-ScreenResult run_screen(ScreenContext& context, ScreenHandler& handler) {
-    for (;;) {
-        if (const auto key = poll_key(context.keys)) {
-            const ScreenResult result = handler.on_key(*key);
-            if (result != ScreenResult::stay)
-                return result;
-        }
-        if (follow_mouse(context)) {
-            const ScreenResult result = handler.on_press(item_under_mouse(context));
-            if (result != ScreenResult::stay)
-                return result;
-        }
-    }
 }
 
 }  // namespace screen

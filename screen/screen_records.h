@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "device/driver.h"
+
 namespace screen {
 
 // One rectangle with inclusive corners. Drawn box, hit region, widget frame
@@ -33,19 +35,22 @@ struct Screen {
     std::uint16_t label_count = 0;
 };
 
-// One per program, shared by all screens. -1: none.
-struct FocusState {
-    Screen* screen = nullptr;
+// The current screen and the focus on it: one per program, shared by all its
+// screens. The screen record is the program's own (the menu's Screen, the
+// panel's PanelScreen); a program without labels leaves them at -1. -1: none.
+template <typename ScreenRecord>
+struct Focus {
+    ScreenRecord* screen = nullptr;
     std::int16_t item = -1;
     std::int16_t label = -1;
     std::int16_t previous_item = -1;
     std::int16_t previous_label = -1;
 };
+using FocusState = Focus<Screen>;
 
-// The mouse as function 3 last reported it; only bit 0 (left) is used.
-struct MouseState {
-    std::int16_t x = 0, y = 0;
-    std::uint16_t buttons = 0;
+// The mouse as last read (the driver's reading record) with the buttons of
+// the read before, for the press and release edges; only bit 0 (left) is used.
+struct MouseState : device::MouseReading {
     std::uint16_t previous_buttons = 0;
 
     bool pressed() const { return ((buttons ^ previous_buttons) & 1u) != 0 && (buttons & 1u) != 0; }

@@ -13,16 +13,16 @@ namespace {
 using namespace panel;
 
 const PanelItem& item(CalibrateItem which) {
-    return calibrate_panel.items[index_of(which)];
+    return calibrate_screen_data.items[index_of(which)];
 }
 const catalogue::TextBox& box(CalibrateBox which) {
-    return calibrate_panel.text_boxes[index_of(which)];
+    return calibrate_screen_data.text_boxes[index_of(which)];
 }
 
 class CalibrateScreen : public TaskRig {
   protected:
     void run() {
-        run_calibrate_screen(context, settings);
+        run_calibrate_screen(context, tables.calibrate, settings);
         expect_left_by_script();
     }
     static bool block_outlined(int colour) { return outlined(270, 209, 290, 229, colour); }

@@ -19,28 +19,19 @@ namespace {
 
 using namespace panel;
 
-std::vector<PanelScreen*> screens_in_fit_order() {
-    return {&main_panel, &sensitivity_panel, &calibrate_panel, &mapping_panel};
-}
-
-// The tables are program-wide; every test starts from them as they are built.
+// Every test fits working copies of its own, made from the static tables.
 class FitItems : public ::testing::Test {
   protected:
-    void SetUp() override {
-        for (PanelScreen* screen : screens_in_fit_order())
-            saved_.emplace_back(screen->items, screen->items + screen->item_count);
+    std::vector<PanelScreen*> screens_in_fit_order() {
+        return {&tables.main.screen(), &tables.sensitivity.screen(), &tables.calibrate.screen(),
+                &tables.mapping.screen()};
     }
-    void TearDown() override {
-        auto screens = screens_in_fit_order();
-        for (std::size_t s = 0; s < screens.size(); ++s)
-            std::copy(saved_[s].begin(), saved_[s].end(), screens[s]->items);
-    }
-    std::vector<std::vector<PanelItem>> saved_;
+    PanelTables tables;
 };
 
 TEST_F(FitItems, VisitsTheFourScreensItemsInOrderOnce) {
     std::vector<std::uint16_t> asked;
-    fit_items([&](std::uint16_t caption) {
+    fit_items(tables, [&](std::uint16_t caption) {
         asked.push_back(caption);
         return 0;
     });
@@ -62,29 +53,29 @@ TEST_F(FitItems, NarrowItemsGrowOnBothSides) {
         {1004, 62},   // 86 wide, 2 short: one each side
         {2001, 100},  // 106 wide, 20 short
     };
-    fit_items([&](std::uint16_t caption) {
+    fit_items(tables, [&](std::uint16_t caption) {
         auto found = widths.find(caption);
         return found == widths.end() ? 0 : found->second;
     });
     auto rect = [](const PanelItem& item) {
         return std::vector<int>{item.x1, item.y1, item.x2, item.y2};
     };
-    EXPECT_EQ(rect(main_panel.items[index_of(MainItem::calibrate)]),
+    EXPECT_EQ(rect(tables.main.screen().items[index_of(MainItem::calibrate)]),
               (std::vector<int>{202, 63, 427, 91}));
-    EXPECT_EQ(rect(main_panel.items[index_of(MainItem::ok)]),
+    EXPECT_EQ(rect(tables.main.screen().items[index_of(MainItem::ok)]),
               (std::vector<int>{100, 362, 189, 392}));
-    EXPECT_EQ(rect(main_panel.items[index_of(MainItem::cancel)]),
+    EXPECT_EQ(rect(tables.main.screen().items[index_of(MainItem::cancel)]),
               (std::vector<int>{402, 362, 490, 392}));
-    EXPECT_EQ(rect(sensitivity_panel.items[index_of(SensitivityItem::ok)]),
+    EXPECT_EQ(rect(tables.sensitivity.screen().items[index_of(SensitivityItem::ok)]),
               (std::vector<int>{81, 418, 207, 446}));
     // An empty caption still asks for 26 pixels: the 20-pixel arrows grow.
-    EXPECT_EQ(rect(sensitivity_panel.items[index_of(SensitivityItem::left_arrow)]),
+    EXPECT_EQ(rect(tables.sensitivity.screen().items[index_of(SensitivityItem::left_arrow)]),
               (std::vector<int>{87, 181, 113, 210}));
-    EXPECT_EQ(rect(calibrate_panel.items[index_of(CalibrateItem::hat_up)]),
+    EXPECT_EQ(rect(tables.calibrate.screen().items[index_of(CalibrateItem::hat_up)]),
               (std::vector<int>{519, 168, 545, 197}));
-    EXPECT_EQ(rect(calibrate_panel.items[index_of(CalibrateItem::stick_field)]),
+    EXPECT_EQ(rect(tables.calibrate.screen().items[index_of(CalibrateItem::stick_field)]),
               (std::vector<int>{135, 106, 426, 333}));
-    EXPECT_EQ(rect(mapping_panel.items[mapping_cell(Button::middle, 3)]),
+    EXPECT_EQ(rect(tables.mapping.screen().items[mapping_cell(Button::middle, 3)]),
               (std::vector<int>{387, 276, 454, 318}));
 }
 
@@ -92,7 +83,7 @@ TEST_F(FitItems, NarrowItemsGrowOnBothSides) {
 // room, measured at the normal size.
 TEST_F(FitItems, RealCaptionsGetTheirRoomAtTheNormalSize) {
     ASSERT_TRUE(catalogue::load_catalogue(platform::dos::running_program_path(), "ENU"));
-    fit_items();
+    fit_items(tables);
     set_normal_text_size();
     for (PanelScreen* screen : screens_in_fit_order()) {
         for (std::uint16_t i = 0; i < screen->item_count; ++i) {
@@ -102,7 +93,8 @@ TEST_F(FitItems, RealCaptionsGetTheirRoomAtTheNormalSize) {
             EXPECT_GE(item.x2 - item.x1, width + 2 * caption_margin - 1);
         }
     }
-    const PanelItem& arrow = sensitivity_panel.items[index_of(SensitivityItem::right_arrow)];
+    const PanelItem& arrow =
+        tables.sensitivity.screen().items[index_of(SensitivityItem::right_arrow)];
     EXPECT_EQ(arrow.x2 - arrow.x1, 2 * caption_margin);
     catalogue::free_catalogue();
 }

@@ -30,31 +30,27 @@ const std::string german_closing_lines =
     "Vorlan Striker Steuerpult, Version 1.0.\n"
     "Freie Software des Projekts vsuite; keinerlei Gew\x84hrleistung.\n";
 
-std::vector<PanelScreen*> all_screens() {
-    return {&main_panel, &sensitivity_panel, &calibrate_panel, &mapping_panel};
-}
-
-// This test's own file carries the German block. The tables are
-// program-wide: each test leaves them as it found them.
+// This test's own file carries the German block. Each test fits working
+// copies of its own; saved_ keeps their items as the static tables give them.
 class GermanFit : public ::testing::Test {
   protected:
+    std::vector<PanelScreen*> all_screens() {
+        return {&tables.main.screen(), &tables.sensitivity.screen(), &tables.calibrate.screen(),
+                &tables.mapping.screen()};
+    }
     void SetUp() override {
         for (PanelScreen* screen : all_screens())
             saved_.emplace_back(screen->items, screen->items + screen->item_count);
         ASSERT_TRUE(catalogue::load_catalogue(platform::dos::running_program_path(), "DEU"));
         ASSERT_STREQ(catalogue::message_text(1004), "Abbruch");
     }
-    void TearDown() override {
-        const auto screens = all_screens();
-        for (std::size_t s = 0; s < screens.size(); ++s)
-            std::copy(saved_[s].begin(), saved_[s].end(), screens[s]->items);
-        catalogue::free_catalogue();
-    }
+    void TearDown() override { catalogue::free_catalogue(); }
+    PanelTables tables;
     std::vector<std::vector<PanelItem>> saved_;
 };
 
 TEST_F(GermanFit, ItemsGrowAroundTheirCentresAndStayOnScreen) {
-    fit_items();
+    fit_items(tables);
     set_normal_text_size();
     int widened = 0;
     const auto screens = all_screens();
@@ -77,10 +73,10 @@ TEST_F(GermanFit, ItemsGrowAroundTheirCentresAndStayOnScreen) {
     }
     EXPECT_GT(widened, 0);  // German exercises the fit at all
 
-    const PanelItem& calibrate = main_panel.items[index_of(MainItem::calibrate)];
+    const PanelItem& calibrate = tables.main.screen().items[index_of(MainItem::calibrate)];
     EXPECT_EQ(calibrate.x1, 209);
     EXPECT_EQ(calibrate.x2, 420);
-    const PanelItem& cancel = main_panel.items[index_of(MainItem::cancel)];
+    const PanelItem& cancel = tables.main.screen().items[index_of(MainItem::cancel)];
     EXPECT_EQ(cancel.x1, 400);
     EXPECT_EQ(cancel.x2, 492);
 }

@@ -28,12 +28,12 @@ class StillDevice final : public device::DeviceReader {
 class MainScreen : public PanelRig {
   protected:
     MainResult run() {
-        panel::draw_main_screen(context);
-        return panel::run_main_screen(context, settings, device);
+        panel::draw_main_screen(context, tables.main);
+        return panel::run_main_screen(context, tables, settings, device);
     }
     // A point inside the item, for its hit test.
     static std::pair<std::int16_t, std::int16_t> inside_item(panel::MainItem item) {
-        const panel::PanelItem& r = panel::main_panel.items[panel::index_of(item)];
+        const panel::PanelItem& r = panel::main_screen_data.items[panel::index_of(item)];
         return {static_cast<std::int16_t>(r.x1 + 4), static_cast<std::int16_t>(r.y1 + 4)};
     }
     void press_on(panel::MainItem item, std::uint16_t events = panel::mouse_event::left_pressed) {
@@ -73,11 +73,11 @@ TEST_F(MainScreen, TaskItemsComeBackToAFreshMainScreen) {
     script.keys({9, 9, 13});  // Change Button Mapping
     script.keys({27});        // left at once
     script.then([&] {
-        EXPECT_EQ(focus.screen, &panel::main_panel);
+        EXPECT_EQ(focus.screen, &tables.main.screen());
         EXPECT_EQ(focus.item, 0);
-        EXPECT_EQ(focus.previous, -1);
-        EXPECT_TRUE(outlined(panel::main_panel.items[0], bgi::WHITE, 2));
-        EXPECT_TRUE(outlined(panel::main_panel.items[2], bgi::BLUE, 2));
+        EXPECT_EQ(focus.previous_item, -1);
+        EXPECT_TRUE(outlined(tables.main.screen().items[0], bgi::WHITE, 2));
+        EXPECT_TRUE(outlined(tables.main.screen().items[2], bgi::BLUE, 2));
     });
     // Entering the screen again drops the next event.
     press_on(panel::MainItem::ok);

@@ -13,7 +13,7 @@ namespace {
 using namespace panel;
 
 const PanelItem& item(std::uint16_t index) {
-    return mapping_panel.items[index];
+    return mapping_screen_data.items[index];
 }
 const PanelItem& cell(Button row, std::uint16_t column) {
     return item(mapping_cell(row, column));
@@ -25,7 +25,7 @@ class MappingScreen : public TaskRig {
   protected:
     void run(ButtonMapping start) {
         settings.mapping = start;
-        run_mapping_screen(context, settings);
+        run_mapping_screen(context, tables.mapping, settings);
         expect_left_by_script();
     }
     void click(const PanelItem& on) {
@@ -124,7 +124,7 @@ TEST_F(MappingScreen, TabFromDefaultToTriggerAndBack) {
     script.then([] {
         EXPECT_TRUE(ring(index_of(MappingItem::defaults), bgi::BLUE));
         EXPECT_TRUE(current(cell(Button::trigger, 0), bgi::WHITE));
-        EXPECT_GT(count_in(mapping_panel.text_boxes[0], bgi::WHITE), 0);
+        EXPECT_GT(count_in(mapping_screen_data.text_boxes[0], bgi::WHITE), 0);
     });
     script.keys({left, 'M'});  // at 1 Left does nothing; the letter M acts as Right
     script.then([] { EXPECT_TRUE(current(cell(Button::trigger, 1), bgi::WHITE)); });
@@ -132,7 +132,7 @@ TEST_F(MappingScreen, TabFromDefaultToTriggerAndBack) {
     script.then([] {
         EXPECT_TRUE(ring(index_of(MappingItem::defaults), bgi::WHITE));
         EXPECT_TRUE(current(cell(Button::trigger, 1), bgi::MAGENTA));
-        EXPECT_EQ(count_in(mapping_panel.text_boxes[0], bgi::WHITE), 0);
+        EXPECT_EQ(count_in(mapping_screen_data.text_boxes[0], bgi::WHITE), 0);
     });
     script.keys({esc});
     run({{0, 1, 2, 3}});

@@ -93,7 +93,7 @@ TEST_F(PadcpWithController, TheCalibrateScreenFollowsTheStick) {
     const auto at = [&](int x, int y) { return shot[static_cast<std::size_t>(y) * 640 + x]; };
 
     using namespace panel;
-    const PanelItem& field = calibrate_panel.items[index_of(CalibrateItem::stick_field)];
+    const PanelItem& field = calibrate_screen_data.items[index_of(CalibrateItem::stick_field)];
     const Point centre = centre_point(field);
     const Point cross = cross_hair_position(
         field, stick_inputs(static_cast<std::int16_t>(pitch), static_cast<std::int16_t>(roll)));
@@ -118,7 +118,7 @@ TEST_F(PadcpWithController, TheCalibrateScreenFollowsTheStick) {
     EXPECT_EQ(at(block.x1, block.y1), rgb::lightgray);
     EXPECT_EQ(at(block.x2, block.y2), rgb::lightgray);
     // The trigger held: indicator 1 lit.
-    const PanelItem& trigger = calibrate_panel.items[index_of(CalibrateItem::button_1)];
+    const PanelItem& trigger = calibrate_screen_data.items[index_of(CalibrateItem::button_1)];
     EXPECT_EQ(at(trigger.x1 + 2, trigger.y1 + 2), rgb::magenta);
 }
 

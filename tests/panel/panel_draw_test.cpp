@@ -6,6 +6,8 @@
 
 #include "panel/main_table.h"
 #include "panel_rig.h"
+#include "screen/focus.h"
+#include "screen/loop.h"
 
 namespace panel_test {
 namespace {
@@ -19,15 +21,15 @@ TEST_F(PanelDrawing, ScreenIsBlueWithFrameAndItemsAtRest) {
     bgi::setfillstyle(bgi::SOLID_FILL, bgi::RED);
     bgi::setcolor(bgi::RED);
     bgi::fillpoly(4, whole);
-    panel::draw_panel_screen(context, panel::main_panel);
-    EXPECT_EQ(focus.screen, &panel::main_panel);
+    panel::draw_panel_screen(context, tables.main.screen());
+    EXPECT_EQ(focus.screen, &tables.main.screen());
     EXPECT_EQ(pixel(320, 300), bgi::BLUE);
     EXPECT_EQ(pixel(0, 479), bgi::LIGHTGRAY);
     EXPECT_EQ(pixel(639, 479), bgi::LIGHTGRAY);
     EXPECT_EQ(pixel(2, 477), bgi::LIGHTGRAY);
     EXPECT_EQ(pixel(1, 478), bgi::BLUE);
-    for (std::uint16_t i = 0; i < panel::main_panel.item_count; ++i) {
-        const PanelItem& item = panel::main_panel.items[i];
+    for (std::uint16_t i = 0; i < tables.main.screen().item_count; ++i) {
+        const PanelItem& item = tables.main.screen().items[i];
         SCOPED_TRACE(i);
         EXPECT_TRUE(outlined(item, bgi::LIGHTGRAY));
         EXPECT_TRUE(outlined(item, bgi::BLUE, 2));
@@ -40,8 +42,8 @@ TEST_F(PanelDrawing, ScreenIsBlueWithFrameAndItemsAtRest) {
 }
 
 TEST_F(PanelDrawing, ItemStates) {
-    panel::draw_panel_screen(context, panel::main_panel);
-    const PanelItem& item = panel::main_panel.items[0];
+    panel::draw_panel_screen(context, tables.main.screen());
+    const PanelItem& item = tables.main.screen().items[0];
     struct Case {
         const char* name;
         void (*draw)(screen::SoftwareCursor&, const PanelItem&);
@@ -88,8 +90,8 @@ TEST_F(PanelDrawing, CaptionPositionsByAlignment) {
 }
 
 TEST_F(PanelDrawing, FillItemHasNoBottomRuleAndAWhiteCaptionOnlyWithAWhiteOutline) {
-    panel::draw_panel_screen(context, panel::main_panel);
-    const PanelItem item = panel::main_panel.items[3];  // OK
+    panel::draw_panel_screen(context, tables.main.screen());
+    const PanelItem item = tables.main.screen().items[3];  // OK
     const int a = 2;
     panel::fill_item(cursor, item, a, bgi::RED, bgi::WHITE);
     EXPECT_TRUE(outlined(item.x1 + a, item.y1 + a, item.x2 - a, item.y2 - a, bgi::WHITE));
@@ -108,7 +110,7 @@ TEST_F(PanelDrawing, FillItemHasNoBottomRuleAndAWhiteCaptionOnlyWithAWhiteOutlin
 }
 
 TEST_F(PanelDrawing, ArrowPointsStandSixPixelsInside) {
-    panel::draw_panel_screen(context, panel::main_panel);
+    panel::draw_panel_screen(context, tables.main.screen());
     const PanelItem box{300, 250, 330, 280, panel::empty_caption, panel::Alignment::centred};
     panel::draw_arrow(cursor, box, screen::ArrowDirection::up, bgi::RED, bgi::BLACK);
     EXPECT_EQ(pixel(306, 274), bgi::BLACK);  // (x1 + 6, y2 - 6)
@@ -119,20 +121,20 @@ TEST_F(PanelDrawing, ArrowPointsStandSixPixelsInside) {
 }
 
 TEST_F(PanelDrawing, RefreshFocusMovesTheRing) {
-    panel::draw_panel_screen(context, panel::main_panel);
-    const PanelItem* items = panel::main_panel.items;
-    panel::set_focus(focus, 0);
+    panel::draw_panel_screen(context, tables.main.screen());
+    const PanelItem* items = tables.main.screen().items;
+    screen::set_focus(focus, 0);
     panel::refresh_focus(context);
     EXPECT_TRUE(outlined(items[0], bgi::WHITE, 2));
-    panel::set_focus(focus, 4);
-    EXPECT_EQ(focus.previous, 0);
+    screen::set_focus(focus, 4);
+    EXPECT_EQ(focus.previous_item, 0);
     panel::refresh_focus(context);
     EXPECT_TRUE(outlined(items[0], bgi::BLUE, 2));
     EXPECT_TRUE(outlined(items[0], bgi::LIGHTGRAY));
     EXPECT_TRUE(outlined(items[4], bgi::WHITE, 2));
     // Nothing changes when previous and focused are the same.
     panel::item_at_rest(cursor, items[4]);
-    panel::set_focus(focus, 4);
+    screen::set_focus(focus, 4);
     panel::refresh_focus(context);
     EXPECT_TRUE(outlined(items[4], bgi::LIGHTGRAY));
 }
@@ -144,20 +146,25 @@ TEST_F(PanelDrawing, ScreensDropExtendedEventsAndTheFirstOrdinaryOne) {
     script.event(panel::mouse_event::moved, 4, 4);
     std::vector<int> seen;
     for (int i = 0; i < 4; ++i)
-        if (auto event = pointer.next())
-            seen.push_back(event->x);
+        if (auto event = pointer.next_step(mouse))
+            seen.push_back(event->reading.x);
     EXPECT_EQ(seen, std::vector<int>{4});
-    pointer.enter_screen();
+    pointer.screen_entered();
     script.event(panel::mouse_event::left_pressed, 5, 5);
     script.event(panel::mouse_event::left_pressed, 6, 6);
-    EXPECT_FALSE(pointer.next());
-    const auto event = pointer.next();
+    EXPECT_FALSE(pointer.next_step(mouse));
+    const auto event = pointer.next_step(mouse);
     ASSERT_TRUE(event);
     EXPECT_TRUE(event->left_pressed());
-    EXPECT_EQ(event->x, 6);
-    EXPECT_FALSE(pointer.next());  // none waiting
+    EXPECT_EQ(event->reading.x, 6);
+    EXPECT_FALSE(pointer.next_step(mouse));  // none waiting
 
-    panel::follow_event(context, *event);
+    // In the screen loop, an event's position becomes the mouse and the cursor moves there.
+    pointer.screen_entered();
+    script.event(panel::mouse_event::moved, 1, 1);  // dropped
+    script.event(panel::mouse_event::left_pressed, 6, 6);
+    EXPECT_FALSE(screen::follow_pointer(context));
+    ASSERT_TRUE(screen::follow_pointer(context));
     EXPECT_EQ(mouse.x, 6);
     EXPECT_EQ(cursor.drawn_x(), 6);
 }

@@ -11,6 +11,7 @@
 
 #include "catalogue/catalogue.h"
 #include "panel/panel_draw.h"
+#include "panel/panel_tables.h"
 #include "panel/panel_text.h"
 #include "platform/dos/dos_files.h"
 #include "platform/graphics/bgi.h"
@@ -30,7 +31,7 @@ class Script final : public screen_test::ScriptedSteps<panel::DriverEvent>,
         for (const char* c = letters; *c != '\0'; ++c) keys({*c});
     }
     void event(std::uint16_t events, std::int16_t x, std::int16_t y, std::uint16_t buttons = 0) {
-        push_reading(panel::DriverEvent{events, buttons, x, y});
+        push_reading(panel::DriverEvent{{buttons, x, y}, events});
     }
     void click(std::int16_t x, std::int16_t y) {
         event(panel::mouse_event::left_pressed, x, y, 1);
@@ -78,12 +79,13 @@ class PanelRig : public ::testing::Test {
         return count(item.x1 + 1, item.y1 + 1, item.x2 - 1, item.y2 - 1, colour);
     }
 
+    panel::PanelTables tables;
     panel::PanelFocus focus;
     screen::MouseState mouse;
     screen::SoftwareCursor cursor{mouse};
     Script script;
     panel::PanelPointer pointer{script};
-    panel::PanelContext context{focus, mouse, cursor, script, pointer};
+    panel::PanelContext context = panel::panel_context(focus, mouse, cursor, script, pointer);
 };
 
 }  // namespace panel_test

@@ -13,10 +13,10 @@ namespace {
 using namespace panel;
 
 const PanelItem& calibrate_item(CalibrateItem item) {
-    return calibrate_panel.items[index_of(item)];
+    return calibrate_screen_data.items[index_of(item)];
 }
 const PanelItem& sensitivity_item(SensitivityItem item) {
-    return sensitivity_panel.items[index_of(item)];
+    return sensitivity_screen_data.items[index_of(item)];
 }
 
 TEST(Stick, RestsOnTheCentrePoint) {

@@ -13,14 +13,14 @@ namespace {
 using namespace panel;
 
 const PanelItem& item(SensitivityItem which) {
-    return sensitivity_panel.items[index_of(which)];
+    return sensitivity_screen_data.items[index_of(which)];
 }
 
 class SensitivityScreen : public TaskRig {
   protected:
     void run(std::int16_t start) {
         settings.sensitivity = start;
-        run_sensitivity_screen(context, settings);
+        run_sensitivity_screen(context, tables.sensitivity, settings);
         expect_left_by_script();
     }
     void expect_driver(int value, int calls) {

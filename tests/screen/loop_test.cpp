@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
 #include <vector>
 
 #include "screen/loop.h"
@@ -59,6 +60,48 @@ TEST_F(Loop, KeysAndPressesGoToTheHandlerUntilItGivesAResult) {
     EXPECT_EQ(screen::run_screen(context, handler), ScreenResult::cancel);
     EXPECT_FALSE(script.ran_out);
     EXPECT_TRUE(script.done());
+}
+
+// A screen that reads codes as typed, with a pass of its own and the
+// pointer's events: what each hook sees, in the order the loop calls them.
+class TracingHandler final : public screen::ScreenHandler {
+  public:
+    ScreenResult on_key(screen::Key key) override {
+        trace.push_back("key " + std::to_string(key));
+        return key == screen::key::esc ? ScreenResult::cancel : ScreenResult::stay;
+    }
+    ScreenResult on_press(std::int16_t item) override {
+        trace.push_back("press " + std::to_string(item));
+        return ScreenResult::stay;
+    }
+    ScreenResult on_pass() override {
+        ++passes;
+        return ScreenResult::stay;
+    }
+    ScreenResult on_pointer(const screen::PointerStep& step) override {
+        trace.push_back("step " + std::to_string(step.events));
+        return step.left_released() && step.reading.x == 0 ? ScreenResult::ok : ScreenResult::stay;
+    }
+    std::vector<std::string> trace;
+    int passes = 0;
+};
+
+TEST_F(Loop, CodesAsTypedComeOneAPassWithThePassAndThePointersEvents) {
+    context.key_reading = screen::KeyReading::codes_as_typed;
+    script.keys({0, 80, 'P'});  // Down's second code equals the letter's
+    script.click(150, 110);
+    script.click(0, 300);
+    TracingHandler tracing;
+    EXPECT_EQ(screen::run_screen(context, tracing), ScreenResult::ok);
+    // The polled pointer gives a step every pass, a press or release as its
+    // edge; the press goes to on_press before its step goes to on_pointer.
+    const std::vector<std::string> expected = {
+        "key 0",  "step 0", "key 80",   "step 0", "key 80", "press 0",
+        "step 2", "step 4", "press -1", "step 2", "step 4",
+    };
+    EXPECT_EQ(tracing.trace, expected);
+    EXPECT_EQ(tracing.passes, 6);  // one a pass, keys or none
+    EXPECT_FALSE(script.ran_out);
 }
 
 // A key typed while the button is held ends the wait for the release and

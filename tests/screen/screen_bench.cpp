@@ -13,9 +13,9 @@ class NoKeys final : public screen::KeySource {
     bool key_waiting() override { return false; }
     int read_code() override { return 0; }
 };
-class StillPointer final : public screen::PointerSource {
+class StillPointer final : public screen::PolledPointer {
   public:
-    screen::PointerReading read() override { return {}; }
+    device::MouseReading read() override { return {}; }
 };
 
 const char* text(std::uint16_t) {

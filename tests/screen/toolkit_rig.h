@@ -19,13 +19,13 @@
 
 namespace screen_test {
 
-using screen::PointerReading;
+using PointerReading = device::MouseReading;
 
 // Key codes and pointer readings in one order: the pointer moves only when
 // the next step is a reading. A loop that keeps reading the pointer while a
 // key waits unread would never see the script go on: after many such reads
 // without a key test the button is given up and `starved` is set.
-class Script final : public ScriptedSteps<PointerReading>, public screen::PointerSource {
+class Script final : public ScriptedSteps<PointerReading>, public screen::PolledPointer {
   public:
     void pointer(std::int16_t x, std::int16_t y, std::uint16_t buttons = 0) {
         push_reading(PointerReading{buttons, x, y});
