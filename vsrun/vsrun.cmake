@@ -5,7 +5,7 @@ vs_system_library(vsrun_core
   ${CMAKE_CURRENT_LIST_DIR}/run_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/run_flow.cpp)
 target_link_libraries(vsrun_core PUBLIC
-  device_doom_engine device_driver device_shaping platform_machine platform_dos)
+  device_doom_engine device_driver device_shaping platform_link platform_machine)
 
 add_executable(vsrun ${CMAKE_CURRENT_LIST_DIR}/vsrun_main.cpp)
 target_link_libraries(vsrun PRIVATE vsrun_core)
