@@ -1,2 +1,2 @@
 vs_system_library(device_driver driver.cpp event_handler.cpp)
-target_link_libraries(device_driver PUBLIC platform_machine platform_program_end)
+target_link_libraries(device_driver PUBLIC platform_link platform_machine platform_program_end)

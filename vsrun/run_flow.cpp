@@ -1,13 +1,11 @@
 #include "vsrun/run_flow.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <optional>
 
 #include "device/block_bytes.h"
 #include "device/driver.h"
-#include "platform/machine/handles.h"
-#include "platform/machine/machine.h"
+#include "platform/link/game_link.h"
 #include "platform/machine/programs.h"
 #include "vsrun/run_command.h"
 #include "vsrun/run_settings.h"
@@ -16,7 +14,6 @@ namespace vsrun {
 namespace {
 
 constexpr std::uint16_t heretic_block_offset = 16;
-constexpr std::uint16_t block_paragraphs = 2;
 
 void print_banner() {
     std::printf(
@@ -38,22 +35,15 @@ LaunchEnd host_failure(const char* message) {
     return LaunchEnd::end_now;
 }
 
-// Both control blocks, in one piece of machine memory that the game reads
-// and writes in place.
-struct BlockMemory {
-    platform::machine::Machine* machine = nullptr;
-    std::uint16_t segment = 0;
+constexpr std::uint16_t block_memory_bytes = 32;
 
-    std::uint32_t doom_linear() const { return platform::machine::FarPtr{segment, 0}.linear(); }
-    std::uint32_t heretic_linear() const {
-        return platform::machine::FarPtr{segment, heretic_block_offset}.linear();
-    }
-    RunBlocks blocks() const {
-        std::uint8_t* memory = machine->memory();
-        return {{memory + doom_linear(), control_block_bytes},
-                {memory + heretic_linear(), control_block_bytes}};
-    }
-};
+// Both control blocks, in one piece of memory that the game reads and
+// writes in place.
+RunBlocks blocks_in(const platform::game_link::SharedMemory& memory) {
+    const std::span<std::uint8_t> bytes = memory.bytes();
+    return {bytes.subspan(0, control_block_bytes),
+            bytes.subspan(heretic_block_offset, control_block_bytes)};
+}
 
 struct EntryContext {
     RunControlHandler* handler = nullptr;
@@ -61,7 +51,7 @@ struct EntryContext {
 };
 
 // The game's interrupt; the caller's registers go back unchanged.
-void run_control_entry(platform::machine::Registers& /*regs*/, void* context) {
+void run_control_entry(void* context) {
     auto* entry = static_cast<EntryContext*>(context);
     entry->handler->poll(entry->blocks);
 }
@@ -94,28 +84,23 @@ LaunchEnd launch(const std::vector<std::string>& args, const RunSettings& settin
     }
 
     std::string error;
-    platform::machine::Machine* m = platform::machine::Machine::open(error);
-    if (m == nullptr)
+    const std::optional<platform::game_link::SharedMemory> memory =
+        platform::game_link::SharedMemory::allocate(block_memory_bytes, error);
+    if (!memory)
         return host_failure(error.c_str());
-    const std::optional<platform::machine::Allocation> allocation =
-        platform::machine::Allocation::allocate(*m, block_paragraphs);
-    if (!allocation)
-        return host_failure("no machine memory left for the control blocks");
-    const BlockMemory memory{m, allocation->segment()};
-    const RunBlocks blocks = memory.blocks();
-    std::fill(blocks.doom.begin(), blocks.doom.end(), std::uint8_t{0});
-    std::fill(blocks.heretic.begin(), blocks.heretic.end(), std::uint8_t{0});
+    const RunBlocks blocks = blocks_in(*memory);
     handler.reset_buttons();
 
     // A scanned vector is hooked the moment it is found free, so a launcher
     // scanning at the same time takes another one.
     EntryContext context{&handler, blocks};
-    auto [hooked, failure] = platform::machine::HookedHandler::hook(
-        *m, run_control_entry, &context,
-        [&](const auto& claim) { return choose_run_vector(args, claim); });
-    if (failure == platform::machine::HookedHandler::Failure::no_entry)
+    using platform::game_link::HookedInterrupt;
+    auto [hooked, failure] = HookedInterrupt::hook(
+        run_control_entry, &context,
+        [&](const auto& is_free) { return choose_run_vector(args, is_free); });
+    if (failure == HookedInterrupt::Failure::no_entry)
         return host_failure("no room for the interrupt entry");
-    if (failure == platform::machine::HookedHandler::Failure::no_vector) {
+    if (failure == HookedInterrupt::Failure::no_vector) {
         std::printf(
             "Error: no NULL or iret interrupt vectors were found in the 0x60 to 0x66\n"
             "range.  You can specify a vector with the -vector 0x<num> parameter.\n");
@@ -127,7 +112,7 @@ LaunchEnd launch(const std::vector<std::string>& args, const RunSettings& settin
 
     const int game = settings[RunKey::game];
     const std::vector<std::string> arguments = build_run_arguments(
-        args, game, game == game_heretic ? memory.heretic_linear() : memory.doom_linear());
+        args, game, memory->linear(game == game_heretic ? heretic_block_offset : 0));
     print_arguments(arguments);
     std::fflush(stdout);
     const bool started = platform::machine::run_child(arguments).has_value();

@@ -1,9 +1,10 @@
 #include "vsrun/run_settings.h"
 
+#include <optional>
 #include <string>
 
 #include "base/text.h"
-#include "platform/dos/dos_files.h"
+#include "platform/link/read_file.h"
 
 namespace vsrun {
 namespace {
@@ -88,9 +89,14 @@ bool is_hat(RunKey key) {
            key == RunKey::hat_west;
 }
 
-void apply_run_settings_pieces(RunSettings& settings, platform::dos::LineReader& reader) {
-    std::string piece;
-    while (reader.next(piece)) apply_run_settings_line(settings, piece);
+// The file's lines as fgets with a buffer of 80 gives them: pieces of at
+// most 79 characters, each ending at its line feed or at a NUL it holds.
+void apply_run_settings_pieces(RunSettings& settings, std::string_view contents) {
+    std::size_t pos = 0;
+    while (pos < contents.size()) {
+        const std::string_view piece = base::next_line_piece(contents, pos, line_piece_chars);
+        apply_run_settings_line(settings, piece.substr(0, piece.find('\0')));
+    }
 }
 
 }  // namespace
@@ -125,19 +131,16 @@ void apply_run_settings_line(RunSettings& settings, std::string_view line) {
 
 int load_run_settings(RunSettings& settings) {
     settings = default_run_settings();
-    auto file = platform::dos::File::open("VORLAN.CFG", platform::dos::File::Mode::read);
-    if (!file)
+    const std::optional<std::string> contents = platform::files::read_file("VORLAN.CFG");
+    if (!contents)
         return -1;
-    platform::dos::LineReader reader(*file, line_piece_chars);
-    apply_run_settings_pieces(settings, reader);
-    file->close();
+    apply_run_settings_pieces(settings, *contents);
     return 0;
 }
 
 RunSettings run_settings_from_text(std::string_view contents) {
     RunSettings settings = default_run_settings();
-    platform::dos::LineReader reader(contents, line_piece_chars);
-    apply_run_settings_pieces(settings, reader);
+    apply_run_settings_pieces(settings, contents);
     return settings;
 }
 

@@ -17,12 +17,12 @@
 #include "base/text.h"
 #include "platform/dos/dos_files.h"
 #include "platform/machine/driver_host.h"
+#include "platform/machine/driver_reading.h"
 #include "platform/machine/machine_internal.h"
 
 namespace platform::mousedrv {
 namespace {
 
-namespace striker = base::driver::striker;
 using base::driver::max_sensitivity;
 
 using base::trim_blanks;
@@ -42,34 +42,8 @@ machine::Machine* open_machine() {
     return machine::Machine::open(error);
 }
 
-// The Vorlan Striker's four physical buttons (Trigger, Top, Thumb, Middle)
-// as the device reports them. Button number n (mask 1 << n) reports the bit
-// of physical button n, so the default masks leave the reading unchanged.
-// The Striker's four buttons in the order of their button numbers.
-constexpr std::uint16_t striker_button_bits[4] = {striker::trigger, striker::top, striker::thumb,
-                                                  striker::middle};
-
-int button_number(std::uint16_t mask) {
-    for (int n = 0; n < 4; ++n) {
-        if (mask == (1u << n))
-            return n;
-    }
-    return -1;
-}
-
-std::uint16_t reported_buttons(const DriverState& s) {
-    // The fifth button, the hat bits and other devices' buttons pass through.
-    const auto raw = static_cast<std::uint16_t>(s.reading[6]);
-    if (s.device_code != base::driver::code_striker)
-        return raw;
-    std::uint16_t out = raw;
-    for (std::uint16_t bit : striker_button_bits) out = static_cast<std::uint16_t>(out & ~bit);
-    for (int p = 0; p < 4; ++p) {
-        const int n = button_number(s.button_bits[p]);
-        if ((raw & striker_button_bits[p]) != 0 && n >= 0)
-            out = static_cast<std::uint16_t>(out | striker_button_bits[n]);
-    }
-    return out;
+std::uint16_t buttons_of(const DriverState& s) {
+    return reported_buttons(static_cast<std::uint16_t>(s.reading[6]), s.device_code, s.button_bits);
 }
 
 void write_reading(machine::Machine& m, std::uint32_t at, const DriverState& s) {
@@ -83,7 +57,7 @@ void write_reading(machine::Machine& m, std::uint32_t at, const DriverState& s) 
     const auto yaw = s.reading[static_cast<int>(ReadingWord::yaw)];
     m.write16(word_at(ReadingWord::yaw),
               static_cast<std::uint16_t>(scaled_yaw(yaw, s.sensitivity)));
-    m.write16(word_at(ReadingWord::buttons), reported_buttons(s));
+    m.write16(word_at(ReadingWord::buttons), buttons_of(s));
 }
 
 static_assert(max_sequence_readings <= 0xFFFF);
@@ -118,10 +92,6 @@ void take_sequence_reading(machine::Machine& m, DriverState& s) {
         s.reading[word] = static_cast<std::int16_t>(m.read16(at + 2 * word));
     if (s.sequence_next + 1 < s.sequence_readings)
         ++s.sequence_next;
-}
-
-bool is_single_bit(std::uint16_t bits) {
-    return bits == 1 || bits == 2 || bits == 4 || bits == 8;
 }
 
 // "00000100" -> 4; nullopt for anything but eight '0'/'1' with one low '1'.
@@ -249,19 +219,6 @@ void copy_name(char (&to)[64], std::string_view name) {
 }
 
 }  // namespace
-
-const char* advice_when_missing(bool loaded) {
-    return loaded ? "the driver stand-in serves another device; load it with the one wanted: "
-                    "mousedrv load --device striker (or gyrox), with --source joystick for a "
-                    "gamepad"
-                  : "no driver stand-in is loaded on this machine; load it first: mousedrv load "
-                    "(mousedrv load --source joystick for a gamepad)";
-}
-
-std::int16_t scaled_yaw(std::int16_t device_yaw, std::uint16_t sensitivity) {
-    const std::int32_t scaled = std::int32_t{device_yaw} * std::int32_t{sensitivity} / 100;
-    return static_cast<std::int16_t>(std::clamp<std::int32_t>(scaled, -32768, 32767));
-}
 
 namespace {
 

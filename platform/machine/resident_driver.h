@@ -10,6 +10,7 @@
 
 #include "base/driver_protocol.h"
 #include "platform/machine/driver_host.h"
+#include "platform/machine/driver_reading.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/reading_setting.h"
 
@@ -71,13 +72,5 @@ void stop_source(machine::Machine& machine);
 // Puts vector 0x33 back as it was before loading. False when not loaded.
 bool unload(machine::Machine& machine);
 DriverStatus status(machine::Machine& machine);
-
-// What a player does when a program finds no driver (`loaded` false) or not
-// the device it serves: one sentence naming the command to run.
-const char* advice_when_missing(bool loaded);
-
-// The yaw the driver reports for a device yaw: yaw × sensitivity / 100,
-// truncated toward zero and held to the 16-bit range.
-std::int16_t scaled_yaw(std::int16_t device_yaw, std::uint16_t sensitivity);
 
 }  // namespace platform::mousedrv

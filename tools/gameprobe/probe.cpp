@@ -72,6 +72,33 @@ std::optional<T> parse_number(std::string_view text) {
     return static_cast<T>(value);
 }
 
+// A rate such as "35", "17.5" or ".5": decimal digits with an optional
+// fraction, written without a sign or exponent.
+std::optional<double> parse_rate(std::string_view text) {
+    double value = 0;
+    double scale = 1;
+    bool digits = false;
+    bool fraction = false;
+    for (const char c : text) {
+        if (c == '.' && !fraction) {
+            fraction = true;
+        } else if (c >= '0' && c <= '9') {
+            digits = true;
+            if (fraction) {
+                scale /= 10;
+                value += (c - '0') * scale;
+            } else {
+                value = value * 10 + (c - '0');
+            }
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digits)
+        return std::nullopt;
+    return value;
+}
+
 std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
     return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
            std::uint32_t{b[at + 3]} << 24;
@@ -200,12 +227,11 @@ ParseResult parse_arguments(const std::vector<std::string>& args) {
         } else if (arg == "--hz") {
             if (!need_value("a rate"))
                 return result;
-            char* end = nullptr;
-            const double hz = std::strtod(value.c_str(), &end);
-            if (value.empty() || *end != '\0' || !(hz >= 0.0) || hz > 100000.0) {
+            const std::optional<double> hz = parse_rate(value);
+            if (!hz || *hz > 100000.0) {
                 return fail("--hz: not a rate: \"" + value + "\"");
             }
-            options.hz = hz;
+            options.hz = *hz;
         } else if (arg == "--readings") {
             if (!need_value("a file"))
                 return result;

@@ -1,0 +1,155 @@
+// MOUSEDRV.COM: the resident driver stand-in for DOS. Loads resident on
+// INT 33h with a simulated Vorlan Striker or Gyrox 2 and passes every call
+// it does not serve on to the handler before it; MOUSEDRV /U unloads it.
+#include <cstdio>
+#include <optional>
+
+#include "base/driver_protocol.h"
+#include "dos/mousedrv/options.h"
+#include "dos/mousedrv/resident.h"
+#include "dos/runtime/interrupts.h"
+#include "dos/runtime/program.h"
+#include "platform/link/read_file.h"
+
+namespace {
+
+constexpr int status_ok = 0;
+constexpr int status_refused = 1;
+constexpr int status_usage = 2;
+constexpr std::uint8_t driver_vector = 0x33;
+constexpr std::size_t entry_stack_bytes = 1024;
+// Readings files are read whole into the 48 KiB the driver keeps.
+constexpr std::size_t max_readings_file_bytes = 12 * 1024;
+constexpr std::size_t max_readings = 512;
+
+constexpr const char* help_text =
+    "MOUSEDRV [/D:STRIKER|GYROX|NONE|<code>] [/R:<file>] [/S:<n>] | /U\n"
+    "The driver stand-in: stays resident on INT 33h with a simulated device.\n"
+    "  /D:  the device (STRIKER, the Vorlan Striker; GYROX, the Gyrox 2; NONE)\n"
+    "  /R:  a readings file, a line \"x y z pitch roll yaw buttons\" for each\n"
+    "       call of function 5301h, the last repeating (# comments)\n"
+    "  /S:  the spinner sensitivity, 0 to 400 (100)\n"
+    "  /U   unload it\n";
+
+struct Found {
+    std::uint16_t psp = 0;
+    dos::FarPointer previous;
+    dos::FarPointer entry;
+};
+
+// The resident MOUSEDRV, if INT 33h reaches one.
+std::optional<Found> find_resident() {
+    if (dos::get_vector(driver_vector).is_null())
+        return std::nullopt;
+    dos::Registers regs;
+    regs.ax = mousedrv::identify_function;
+    dos::raise_interrupt(driver_vector, regs);
+    if (regs.ax != mousedrv::installed_answer)
+        return std::nullopt;
+    return Found{regs.bx, {regs.dx, regs.cx}, {regs.di, regs.es}};
+}
+
+int unload() {
+    const std::optional<Found> found = find_resident();
+    if (!found) {
+        std::printf("MOUSEDRV is not loaded.\n");
+        return status_refused;
+    }
+    if (dos::get_vector(driver_vector) != found->entry) {
+        std::printf("MOUSEDRV cannot be unloaded: another program hooked INT 33h after it.\n");
+        return status_refused;
+    }
+    dos::set_vector(driver_vector, found->previous);
+    if (!dos::free_program_memory(found->psp)) {
+        std::printf("MOUSEDRV is unloaded, but DOS did not take its memory back.\n");
+        return status_refused;
+    }
+    std::printf("MOUSEDRV unloaded.\n");
+    return status_ok;
+}
+
+std::optional<std::vector<platform::mousedrv::Reading>> read_readings(const std::string& path) {
+    const std::optional<std::string> text = platform::files::read_file(path);
+    if (!text) {
+        std::printf("MOUSEDRV: cannot read %s\n", path.c_str());
+        return std::nullopt;
+    }
+    if (text->size() > max_readings_file_bytes) {
+        std::printf("MOUSEDRV: %s is larger than %u bytes\n", path.c_str(),
+                    static_cast<unsigned>(max_readings_file_bytes));
+        return std::nullopt;
+    }
+    platform::mousedrv::ReadingsResult result = platform::mousedrv::parse_readings(*text);
+    if (!result.error.empty() || result.readings.empty() || result.readings.size() > max_readings) {
+        std::printf("MOUSEDRV: %s: %s\n", path.c_str(),
+                    !result.error.empty()     ? result.error.c_str()
+                    : result.readings.empty() ? "no readings"
+                                              : "more than 512 readings");
+        return std::nullopt;
+    }
+    return std::move(result.readings);
+}
+
+const char* device_name(std::uint16_t code) {
+    switch (code) {
+        case base::driver::code_striker:
+            return "Vorlan Striker";
+        case base::driver::code_gyrox:
+            return "Gyrox 2";
+        case 0:
+            return "no device";
+        default:
+            return "device";
+    }
+}
+
+int load(const mousedrv::Options& options) {
+    if (find_resident()) {
+        std::printf("MOUSEDRV is already loaded; MOUSEDRV /U unloads it.\n");
+        return status_refused;
+    }
+    mousedrv::DeviceSetup setup{options.device_code, options.sensitivity, {}};
+    if (!options.readings_path.empty()) {
+        auto readings = read_readings(options.readings_path);
+        if (!readings)
+            return status_usage;
+        setup.readings = std::move(*readings);
+    }
+    // Never destroyed: the resident part lives on after the program ends.
+    auto* resident = new mousedrv::Resident(std::move(setup));
+    std::optional<dos::InterruptEntry> entry =
+        dos::InterruptEntry::claim(*resident, entry_stack_bytes);
+    if (!entry) {
+        std::printf("MOUSEDRV: not enough memory\n");
+        return status_refused;
+    }
+    auto* hook = new dos::VectorHook(driver_vector, *entry);
+    resident->placed(entry->address(), hook->previous());
+    std::printf("MOUSEDRV: %s (device code %u) on INT 33h", device_name(options.device_code),
+                static_cast<unsigned>(options.device_code));
+    if (!options.readings_path.empty())
+        std::printf(", readings from %s", options.readings_path.c_str());
+    std::printf(".\n");
+    dos::stay_resident(status_ok);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv, argv + argc);
+    const mousedrv::ParsedOptions parsed = mousedrv::parse_options(args);
+    if (!parsed.error.empty()) {
+        std::printf("MOUSEDRV: %s\n%s", parsed.error.c_str(), help_text);
+        return status_usage;
+    }
+    switch (parsed.options.action) {
+        case mousedrv::Options::Action::help:
+            std::printf("%s", help_text);
+            return status_ok;
+        case mousedrv::Options::Action::unload:
+            return unload();
+        case mousedrv::Options::Action::load:
+            break;
+    }
+    return load(parsed.options);
+}

@@ -1,0 +1,30 @@
+// MOUSEDRV's command line: DOS-style options, any case.
+//   /D:STRIKER, /D:GYROX, /D:NONE or /D:<code>  the simulated device (STRIKER)
+//   /R:<file>   readings followed by function 0x5301, one a call
+//   /S:<n>      the spinner sensitivity 0 to 400 (100)
+//   /U          unload the resident MOUSEDRV
+//   /?          help
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace mousedrv {
+
+struct Options {
+    enum class Action { load, unload, help };
+    Action action = Action::load;
+    std::uint16_t device_code = 0;
+    std::uint16_t sensitivity = 100;
+    std::string readings_path;
+};
+
+struct ParsedOptions {
+    Options options;
+    std::string error;  // set when the command line is refused
+};
+
+ParsedOptions parse_options(const std::vector<std::string>& args);
+
+}  // namespace mousedrv

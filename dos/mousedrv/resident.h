@@ -1,0 +1,50 @@
+// MOUSEDRV's resident part: the INT 33h handler with the simulated device,
+// the readings it follows, and its answer to a later MOUSEDRV that looks
+// for it or unloads it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "dos/runtime/interrupts.h"
+#include "platform/machine/reading_setting.h"
+
+namespace mousedrv {
+
+// MOUSEDRV's own function: AX = installed_answer, BX = its PSP, CX:DX
+// what vector 0x33 held before it, ES:DI its entry.
+inline constexpr std::uint16_t identify_function = 0x53FE;
+inline constexpr std::uint16_t installed_answer = 0x4D44;
+
+struct DeviceSetup {
+    std::uint16_t device_code = 0;  // 0: no 3D device
+    std::uint16_t sensitivity = 100;
+    std::vector<platform::mousedrv::Reading> readings;  // followed by 0x5301
+};
+
+class Resident final : public dos::InterruptHandler {
+  public:
+    explicit Resident(DeviceSetup setup) : setup_(std::move(setup)) {}
+    dos::InterruptAction on_interrupt(dos::Registers& regs) override;
+
+    // Where it is and what it chains to, for identify_function.
+    void placed(dos::FarPointer entry, dos::FarPointer previous) {
+        entry_ = entry;
+        previous_ = previous;
+    }
+
+  private:
+    void write_reading(dos::FarPointer to);
+    void write_static_data(dos::FarPointer to) const;
+
+    DeviceSetup setup_;
+    std::size_t next_reading_ = 0;
+    platform::mousedrv::Reading reading_{};
+    std::uint16_t button_bits_[4] = {1, 2, 4, 8};
+    std::uint16_t event_mask_ = 0;
+    dos::FarPointer event_entry_;
+    dos::FarPointer entry_;
+    dos::FarPointer previous_;
+};
+
+}  // namespace mousedrv

@@ -1,0 +1,58 @@
+#include "dos/platform/dos_calls.h"
+
+namespace dos_platform {
+namespace {
+
+constexpr std::uint16_t directory_attribute = 0x10;
+constexpr std::uint16_t device_information_bit = 0x80;
+
+}  // namespace
+
+std::optional<FileHandle> FileHandle::open_to_read(const char* path) {
+    dos::Registers regs = dos::program_registers();
+    regs.ax = 0x3D00;
+    regs.dx = offset_of(path);
+    regs = dos::call_dos(regs);
+    if (regs.carry())
+        return std::nullopt;
+    FileHandle file(regs.ax);
+    // Function 4400h: a character device (CON, NUL, ...) is no file.
+    dos::Registers info;
+    info.ax = 0x4400;
+    info.bx = file.handle_;
+    info = dos::call_dos(info);
+    if (info.carry() || (info.dx & device_information_bit) != 0)
+        return std::nullopt;
+    return file;
+}
+
+FileHandle::~FileHandle() {
+    if (handle_ == none)
+        return;
+    dos::Registers regs;
+    regs.ax = 0x3E00;
+    regs.bx = handle_;
+    dos::call_dos(regs);
+}
+
+std::optional<std::uint16_t> FileHandle::read(void* buffer, std::uint16_t bytes) {
+    dos::Registers regs = dos::program_registers();
+    regs.ax = 0x3F00;
+    regs.bx = handle_;
+    regs.cx = bytes;
+    regs.dx = offset_of(buffer);
+    regs = dos::call_dos(regs);
+    if (regs.carry())
+        return std::nullopt;
+    return regs.ax;
+}
+
+bool file_exists(const char* path) {
+    dos::Registers regs = dos::program_registers();
+    regs.ax = 0x4300;
+    regs.dx = offset_of(path);
+    regs = dos::call_dos(regs);
+    return !regs.carry() && (regs.cx & directory_attribute) == 0;
+}
+
+}  // namespace dos_platform

@@ -1,0 +1,43 @@
+// What the DOS platform layer's parts share: a file handle that closes
+// itself, and the offset of an object in the data segment for DS:DX.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "dos/runtime/interrupts.h"
+#include "dos/runtime/program.h"
+
+namespace dos_platform {
+
+inline std::uint16_t offset_of(const void* object) {
+    return static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(object));
+}
+
+// A DOS file handle (INT 21h function 3Dh), closed (3Eh) when it goes.
+class FileHandle {
+  public:
+    // Opens an existing file to read; nullopt when DOS refuses or the name
+    // is a device.
+    static std::optional<FileHandle> open_to_read(const char* path);
+
+    FileHandle(FileHandle&& other) noexcept : handle_(std::exchange(other.handle_, none)) {}
+    FileHandle& operator=(FileHandle&&) = delete;
+    FileHandle(const FileHandle&) = delete;
+    ~FileHandle();
+
+    // Bytes read into `buffer`, 0 at the end; nullopt when reading failed.
+    std::optional<std::uint16_t> read(void* buffer, std::uint16_t bytes);
+
+  private:
+    static constexpr std::uint16_t none = 0xFFFF;
+    explicit FileHandle(std::uint16_t handle) : handle_(handle) {}
+    std::uint16_t handle_ = none;
+};
+
+// Whether `path` names an existing file, not a directory (function 4300h).
+bool file_exists(const char* path);
+
+}  // namespace dos_platform

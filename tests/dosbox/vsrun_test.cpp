@@ -1,0 +1,149 @@
+// VSRUN.EXE with MOUSEDRV.COM and GAMEPROB.EXE in DOSBox give the console
+// lines and control blocks the host build's vsrun, mousedrv and gameprobe
+// give for the same VORLAN.CFG and readings; MOUSEDRV loads and unloads.
+#include <cctype>
+
+#include "tests/common/test_machine.h"
+#include "tests/dosbox/dosbox_runner.h"
+
+namespace {
+
+using vstest::DosboxRun;
+namespace fs = std::filesystem;
+
+void write_file(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The digits after each `marker` replaced by "ADDRESS".
+std::string without_numbers_after(std::string text, const std::string& marker) {
+    for (std::size_t at = text.find(marker); at != std::string::npos;
+         at = text.find(marker, at + 1)) {
+        const std::size_t from = at + marker.size();
+        std::size_t to = from;
+        while (to < text.size() && std::isdigit(static_cast<unsigned char>(text[to]))) ++to;
+        text.replace(from, to - from, "ADDRESS");
+    }
+    return text;
+}
+
+// The block's address differs between the builds, and DOS gives a program
+// its path as argument 0: "arg 0: C:\DOOM2.EXE" is the host's "arg 0: doom2".
+std::string comparable(std::string text) {
+    for (const char* marker : {"Argument #8 = ", "arg 8: ", "control block at "})
+        text = without_numbers_after(text, marker);
+    const std::string dos_path = "arg 0: C:\\";
+    const std::size_t at = text.find(dos_path);
+    if (at != std::string::npos) {
+        const std::size_t end = text.find(".EXE\n", at);
+        std::string name = text.substr(at + dos_path.size(), end - at - dos_path.size());
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        text.replace(at, end + 4 - at, "arg 0: " + name);
+    }
+    return text;
+}
+
+struct Case {
+    const char* name;
+    const char* config;  // VORLAN.CFG, none when empty
+    const char* program;
+    int sensitivity;
+    const char* readings;
+};
+
+const Case cases[] = {
+    {"doom2 by default", "", "DOOM2", 100,
+     "0 0 0 -4160 0 0 0x80\r\n0 0 0 0 0 25 0x10\r\n0 0 8191 0 0 -3 0\r\n"
+     "# the stick back and the hat west\r\n0 0 -8192 3000 -2000 -19 0x26\r\n"},
+    {"heretic with its own settings", "game=3\r\nRollfast = 30\r\nYaw03 -100\r\n", "HERETIC", 50,
+     "0 0 0 0 0 0 0x80\r\n0 0 0 0 1600 6 0x80\r\n0 0 0 0 0 0 0x20\r\n0 0 0 -900 0 -40 0x35\r\n"},
+};
+
+constexpr int tics = 5;
+const std::string probe_arguments = "--tics " + std::to_string(tics) + " --hz 0 --dump hex";
+
+std::string host_vsrun(const Case& c) {
+    vstest::TestMachine machine;
+    const fs::path game = machine.root() / "GAME";
+    fs::create_directories(game);
+    fs::create_symlink(GAMEPROBE_PATH, game / (std::string(c.program) + ".EXE"));
+    if (*c.config != 0)
+        write_file(game / "VORLAN.CFG", c.config);
+    write_file(machine.cmouse_dir() / "mousedrv.ini",
+               "[VorlanStriker]\r\n6DSensitivityYaw=" + std::to_string(c.sensitivity) + "\r\n");
+    write_file(machine.root() / "readings", c.readings);
+    const vstest::RunResult load =
+        machine.run({MOUSEDRV_PATH, "load", "--device", "striker", "--readings",
+                     (machine.root() / "readings").string()},
+                    machine.root());
+    EXPECT_EQ(load.status, 0) << load.err;
+    vstest::Args args = {VSRUN_PATH, "--tics", std::to_string(tics), "--hz", "0", "--dump", "hex"};
+    const vstest::RunResult run = machine.run(args, game);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out;
+}
+
+TEST(DosVsrun, GivesTheHostBuildsLinesAndBlocks) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DosboxRun dosbox;
+        for (const char* program : {"VSRUN.EXE", "MOUSEDRV.COM", "VECTOR.COM"})
+            dosbox.add_program(program);
+        fs::copy_file(vstest::dos_program_dir() / "GAMEPROB.EXE",
+                      dosbox.drive() / (std::string(c.program) + ".EXE"));
+        if (*c.config != 0)
+            write_file(dosbox.drive() / "VORLAN.CFG", c.config);
+        write_file(dosbox.drive() / "READINGS.TXT", c.readings);
+        dosbox.run("LOAD",
+                   "MOUSEDRV /D:STRIKER /R:READINGS.TXT /S:" + std::to_string(c.sensitivity));
+        dosbox.run("VSRUN", "VSRUN " + probe_arguments);
+        dosbox.run("VECTOR", "VECTOR 60");
+        const vstest::DosboxEnd end = dosbox.start();
+        ASSERT_FALSE(end.timed_out) << end.log;
+        EXPECT_EQ(dosbox.status("LOAD"), 0) << dosbox.output("LOAD");
+        EXPECT_EQ(dosbox.status("VSRUN"), 0);
+        const std::string dos_out = dosbox.output("VSRUN");
+        EXPECT_NE(dos_out.find("tic 5 "), std::string::npos) << dos_out;
+        EXPECT_EQ(comparable(dos_out), comparable(host_vsrun(c)));
+        EXPECT_EQ(dosbox.output("VECTOR"), "0000:0000\n");
+    }
+}
+
+TEST(DosVsrun, WithoutTheDriverSaysSoAndMousedrvUnloads) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    DosboxRun dosbox;
+    for (const char* program : {"VSRUN.EXE", "MOUSEDRV.COM", "VECTOR.COM"})
+        dosbox.add_program(program);
+    dosbox.run("BEFORE", "VECTOR 33");
+    dosbox.run("NODRIVER", "VSRUN");
+    dosbox.run("LOAD", "MOUSEDRV /D:GYROX");
+    dosbox.run("TWICE", "MOUSEDRV");
+    dosbox.run("GYROX", "VSRUN");
+    dosbox.run("UNLOAD", "MOUSEDRV /U");
+    dosbox.run("AFTER", "VECTOR 33");
+    dosbox.run("AGAIN", "MOUSEDRV /U");
+    dosbox.run("BAD", "MOUSEDRV /D:TRACKBALL");
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
+    const std::string nodriver = dosbox.output("NODRIVER");
+    EXPECT_NE(nodriver.find("Selected game is doom2.\n"
+                            "ERROR - VEXIS driver or VEXIS device not installed.\n"),
+              std::string::npos)
+        << nodriver;
+    EXPECT_EQ(dosbox.status("NODRIVER"), 1);
+    EXPECT_EQ(dosbox.output("LOAD"), "MOUSEDRV: Gyrox 2 (device code 77) on INT 33h.\n");
+    EXPECT_EQ(dosbox.output("TWICE"), "MOUSEDRV is already loaded; MOUSEDRV /U unloads it.\n");
+    EXPECT_EQ(dosbox.status("TWICE"), 1);
+    EXPECT_NE(dosbox.output("GYROX").find("ERROR - Vorlan Striker not found.\n"),
+              std::string::npos);
+    EXPECT_EQ(dosbox.output("UNLOAD"), "MOUSEDRV unloaded.\n");
+    EXPECT_EQ(dosbox.status("UNLOAD"), 0);
+    EXPECT_EQ(dosbox.output("AFTER"), dosbox.output("BEFORE"));
+    EXPECT_EQ(dosbox.output("AGAIN"), "MOUSEDRV is not loaded.\n");
+    EXPECT_EQ(dosbox.status("AGAIN"), 1);
+    EXPECT_EQ(dosbox.output("BAD").substr(0, 40), "MOUSEDRV: /D: a device STRIKER, GYROX, N");
+    EXPECT_EQ(dosbox.status("BAD"), 2);
+}
+
+}  // namespace
