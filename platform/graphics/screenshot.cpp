@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "platform/graphics/display.h"
+#include "platform/graphics/warning.h"
 
 namespace bgi {
 namespace {
@@ -114,9 +115,9 @@ bool write_screenshot_or_warn(const char* path, const std::vector<std::uint32_t>
     const ShotResult result =
         shown.empty() ? write_framebuffer_png(path) : write_rgb_png(path, shown);
     if (result == ShotResult::not_regular)
-        std::fprintf(stderr, "vsdos: cannot write the screenshot %s: not a regular file\n", path);
+        warn("cannot write the screenshot %s: not a regular file\n", path);
     else if (result == ShotResult::failed)
-        std::fprintf(stderr, "vsdos: cannot write the screenshot %s\n", path);
+        warn("cannot write the screenshot %s\n", path);
     return result == ShotResult::written;
 }
 }  // namespace detail

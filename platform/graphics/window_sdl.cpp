@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/graphics/display.h"
+#include "platform/graphics/warning.h"
 
 namespace bgi::detail {
 namespace {
@@ -36,8 +37,7 @@ int chosen_scale() {
     if (end != text && *end == '\0' && scale >= 1 && scale <= 16)
         return static_cast<int>(scale);
     const int fit = desktop_scale();
-    std::fprintf(stderr, "vsdos: VSDOS_SCALE=%s is not a whole number 1 to 16; using %d\n", text,
-                 fit);
+    warn("VSDOS_SCALE=%s is not a whole number 1 to 16; using %d\n", text, fit);
     return fit;
 }
 

@@ -100,16 +100,17 @@ TEST_F(Demo, WindowShowsTheSamePixelsAsHeadless) {
 // A fallback of the host side is named on standard error, with what is used.
 TEST_F(Demo, FallbacksAreNamedOnStandardError) {
     EXPECT_EQ(run("sdl", "key q\n", "no_display"), 0);
-    EXPECT_EQ(errors("no_display"),
-              "vsdos: VSDOS_VIDEO=sdl, but neither DISPLAY nor WAYLAND_DISPLAY is set; drawing "
-              "headless\n");
-    EXPECT_EQ(output("no_display").find("vsdos:"), std::string::npos);
+    EXPECT_EQ(
+        errors("no_display"),
+        "graphics_demo: VSDOS_VIDEO=sdl, but neither DISPLAY nor WAYLAND_DISPLAY is set; drawing "
+        "headless\n");
+    EXPECT_EQ(output("no_display").find("graphics_demo:"), std::string::npos);
     if (!start_xvfb())
         GTEST_SKIP() << "Xvfb is not available";
     // The private server's 1280x1024 screen fits a scale of 1.
     for (const char* scale : {"0", "17", "2x"}) {
         ASSERT_EQ(run("sdl", "key q\n", "scale", std::string("VSDOS_SCALE=") + scale), 0);
-        EXPECT_EQ(errors("scale"), std::string("vsdos: VSDOS_SCALE=") + scale +
+        EXPECT_EQ(errors("scale"), std::string("graphics_demo: VSDOS_SCALE=") + scale +
                                        " is not a whole number 1 to 16; using 1\n");
     }
 }
@@ -130,7 +131,8 @@ TEST_F(Demo, ScreenshotsGoOnlyToRegularFiles) {
     EXPECT_EQ(result.status, 0);
     std::string expected;
     for (const std::string& refused : {fifo, fifo, std::string("/dev/null"), dir_, fifo})
-        expected += "vsdos: cannot write the screenshot " + refused + ": not a regular file\n";
+        expected +=
+            "graphics_demo: cannot write the screenshot " + refused + ": not a regular file\n";
     EXPECT_EQ(result.err, expected);
     EXPECT_TRUE(std::filesystem::is_fifo(fifo));
     EXPECT_EQ(read_png(dir_ + "/new.png").size(), 640u * 480u);
@@ -182,7 +184,7 @@ TEST_F(Demo, AWindowThatCannotBeOpenedEndsTheProgram) {
             EXPECT_EQ(result.err, "");
             continue;
         }
-        const std::string head = "vsdos: cannot open a window on " + c.named + " (";
+        const std::string head = "graphics_demo: cannot open a window on " + c.named + " (";
         const std::string tail = "); ending the program (exit status 5)\n";
         EXPECT_EQ(result.err.rfind(head, 0), 0u) << result.err;
         EXPECT_TRUE(result.err.size() > head.size() + tail.size() && result.err.ends_with(tail) &&
