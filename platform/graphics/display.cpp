@@ -15,7 +15,8 @@ class HeadlessDisplay final : public Display {
     bool is_window() const override { return false; }
     void present(bool) override { framebuffer().dirty = false; }
     void pump(std::vector<HostEvent>&) override {}
-    std::vector<std::uint32_t> read_shown() override { return {}; }
+    RgbImage read_shown() override { return {}; }
+    RgbImage read_window() override { return {}; }
 };
 
 // The display variables that are set, as "DISPLAY=:0 or WAYLAND_DISPLAY=w";

@@ -184,8 +184,13 @@ void take(const Step& step) {
             break;
         case Step::Kind::window_shot:
             bgi::detail::write_screenshot_or_warn(
-                step.path.c_str(), state.display != nullptr ? state.display->read_shown()
-                                                            : std::vector<std::uint32_t>{});
+                step.path.c_str(),
+                state.display != nullptr ? state.display->read_shown() : bgi::detail::RgbImage{});
+            break;
+        case Step::Kind::whole_window_shot:
+            bgi::detail::write_screenshot_or_warn(
+                step.path.c_str(),
+                state.display != nullptr ? state.display->read_window() : bgi::detail::RgbImage{});
             break;
         case Step::Kind::device:
             for (const auto& [field, value] : step.fields)

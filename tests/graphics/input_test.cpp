@@ -193,7 +193,8 @@ class ClosedWindow final : public bgi::detail::Display {
             events.push_back({bgi::detail::HostEvent::Kind::quit, {}});
         closed_ = true;
     }
-    std::vector<std::uint32_t> read_shown() override { return {}; }
+    bgi::detail::RgbImage read_shown() override { return {}; }
+    bgi::detail::RgbImage read_window() override { return {}; }
 
   private:
     bool closed_ = false;

@@ -88,7 +88,7 @@ TEST_F(Leaving, InAWindowClosingItOrASignalLeavesAsExitDoes) {
         vstest::Process menu = start_menu(confirmed + setup_open);
         ASSERT_TRUE(menu.wait_for_file(root() / "ready.png"));
         if (c.signal == 0)
-            EXPECT_EQ(run({CLOSE_WINDOW_PATH, "vsdos"}, root()).status, 0);
+            EXPECT_EQ(run({WINDOW_CONTROL_PATH, "close", "vsmenu"}, root()).status, 0);
         else
             ::kill(menu.pid(), c.signal);
         const RunResult r = menu.wait();

@@ -497,7 +497,7 @@ TEST_F(Padcp, ClosingTheWindowGivesTheDriverItsStartSettings) {
     const std::string driver_before = driver_settings();
     vstest::Process padcp = start_padcp(raised_twice);
     ASSERT_TRUE(padcp.wait_for_file(root() / "ready.png"));
-    EXPECT_EQ(machine_.run({CLOSE_WINDOW_PATH, "vsdos"}).status, 0);
+    EXPECT_EQ(machine_.run({WINDOW_CONTROL_PATH, "close", "padcp"}).status, 0);
     const vstest::RunResult r = padcp.wait();
     xserver.stop();
     EXPECT_EQ(r.status, 0) << r.err;
