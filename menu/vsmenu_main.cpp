@@ -12,8 +12,9 @@ constexpr const char* help_text =
     "alternate launcher line) and launch them through vslaunch, which gets the\n"
     "menu's own arguments. Its settings are the game files in %CMOUSE%.\n"
     "environment: CMOUSE (the driver's folder), VSDOS_VIDEO (sdl or headless),\n"
-    "  VSDOS_SCALE (the window's scale), VSDOS_INPUT (an input script),\n"
-    "  VSDOS_SCREENSHOT (a PNG at the end), VSDOS_MACHINE, VSDOS_DRIVE_<X>, LANG\n"
+    "  VSDOS_SCALE (the window's scale), VSDOS_FULLSCREEN (1: the whole screen),\n"
+    "  VSDOS_INPUT (an input script), VSDOS_SCREENSHOT (a PNG at the end),\n"
+    "  VSDOS_MACHINE, VSDOS_DRIVE_<X>, LANG\n"
     "See vsmenu(1), game.ini(5), vslaunch(1).\n";
 
 }  // namespace

@@ -14,8 +14,9 @@ constexpr const char* help_text =
     "[VorlanStriker] section of %CMOUSE%\\mousedrv.ini. It needs the driver stand-in\n"
     "loaded with the Striker (mousedrv load, or --source joystick for a gamepad).\n"
     "environment: CMOUSE (the driver's folder), VSDOS_VIDEO (sdl or headless),\n"
-    "  VSDOS_SCALE (the window's scale), VSDOS_INPUT (an input script),\n"
-    "  VSDOS_SCREENSHOT (a PNG at the end), VSDOS_MACHINE, VSDOS_DRIVE_<X>, LANG\n"
+    "  VSDOS_SCALE (the window's scale), VSDOS_FULLSCREEN (1: the whole screen),\n"
+    "  VSDOS_INPUT (an input script), VSDOS_SCREENSHOT (a PNG at the end),\n"
+    "  VSDOS_MACHINE, VSDOS_DRIVE_<X>, LANG\n"
     "See padcp(1), mousedrv.ini(5), mousedrv(1).\n";
 
 }  // namespace

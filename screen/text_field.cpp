@@ -40,6 +40,21 @@ void EditBuffer::erase(std::size_t index) {
 
 namespace {
 
+// The 8x8 font while it lives; the text style before it afterwards.
+class CellTextStyle {
+  public:
+    CellTextStyle() {
+        bgi::gettextsettings(&before_);
+        bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+    }
+    ~CellTextStyle() { bgi::settextstyle(before_.font, before_.direction, before_.charsize); }
+    CellTextStyle(const CellTextStyle&) = delete;
+    CellTextStyle& operator=(const CellTextStyle&) = delete;
+
+  private:
+    bgi::textsettingstype before_;
+};
+
 // Character cells: cell i holds character i of the buffer; cell 72 only ever
 // holds the cursor after a full text.
 class Cells {
@@ -66,15 +81,21 @@ class Cells {
                 static_cast<std::int16_t>(x + 7), static_cast<std::int16_t>(field_.y2 - 1)};
     }
 
-    // Control characters have no glyph.
+    // Each character in the 8x8 font, which fits the 8-pixel cell as the
+    // stroked menu font does not: all eight columns within the cell, centred
+    // in its height. Control characters have no glyph.
     void glyph(std::size_t i, int colour) {
         const char c = buffer_.at(i);
         if (static_cast<unsigned char>(c) < 0x20)
             return;
+        const ScreenItem cell = cell_of(i);
         const char text[2] = {c, '\0'};
+        const CellTextStyle style;
         bgi::setcolor(colour);
-        bgi::outtextxy(field_.x1 + 3 + 8 * static_cast<int>(i), field_.y1 - 2, text);
+        bgi::outtextxy(cell.x1, cell.y1 + (cell.y2 - cell.y1 + 1 - glyph_height) / 2, text);
     }
+
+    static constexpr int glyph_height = 8;
 
     SoftwareCursor& cursor_;
     const ScreenItem& field_;

@@ -111,6 +111,16 @@ constexpr int USER_CHAR_SIZE = 0;
 void settextstyle(int font, int direction, int size);
 // Replaces the small font's factor and makes it the active one.
 void setusercharsize(int mult_x, int div_x, int mult_y, int div_y);
+// The font, direction and size last set (USER_CHAR_SIZE after
+// setusercharsize), so that settextstyle can put them back. Text is always
+// justified left and top.
+constexpr int LEFT_TEXT = 0;
+constexpr int TOP_TEXT = 2;
+struct textsettingstype {
+    int font = DEFAULT_FONT, direction = HORIZ_DIR, charsize = 1;
+    int horiz = LEFT_TEXT, vert = TOP_TEXT;
+};
+void gettextsettings(textsettingstype* settings);
 int textwidth(const char* text);
 int textheight(const char* text);
 // Draws with the top left of the text at (x, y); for the small font the

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/graphics/display.h"
+#include "platform/graphics/warning.h"
 #include "platform/program_end.h"
 
 namespace bgi::detail {
@@ -14,7 +15,8 @@ class HeadlessDisplay final : public Display {
     bool is_window() const override { return false; }
     void present(bool) override { framebuffer().dirty = false; }
     void pump(std::vector<HostEvent>&) override {}
-    std::vector<std::uint32_t> read_shown() override { return {}; }
+    RgbImage read_shown() override { return {}; }
+    RgbImage read_window() override { return {}; }
 };
 
 // The display variables that are set, as "DISPLAY=:0 or WAYLAND_DISPLAY=w";
@@ -32,9 +34,8 @@ std::string named_displays() {
 }
 
 [[noreturn]] void end_without_window(const std::string& displays, const std::string& failure) {
-    std::fprintf(stderr,
-                 "vsdos: cannot open a window on %s (%s); ending the program (exit status %d)\n",
-                 displays.c_str(), failure.c_str(), no_window_status);
+    warn("cannot open a window on %s (%s); ending the program (exit status %d)\n", displays.c_str(),
+         failure.c_str(), no_window_status);
     platform::end_program(no_window_status);
 }
 
@@ -47,18 +48,16 @@ std::unique_ptr<Display> choose_display() {
     if (choice == "headless")
         return make_headless_display();
     if (choice == "sdl" && displays.empty()) {
-        std::fprintf(stderr,
-                     "vsdos: VSDOS_VIDEO=sdl, but neither DISPLAY nor WAYLAND_DISPLAY is set; "
-                     "drawing headless\n");
+        warn(
+            "VSDOS_VIDEO=sdl, but neither DISPLAY nor WAYLAND_DISPLAY is set; "
+            "drawing headless\n");
     } else if (choice == "sdl" || (choice.empty() && !displays.empty())) {
         std::string failure;
         if (auto window = make_window_display(failure))
             return window;
         end_without_window(displays, failure);
     } else if (!choice.empty()) {
-        std::fprintf(stderr,
-                     "vsdos: VSDOS_VIDEO=%s is neither sdl nor headless; drawing headless\n",
-                     choice.c_str());
+        warn("VSDOS_VIDEO=%s is neither sdl nor headless; drawing headless\n", choice.c_str());
     }
     return make_headless_display();
 }

@@ -30,6 +30,13 @@ struct HostEvent {
     bool pressed = false;
 };
 
+// Pixels as 0xRRGGBB, row by row.
+struct RgbImage {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    bool empty() const { return pixels.empty(); }
+};
+
 class Display {
   public:
     virtual ~Display() = default;
@@ -38,9 +45,13 @@ class Display {
     // always when `force`).
     virtual void present(bool force) = 0;
     virtual void pump(std::vector<HostEvent>& events) = 0;
-    // What the window shows, as 0xRRGGBB per framebuffer pixel; empty when
-    // there is no window.
-    virtual std::vector<std::uint32_t> read_shown() = 0;
+    // What the window shows of the screen, 640x480, each screen pixel read
+    // at the middle of the window pixels it covers; empty when there is no
+    // window.
+    virtual RgbImage read_shown() = 0;
+    // The whole window at its size, black bars included; empty when there
+    // is no window.
+    virtual RgbImage read_window() = 0;
 };
 
 std::unique_ptr<Display> make_headless_display();
@@ -54,10 +65,10 @@ std::unique_ptr<Display> make_window_display(std::string& failure);
 // but cannot be opened, says so and ends the program (no_window_status).
 std::unique_ptr<Display> choose_display();
 
-// Writes a screenshot to `path`: `shown` (640x480 pixels of 0xRRGGBB, what
-// the window shows) or, when it is empty, the framebuffer with its palette.
+// Writes a screenshot to `path`: `shown` (what the window shows) or, when it
+// is empty, the framebuffer with its palette.
 // Only a regular file is written (a missing one is created); when the file
 // cannot be written, says so on standard error and gives false.
-bool write_screenshot_or_warn(const char* path, const std::vector<std::uint32_t>& shown = {});
+bool write_screenshot_or_warn(const char* path, const RgbImage& shown = {});
 
 }  // namespace bgi::detail

@@ -1,6 +1,6 @@
 // Draws boxes, polygons and text, then runs a screen loop that reports every
-// key code and mouse press on standard output until Esc or q. Its last line
-// gives the share of one core the loop used.
+// key code and mouse press on standard output, each line at once, until Esc
+// or q. Its last line gives the share of one core the loop used.
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -66,6 +66,7 @@ int main() {
                 std::printf("key %d\n", code);
                 done = code == 27 || code == 'q';
             }
+            std::fflush(stdout);
         }
         const platform::mousedrv::MouseState mouse = platform::input::mouse_state();
         if ((mouse.buttons & 1) != 0 && (last_buttons & 1) == 0) {
@@ -78,6 +79,8 @@ int main() {
         }
         if ((mouse.buttons & 1) == 0 && (last_buttons & 1) != 0)
             std::printf("release %d %d\n", mouse.x, mouse.y);
+        if (mouse.buttons != last_buttons)
+            std::fflush(stdout);
         last_buttons = mouse.buttons;
     }
     const double cpu_s = double(std::clock() - cpu_start) / CLOCKS_PER_SEC;

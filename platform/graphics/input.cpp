@@ -21,6 +21,7 @@
 #include "platform/graphics/input_script.h"
 #include "platform/graphics/input_session.h"
 #include "platform/graphics/input_wiring.h"
+#include "platform/graphics/warning.h"
 #include "platform/program_end.h"
 
 namespace platform::input {
@@ -121,15 +122,14 @@ void load_script() {
     if (std::filesystem::is_regular_file(name, not_regular))
         file.open(name, std::ios::binary);
     if (!file.is_open()) {
-        std::fprintf(stderr, "vsdos: cannot read the input script %s\n", name);
+        bgi::detail::warn("cannot read the input script %s\n", name);
         end_program(script_error_status);
     }
     std::stringstream text;
     text << file.rdbuf();
     ParsedScript script = parse_script(text.str());
     if (script.error) {
-        std::fprintf(stderr, "vsdos: %s:%zu: %s\n", name, script.error->line,
-                     script.error->message.c_str());
+        bgi::detail::warn("%s:%zu: %s\n", name, script.error->line, script.error->message.c_str());
         end_program(script_error_status);
     }
     state.steps = std::move(script.steps);
@@ -184,20 +184,25 @@ void take(const Step& step) {
             break;
         case Step::Kind::window_shot:
             bgi::detail::write_screenshot_or_warn(
-                step.path.c_str(), state.display != nullptr ? state.display->read_shown()
-                                                            : std::vector<std::uint32_t>{});
+                step.path.c_str(),
+                state.display != nullptr ? state.display->read_shown() : bgi::detail::RgbImage{});
+            break;
+        case Step::Kind::whole_window_shot:
+            bgi::detail::write_screenshot_or_warn(
+                step.path.c_str(),
+                state.display != nullptr ? state.display->read_window() : bgi::detail::RgbImage{});
             break;
         case Step::Kind::device:
             for (const auto& [field, value] : step.fields)
                 if (link.set_reading_field == nullptr || !link.set_reading_field(field, value))
-                    std::fprintf(stderr, "vsdos: the device field %s was not set\n", field.c_str());
+                    bgi::detail::warn("the device field %s was not set\n", field.c_str());
             break;
     }
 }
 
 [[noreturn]] void end_for_lack_of_input(const std::string& why) {
-    std::fprintf(stderr, "vsdos: %s; ending the program (exit status %d)\n", why.c_str(),
-                 script_ended_status);
+    bgi::detail::warn("%s; ending the program (exit status %d)\n", why.c_str(),
+                      script_ended_status);
     end_program(script_ended_status);
 }
 
@@ -209,7 +214,7 @@ void begin_leaving(LeaveCause cause, const std::string& why) {
     state.window_mouse.clear();
     state.mouse_unseen = false;
     state.wait_left = 0;
-    std::fprintf(stderr, "vsdos: %s; leaving the program\n", why.c_str());
+    bgi::detail::warn("%s; leaving the program\n", why.c_str());
 }
 
 void leave_for_a_signal() {
@@ -222,9 +227,8 @@ void poll_while_leaving(bgi::detail::Display* display, bool window) {
     if (++state.polls_leaving > leaving_poll_limit) {
         const int status =
             state.leaving == LeaveCause::signal ? 128 + caught_signal : script_ended_status;
-        std::fprintf(stderr,
-                     "vsdos: the program did not leave with Esc; ending it (exit status %d)\n",
-                     status);
+        bgi::detail::warn("the program did not leave with Esc; ending it (exit status %d)\n",
+                          status);
         end_program(status);
     }
     if (window) {

@@ -114,10 +114,12 @@ std::optional<std::string> parse_step(const std::string& line, ScriptStep& step)
         if (!parse_long(args[0], 0, 100000000, step.count))
             return "'wait' takes a count";
         step.kind = ScriptStep::Kind::wait;
-    } else if (verb == "shot" || verb == "windowshot") {
+    } else if (verb == "shot" || verb == "windowshot" || verb == "wholewindowshot") {
         if (auto error = wrong_count(1))
             return error;
-        step.kind = verb == "shot" ? ScriptStep::Kind::shot : ScriptStep::Kind::window_shot;
+        step.kind = verb == "shot"         ? ScriptStep::Kind::shot
+                    : verb == "windowshot" ? ScriptStep::Kind::window_shot
+                                           : ScriptStep::Kind::whole_window_shot;
         step.path = args[0];
     } else if (verb == "device") {
         if (args.empty())

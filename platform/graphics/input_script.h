@@ -15,15 +15,24 @@
 namespace platform::input {
 
 struct ScriptStep {
-    enum class Kind { keys, mouse_move, button, wait, shot, window_shot, device };
+    enum class Kind {
+        keys,
+        mouse_move,
+        button,
+        wait,
+        shot,
+        window_shot,
+        whole_window_shot,
+        device
+    };
     Kind kind = Kind::keys;
     std::vector<std::uint8_t>
         codes;         // keys: DOS codes, extended keys as 0 or 224 and the scan code
     int x = 0, y = 0;  // mouse_move: screen pixels, not yet clipped
     int button = 0;    // button: 0 left, 1 right
     bool pressed = false;
-    long count = 0;                                            // wait: polls
-    std::string path;                                          // shot, window_shot
+    long count = 0;    // wait: polls
+    std::string path;  // shot, window_shot, whole_window_shot
     std::vector<std::pair<std::string, std::int32_t>> fields;  // device
     bool operator==(const ScriptStep&) const = default;
 };

@@ -31,6 +31,7 @@ struct State {
     int fill_pattern = SOLID_FILL;
     int font = DEFAULT_FONT;
     int bitmap_size = 1;
+    int char_size = 1;  // as given to settextstyle; USER_CHAR_SIZE after setusercharsize
     Ratio factor_x, factor_y;
     Ratio user_x, user_y;  // of setusercharsize, for USER_CHAR_SIZE
     int result = grOk;
@@ -313,6 +314,7 @@ void putimage(int left, int top, const void* image, int operation) {
 
 void settextstyle(int font, int, int size) {
     state.font = font == SMALL_FONT ? SMALL_FONT : DEFAULT_FONT;
+    state.char_size = size;
     if (state.font == DEFAULT_FONT) {
         state.bitmap_size = std::clamp(size, 1, 10);
     } else if (size >= 1 && size <= 10) {
@@ -328,6 +330,12 @@ void setusercharsize(int mult_x, int div_x, int mult_y, int div_y) {
         return;
     state.factor_x = state.user_x = {mult_x, div_x};
     state.factor_y = state.user_y = {mult_y, div_y};
+    state.char_size = USER_CHAR_SIZE;
+}
+
+void gettextsettings(textsettingstype* settings) {
+    if (settings != nullptr)
+        *settings = {state.font, HORIZ_DIR, state.char_size, LEFT_TEXT, TOP_TEXT};
 }
 
 int textwidth(const char* text) {

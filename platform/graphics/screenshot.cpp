@@ -9,16 +9,17 @@
 #include <filesystem>
 
 #include "platform/graphics/display.h"
+#include "platform/graphics/warning.h"
 
 namespace bgi {
 namespace {
 
-png_image image_header(png_uint_32 format) {
+png_image image_header(png_uint_32 format, int width = screen_width, int height = screen_height) {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    image.width = screen_width;
-    image.height = screen_height;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
     image.format = format;
     return image;
 }
@@ -88,8 +89,10 @@ ShotResult write_framebuffer_png(const char* path) {
     return result;
 }
 
-ShotResult write_rgb_png(const char* path, const std::vector<std::uint32_t>& rgb) {
-    if (rgb.size() != std::size_t{screen_width} * screen_height)
+ShotResult write_rgb_png(const char* path, const detail::RgbImage& shown) {
+    const std::vector<std::uint32_t>& rgb = shown.pixels;
+    if (shown.width <= 0 || shown.height <= 0 ||
+        rgb.size() != std::size_t(shown.width) * std::size_t(shown.height))
         return ShotResult::failed;
     std::vector<png_byte> bytes(rgb.size() * 3);
     for (std::size_t i = 0; i < rgb.size(); ++i) {
@@ -97,7 +100,7 @@ ShotResult write_rgb_png(const char* path, const std::vector<std::uint32_t>& rgb
         bytes[3 * i + 1] = static_cast<png_byte>(rgb[i] >> 8);
         bytes[3 * i + 2] = static_cast<png_byte>(rgb[i]);
     }
-    png_image image = image_header(PNG_FORMAT_RGB);
+    png_image image = image_header(PNG_FORMAT_RGB, shown.width, shown.height);
     const ShotResult result = write_png_file(image, path, bytes.data(), nullptr);
     png_image_free(&image);
     return result;
@@ -110,13 +113,13 @@ bool write_screenshot(const char* path) {
 }
 
 namespace detail {
-bool write_screenshot_or_warn(const char* path, const std::vector<std::uint32_t>& shown) {
+bool write_screenshot_or_warn(const char* path, const RgbImage& shown) {
     const ShotResult result =
         shown.empty() ? write_framebuffer_png(path) : write_rgb_png(path, shown);
     if (result == ShotResult::not_regular)
-        std::fprintf(stderr, "vsdos: cannot write the screenshot %s: not a regular file\n", path);
+        warn("cannot write the screenshot %s: not a regular file\n", path);
     else if (result == ShotResult::failed)
-        std::fprintf(stderr, "vsdos: cannot write the screenshot %s\n", path);
+        warn("cannot write the screenshot %s\n", path);
     return result == ShotResult::written;
 }
 }  // namespace detail

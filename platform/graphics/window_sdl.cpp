@@ -9,6 +9,9 @@
 #include <string>
 
 #include "platform/graphics/display.h"
+#include "platform/graphics/warning.h"
+#include "platform/graphics/window_fit.h"
+#include "platform/machine/machine.h"
 
 namespace bgi::detail {
 namespace {
@@ -18,27 +21,53 @@ constexpr Uint32 frame_interval_ms = 16;
 // a few milliseconds between asks are not noticeable.
 constexpr Uint32 pump_interval_ms = 4;
 
-int desktop_scale() {
-    SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(0, &mode) != 0)
-        return 1;
-    // Leave room for the desktop's panels and the window frame.
-    const int fit = std::min(mode.w * 9 / 10 / screen_width, mode.h * 9 / 10 / screen_height);
-    return std::max(1, fit);
+constexpr int largest_scale = 16;
+
+// The scale that fits the desktop whole, or `margin_percent` of it.
+int fitting_scale(const SDL_DisplayMode& desktop, int margin_percent) {
+    const int width = desktop.w * (100 - margin_percent) / 100;
+    const int height = desktop.h * (100 - margin_percent) / 100;
+    return std::clamp(std::min(width / screen_width, height / screen_height), 1, largest_scale);
 }
 
+// VSDOS_SCALE, lowered to what the screen holds; by default the largest
+// scale that leaves room for the desktop's panels and the window frame.
 int chosen_scale() {
+    SDL_DisplayMode desktop{};
+    const bool known = SDL_GetDesktopDisplayMode(0, &desktop) == 0;
+    const int fit = known ? fitting_scale(desktop, 10) : 1;
     const char* text = std::getenv("VSDOS_SCALE");
     if (text == nullptr)
-        return desktop_scale();
+        return fit;
     char* end = nullptr;
     const long scale = std::strtol(text, &end, 10);
-    if (end != text && *end == '\0' && scale >= 1 && scale <= 16)
-        return static_cast<int>(scale);
-    const int fit = desktop_scale();
-    std::fprintf(stderr, "vsdos: VSDOS_SCALE=%s is not a whole number 1 to 16; using %d\n", text,
-                 fit);
-    return fit;
+    if (end == text || *end != '\0' || scale < 1 || scale > largest_scale) {
+        warn("VSDOS_SCALE=%s is not a whole number 1 to %d; using %d\n", text, largest_scale, fit);
+        return fit;
+    }
+    if (known && (scale * screen_width > desktop.w || scale * screen_height > desktop.h)) {
+        const int lowered = fitting_scale(desktop, 0);
+        warn("VSDOS_SCALE=%s is larger than the screen (%dx%d); using %d\n", text, desktop.w,
+             desktop.h, lowered);
+        return lowered;
+    }
+    return static_cast<int>(scale);
+}
+
+// VSDOS_FULLSCREEN=1: the whole screen from the start.
+bool fullscreen_asked() {
+    const char* text = std::getenv("VSDOS_FULLSCREEN");
+    if (text == nullptr || *text == '\0' || std::strcmp(text, "0") == 0)
+        return false;
+    if (std::strcmp(text, "1") == 0)
+        return true;
+    warn("VSDOS_FULLSCREEN=%s is neither 0 nor 1; using a window\n", text);
+    return false;
+}
+
+bool is_fullscreen_toggle(const SDL_KeyboardEvent& key) {
+    return (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER) &&
+           (key.keysym.mod & KMOD_ALT) != 0;
 }
 
 // Keys that SDL reports without text: Enter, Esc, Tab, Backspace, the grey
@@ -144,9 +173,12 @@ class WindowDisplay final : public Display {
         const char* driver = SDL_GetCurrentVideoDriver();
         if (shows_nothing(driver))
             return std::string("no window system answers; SDL's video driver is ") + driver;
-        scale_ = chosen_scale();
-        window_ = SDL_CreateWindow("vsdos", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   screen_width * scale_, screen_height * scale_, 0);
+        const int scale = chosen_scale();
+        const Uint32 flags =
+            SDL_WINDOW_RESIZABLE | (fullscreen_asked() ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+        window_ = SDL_CreateWindow(platform::machine::program_name(), SDL_WINDOWPOS_CENTERED,
+                                   SDL_WINDOWPOS_CENTERED, screen_width * scale,
+                                   screen_height * scale, flags);
         if (window_ == nullptr)
             return sdl_failure();
         renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -154,7 +186,10 @@ class WindowDisplay final : public Display {
             return sdl_failure();
         texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
                                      SDL_TEXTUREACCESS_STREAMING, screen_width, screen_height);
-        return texture_ != nullptr ? "" : sdl_failure();
+        if (texture_ == nullptr)
+            return sdl_failure();
+        SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+        return "";
     }
 
     ~WindowDisplay() override {
@@ -192,6 +227,11 @@ class WindowDisplay final : public Display {
                     events.push_back({HostEvent::Kind::quit, {}});
                     break;
                 case SDL_KEYDOWN: {
+                    if (is_fullscreen_toggle(event.key)) {
+                        if (event.key.repeat == 0)
+                            toggle_fullscreen();
+                        break;
+                    }
                     auto codes = dos_codes(event.key.keysym);
                     if (!codes.empty())
                         events.push_back({HostEvent::Kind::key, std::move(codes)});
@@ -204,25 +244,27 @@ class WindowDisplay final : public Display {
                             events.push_back({HostEvent::Kind::key, {c}});
                     }
                     break;
-                case SDL_MOUSEMOTION:
-                    events.push_back({HostEvent::Kind::mouse_moved,
-                                      {},
-                                      to_screen_x(event.motion.x),
-                                      to_screen_y(event.motion.y)});
+                case SDL_MOUSEMOTION: {
+                    const ScreenPoint at = to_screen(event.motion.x, event.motion.y);
+                    events.push_back({HostEvent::Kind::mouse_moved, {}, at.x, at.y});
                     break;
+                }
                 case SDL_MOUSEBUTTONDOWN:
                 case SDL_MOUSEBUTTONUP:
                     if (event.button.button == SDL_BUTTON_LEFT ||
-                        event.button.button == SDL_BUTTON_RIGHT)
+                        event.button.button == SDL_BUTTON_RIGHT) {
+                        const ScreenPoint at = to_screen(event.button.x, event.button.y);
                         events.push_back({HostEvent::Kind::mouse_button,
                                           {},
-                                          to_screen_x(event.button.x),
-                                          to_screen_y(event.button.y),
+                                          at.x,
+                                          at.y,
                                           event.button.button == SDL_BUTTON_LEFT ? 0 : 1,
                                           event.type == SDL_MOUSEBUTTONDOWN});
+                    }
                     break;
                 case SDL_WINDOWEVENT:
-                    if (event.window.event == SDL_WINDOWEVENT_EXPOSED)
+                    if (event.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                        event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                         framebuffer().dirty = true;
                     break;
                 default:
@@ -231,25 +273,40 @@ class WindowDisplay final : public Display {
         }
     }
 
-    std::vector<std::uint32_t> read_shown() override {
-        render();
-        const int width = screen_width * scale_, height = screen_height * scale_;
-        std::vector<std::uint32_t> window(std::size_t(width) * height);
-        const bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                             window.data(), width * 4) == 0;
-        SDL_RenderPresent(renderer_);
-        if (!ok)
+    RgbImage read_shown() override {
+        const RgbImage window = read_window();
+        if (window.empty())
             return {};
-        std::vector<std::uint32_t> shown(std::size_t(screen_width) * screen_height);
+        const ShownArea area = shown_area(window.width, window.height);
+        RgbImage shown{screen_width, screen_height,
+                       std::vector<std::uint32_t>(std::size_t{screen_width} * screen_height)};
         for (int y = 0; y < screen_height; ++y)
-            for (int x = 0; x < screen_width; ++x)
-                shown[std::size_t(y) * screen_width + x] =
-                    window[std::size_t(y * scale_ + scale_ / 2) * width + x * scale_ + scale_ / 2] &
-                    0xFFFFFF;
+            for (int x = 0; x < screen_width; ++x) {
+                const ScreenPoint at = window_point(area, x, y);
+                shown.pixels[std::size_t(y) * screen_width + x] =
+                    window.pixels[std::size_t(at.y) * std::size_t(window.width) + at.x];
+            }
         return shown;
     }
 
+    RgbImage read_window() override {
+        render();
+        RgbImage window;
+        if (SDL_GetRendererOutputSize(renderer_, &window.width, &window.height) != 0 ||
+            window.width <= 0 || window.height <= 0)
+            return {};
+        window.pixels.resize(std::size_t(window.width) * std::size_t(window.height));
+        const bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                             window.pixels.data(), window.width * 4) == 0;
+        SDL_RenderPresent(renderer_);
+        if (!ok)
+            return {};
+        for (std::uint32_t& pixel : window.pixels) pixel &= 0xFFFFFF;
+        return window;
+    }
+
   private:
+    // The framebuffer in the middle of the window, black bars around it.
     void render() {
         Framebuffer& frame = framebuffer();
         std::uint32_t palette[16];
@@ -264,16 +321,40 @@ class WindowDisplay final : public Display {
             }
             SDL_UnlockTexture(texture_);
         }
+        SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
         SDL_RenderClear(renderer_);
-        SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+        const ShownArea area = output_area();
+        const SDL_Rect target{area.x, area.y, area.width, area.height};
+        SDL_RenderCopy(renderer_, texture_, nullptr, &target);
         frame.dirty = false;
     }
 
-    int to_screen_x(int x) const { return std::clamp(x / scale_, 0, screen_width - 1); }
-    int to_screen_y(int y) const { return std::clamp(y / scale_, 0, screen_height - 1); }
+    ShownArea output_area() const {
+        int width = 0, height = 0;
+        SDL_GetRendererOutputSize(renderer_, &width, &height);
+        return shown_area(width, height);
+    }
+
+    // A mouse position in window coordinates, which differ from the
+    // renderer's pixels on a high-density screen.
+    ScreenPoint to_screen(int x, int y) const {
+        int window_width = 0, window_height = 0, output_width = 0, output_height = 0;
+        SDL_GetWindowSize(window_, &window_width, &window_height);
+        SDL_GetRendererOutputSize(renderer_, &output_width, &output_height);
+        if (window_width > 0 && window_height > 0) {
+            x = static_cast<int>(long{x} * output_width / window_width);
+            y = static_cast<int>(long{y} * output_height / window_height);
+        }
+        return screen_point(shown_area(output_width, output_height), x, y);
+    }
+
+    void toggle_fullscreen() {
+        const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+        SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        framebuffer().dirty = true;
+    }
 
     bool initialised_ = false;
-    int scale_ = 1;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* texture_ = nullptr;

@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case ScriptStep::Kind::shot:
             case ScriptStep::Kind::window_shot:
+            case ScriptStep::Kind::whole_window_shot:
                 check(!step.path.empty());
                 break;
             case ScriptStep::Kind::device:

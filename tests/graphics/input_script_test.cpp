@@ -58,7 +58,7 @@ TEST(InputScript, EveryStepKindInAnyCaseWithCommentsBlankLinesAndCrLf) {
         "Mouse -5 700\n"
         "press\nrelease\nRPRESS\nrrelease\n"
         "wait 0\nwait 100000000\n"
-        "shot a.png\nwindowshot b.png\n"
+        "shot a.png\nwindowshot b.png\nWholeWindowShot c.png\n"
         "device pitch=-5 buttons=3\n"
         "device buttons=0x04 yaw=0xFFFF x=-0x8000\n"
         "key Space");
@@ -75,6 +75,7 @@ TEST(InputScript, EveryStepKindInAnyCaseWithCommentsBlankLinesAndCrLf) {
         wait(100000000),
         shot(Kind::shot, "a.png"),
         shot(Kind::window_shot, "b.png"),
+        shot(Kind::whole_window_shot, "c.png"),
         device({{"pitch", -5}, {"buttons", 3}}),
         device({{"buttons", 4}, {"yaw", 0xFFFF}, {"x", -32768}}),
         keys({32}),

@@ -193,7 +193,8 @@ class ClosedWindow final : public bgi::detail::Display {
             events.push_back({bgi::detail::HostEvent::Kind::quit, {}});
         closed_ = true;
     }
-    std::vector<std::uint32_t> read_shown() override { return {}; }
+    bgi::detail::RgbImage read_shown() override { return {}; }
+    bgi::detail::RgbImage read_window() override { return {}; }
 
   private:
     bool closed_ = false;
@@ -211,7 +212,8 @@ TEST_F(Input, ASignalMakesAProgramThatLeavesWithEscLeave) {
     std::raise(SIGTERM);
     EXPECT_TRUE(input::kbhit());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "vsdos: SIGTERM received; leaving the program\n");
+              std::string(platform::machine::program_name()) +
+                  ": SIGTERM received; leaving the program\n");
     for (int i = 0; i < 3; ++i) EXPECT_EQ(input::getch(), 27);
     EXPECT_EQ(input::mouse_state().x, 0);
     EXPECT_EQ(input::leave_cause(), input::LeaveCause::signal);
@@ -233,7 +235,8 @@ TEST_F(Input, AClosedWindowMakesAProgramThatLeavesWithEscLeave) {
     ::testing::internal::CaptureStderr();
     EXPECT_TRUE(input::kbhit());
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "vsdos: the window was closed; leaving the program\n");
+              std::string(platform::machine::program_name()) +
+                  ": the window was closed; leaving the program\n");
     EXPECT_EQ(input::getch(), 27);  // not the script's key
     EXPECT_EQ(input::leave_cause(), input::LeaveCause::window_closed);
     EXPECT_EQ(input::leaving_status(0), 0);

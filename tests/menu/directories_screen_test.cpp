@@ -55,12 +55,12 @@ class Directories : public screen_test::Toolkit {
         const screen::ScreenItem& r = item(index);
         return outlined(r.x1, r.y1, r.x2, r.y2, bgi::LIGHTGRAY);
     }
-    // The text cursor's MAGENTA cell shows in the field; its left three
-    // pixel columns hold no glyph.
+    // The text cursor's MAGENTA cell shows in the field; its top row holds
+    // no glyph.
     bool editing(DirectoriesItem index) const {
         const screen::ScreenItem& r = item(index);
         for (int cell = 0; cell <= 72; ++cell)
-            if (pixel(r.x1 + 2 + 8 * cell, r.y1 + 9) == bgi::MAGENTA)
+            if (pixel(r.x1 + 2 + 8 * cell, r.y1 + 1) == bgi::MAGENTA)
                 return true;
         return false;
     }

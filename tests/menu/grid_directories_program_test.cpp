@@ -1,7 +1,11 @@
 // The hat switch grid and the Set Directories screen in the real vsmenu:
 // what is set there reaches the settings files when the menu is left.
+#include <array>
+#include <cstdint>
+
 #include "menu/game_settings.h"
 #include "menu/settings_file.h"
+#include "platform/graphics/bgi.h"
 #include "tests/menu/menu_rig.h"
 
 namespace menu_test {
@@ -65,6 +69,67 @@ TEST_F(GridAndDirectories, ADirectorySetAndConfirmedReachesTheFileOnlyWhenTheMen
     ASSERT_EQ(left.status, 0) << left.err;
     menu::set_field_text(doom.directory, "C:\\GAME2");
     EXPECT_EQ(settings("doom"), menu::new_settings_text(doom));
+}
+
+// The 8x8 glyph of `c` as drawn alone: row by row, bit 7 the leftmost column.
+std::array<std::uint8_t, 8> glyph_alone(char c) {
+    bgi::cleardevice();
+    bgi::settextstyle(bgi::DEFAULT_FONT, bgi::HORIZ_DIR, 1);
+    bgi::setcolor(bgi::WHITE);
+    const char text[2] = {c, '\0'};
+    bgi::outtextxy(0, 0, text);
+    std::array<std::uint8_t, 8> rows{};
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            if (bgi::pixel_at(x, y) != bgi::BLACK)
+                rows[y] = static_cast<std::uint8_t>(rows[y] | 0x80 >> x);
+    return rows;
+}
+
+// Each character of the DOOM field (20, 100)-(610, 118) stands whole in its
+// cell i, (22 + 8i, 101)-(29 + 8i, 117): its pixels are those of its glyph
+// drawn alone, in the cell's middle eight rows, and nothing else of the cell
+// is lit; a neighbour painting over it, or a glyph wider than its cell,
+// shows as a difference.
+void expect_whole_glyphs(const Picture& shot, const std::string& text, std::size_t cursor_cell) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const bool cursor = i == cursor_cell;
+        const std::uint32_t ink = cursor ? rgb::white : rgb::lightgray;
+        const std::uint32_t paper = cursor ? rgb::magenta : rgb::black;
+        const std::array<std::uint8_t, 8> glyph = glyph_alone(text[i]);
+        const int left = 22 + 8 * static_cast<int>(i);
+        std::string differences;
+        for (int y = 101; y <= 117; ++y)
+            for (int x = left; x < left + 8; ++x) {
+                const int row = y - 105, column = x - left;
+                const bool lit = row >= 0 && row < 8 && (glyph[row] & (0x80 >> column)) != 0;
+                if (shot.at(x, y) != (lit ? ink : paper))
+                    differences += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+            }
+        EXPECT_EQ(differences, "") << "cell " << i << " '" << text[i] << "'";
+    }
+    const int after = 22 + 8 * static_cast<int>(text.size());
+    EXPECT_TRUE(shot.all_of(after, 101, 609, 117, rgb::black));  // the empty cells
+}
+
+TEST_F(GridAndDirectories, EachCharacterOfADirectoryStandsWholeInItsCell) {
+    menu::GameSettings doom = doom_defaults();
+    const std::string directory = "C:\\GAMES\\DOOM";
+    menu::set_field_text(doom.directory, directory);
+    write_file(settings_path("doom"), menu::new_settings_text(doom));
+    const RunResult r = menu(open_directories + shot("at_rest") + "key Tab Tab\nkey Left Left\n" +
+                             shot("editing") + "key Esc Esc\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Picture at_rest = picture("at_rest");
+    ASSERT_TRUE(at_rest.loaded());
+    EXPECT_TRUE(at_rest.outlined(20, 100, 610, 118, rgb::lightgray));
+    expect_whole_glyphs(at_rest, directory, std::string::npos);
+    // The file's line end comes after the text: two Lefts put the cursor on
+    // the second O, WHITE on MAGENTA.
+    const Picture editing = picture("editing");
+    ASSERT_TRUE(editing.loaded());
+    EXPECT_TRUE(editing.outlined(20, 100, 610, 118, rgb::white));
+    expect_whole_glyphs(editing, directory, directory.size() - 2);
 }
 
 // Typing at the end of a value read with its line end (here CR LF) goes

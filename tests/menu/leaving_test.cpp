@@ -61,7 +61,7 @@ TEST_F(Leaving, ATerminationSignalLeavesAsExitDoes) {
         const RunResult r = menu.wait();
         EXPECT_EQ(r.status, 128 + c.signal) << r.err;
         EXPECT_EQ(r.out, closing_lines);
-        EXPECT_NE(r.err.find(std::string(c.name) + " received; leaving the program"),
+        EXPECT_NE(r.err.find("vsmenu: " + std::string(c.name) + " received; leaving the program"),
                   std::string::npos)
             << r.err;
         EXPECT_EQ(settings("doom"), confirmed_doom());
@@ -80,15 +80,15 @@ TEST_F(Leaving, InAWindowClosingItOrASignalLeavesAsExitDoes) {
         int signal;  // 0: the window is closed
         int status;
         const char* said;
-    } cases[] = {{0, 0, "the window was closed; leaving the program"},
-                 {SIGTERM, 128 + SIGTERM, "SIGTERM received; leaving the program"}};
+    } cases[] = {{0, 0, "vsmenu: the window was closed; leaving the program"},
+                 {SIGTERM, 128 + SIGTERM, "vsmenu: SIGTERM received; leaving the program"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.said);
         fs::remove(settings_path("doom"));
         vstest::Process menu = start_menu(confirmed + setup_open);
         ASSERT_TRUE(menu.wait_for_file(root() / "ready.png"));
         if (c.signal == 0)
-            EXPECT_EQ(run({CLOSE_WINDOW_PATH, "vsdos"}, root()).status, 0);
+            EXPECT_EQ(run({WINDOW_CONTROL_PATH, "close", "vsmenu"}, root()).status, 0);
         else
             ::kill(menu.pid(), c.signal);
         const RunResult r = menu.wait();

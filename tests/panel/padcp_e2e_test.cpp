@@ -347,6 +347,7 @@ TEST_F(Padcp, LeavingWithoutCancelGivesTheDriverItsStartSettings) {
         if (c.signal == 0) {
             r = run_padcp(raised_twice);
             EXPECT_EQ(r.status, 3) << r.err;
+            EXPECT_NE(r.err.find("padcp: the input script"), std::string::npos) << r.err;
             EXPECT_NE(r.err.find("has run out; leaving the program"), std::string::npos) << r.err;
         } else {
             vstest::Process padcp = start_padcp(raised_twice);
@@ -355,8 +356,9 @@ TEST_F(Padcp, LeavingWithoutCancelGivesTheDriverItsStartSettings) {
             ::kill(padcp.pid(), c.signal);
             r = padcp.wait();
             EXPECT_EQ(r.status, 128 + c.signal) << r.err;
-            EXPECT_NE(r.err.find(std::string(c.name) + " received; leaving the program"),
-                      std::string::npos)
+            EXPECT_NE(
+                r.err.find("padcp: " + std::string(c.name) + " received; leaving the program"),
+                std::string::npos)
                 << r.err;
         }
         EXPECT_EQ(r.out, closing_lines);
@@ -500,12 +502,13 @@ TEST_F(Padcp, ClosingTheWindowGivesTheDriverItsStartSettings) {
     const std::string driver_before = driver_settings();
     vstest::Process padcp = start_padcp(raised_twice);
     ASSERT_TRUE(padcp.wait_for_file(root() / "ready.png"));
-    EXPECT_EQ(machine_.run({CLOSE_WINDOW_PATH, "vsdos"}).status, 0);
+    EXPECT_EQ(machine_.run({WINDOW_CONTROL_PATH, "close", "padcp"}).status, 0);
     const vstest::RunResult r = padcp.wait();
     xserver.stop();
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, closing_lines);
-    EXPECT_NE(r.err.find("the window was closed; leaving the program"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("padcp: the window was closed; leaving the program"), std::string::npos)
+        << r.err;
     EXPECT_EQ(driver_settings(), driver_before);
     EXPECT_EQ(vstest::read_text(settings_file()), settings_before);
 }

@@ -213,8 +213,14 @@ TEST_F(TextField, PressesOnTheFieldOrOnNothingAreConsumed) {
 }
 
 TEST_F(TextField, FieldTextIsDrawnAtRestWithoutACursor) {
+    bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, 1);
+    bgi::setusercharsize(5, 3, 5, 3);
+    const int menu_width = bgi::textwidth("abc");
     buffer.load("abc\n");
     screen::draw_field_text(cursor, items[0], buffer);
+    // The cells' own font leaves the menu's text style as it was.
+    EXPECT_EQ(bgi::textheight("abc"), 15);
+    EXPECT_EQ(bgi::textwidth("abc"), menu_width);
     EXPECT_TRUE(cursor_cells().empty());
     int grey = 0, white = 0;
     for (int y = 395; y <= 417; ++y)
