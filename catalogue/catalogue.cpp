@@ -8,6 +8,7 @@
 #include "catalogue/catalogue_block.h"
 #include "platform/dos/console_charset.h"
 #include "platform/dos/dos_files.h"
+#include "platform/link/read_file.h"
 #include "platform/program_end.h"
 
 namespace catalogue {
@@ -115,12 +116,8 @@ std::string language_id_in(platform::dos::LineReader& reader) {
 
 std::string read_language_id() {
     std::string path = platform::dos::get_env("CMOUSE").value_or("") + "\\mousedrv.ini";
-    auto file = platform::dos::File::open(path, platform::dos::File::Mode::read);
-    if (!file) {
-        return "";
-    }
-    platform::dos::LineReader reader(*file, settings_piece_chars);
-    return language_id_in(reader);
+    const std::optional<std::string> contents = platform::files::read_file(path);
+    return contents ? language_id_from_text(*contents) : "";
 }
 
 std::string language_id_from_text(std::string_view contents) {
@@ -132,7 +129,7 @@ bool load_catalogue(std::string_view program_path, std::string_view language) {
     free_catalogue();
     BlockChooser chooser(language, platform::dos::country_info());
     for (const auto& candidate : catalogue_candidates(program_path, language)) {
-        auto file = platform::dos::File::open(candidate, platform::dos::File::Mode::read);
+        auto file = platform::files::FileReader::open(candidate);
         if (!file) {
             continue;
         }

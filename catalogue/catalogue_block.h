@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/dos/dos_files.h"
+#include "platform/link/read_file.h"
 
 namespace catalogue {
 
@@ -48,13 +49,13 @@ class ByteSource {
 
 class FileSource : public ByteSource {
   public:
-    explicit FileSource(platform::dos::File& file) : file_(file) {}
+    explicit FileSource(platform::files::FileReader& file) : file_(file) {}
     std::size_t read(void* buffer, std::size_t count) override { return file_.read(buffer, count); }
     bool seek(std::int64_t offset) override { return file_.seek(offset); }
     std::int64_t tell() const override { return file_.tell(); }
 
   private:
-    platform::dos::File& file_;
+    platform::files::FileReader& file_;
 };
 
 class MemorySource : public ByteSource {

@@ -1,3 +1,7 @@
+# Not part of the DOS build: the DOS programs draw no message boxes.
+if(VS_DOS)
+  return()
+endif()
 # Message box text layout, drawn through the graphics layer, with its texts
 # from the loaded catalogue.
 vs_system_library(catalogue_layout layout.cpp)

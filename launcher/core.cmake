@@ -7,4 +7,4 @@ vs_system_library(launcher_core
   ${CMAKE_CURRENT_LIST_DIR}/launch_console.cpp
   ${CMAKE_CURRENT_LIST_DIR}/launch.cpp)
 target_link_libraries(launcher_core PUBLIC
-  platform_dos platform_machine catalogue launcher_console launcher_handlers device_driver)
+  platform_dos platform_link platform_machine catalogue launcher_console launcher_handlers device_driver)

@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "launcher/game_table.h"
 #include "platform/dos/dos_files.h"
+#include "platform/link/read_file.h"
 
 namespace launcher {
 
@@ -264,16 +265,14 @@ SettingsResult read_game_settings(LaunchSettings& settings) {
     if (!cmouse || cmouse->empty()) {
         return SettingsResult::no_cmouse;
     }
-    std::optional<platform::dos::File> file =
-        platform::dos::File::open(*cmouse + "\\" + file_name, platform::dos::File::Mode::read);
-    if (!file) {
+    // A file that cannot be read to its end counts as one that cannot be
+    // opened, and is applied not at all rather than in part.
+    const std::optional<std::string> contents =
+        platform::files::read_file(*cmouse + "\\" + file_name);
+    if (!contents) {
         return SettingsResult::cannot_open;
     }
-    // A file that cannot be read to its end is applied not at all, rather
-    // than in part.
-    if (const std::optional<std::string> contents = file->read_all()) {
-        apply_setting_pieces(settings, *contents);
-    }
+    apply_setting_pieces(settings, *contents);
     return SettingsResult::read;
 }
 

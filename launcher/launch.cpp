@@ -17,8 +17,7 @@
 #include "launcher/launch_console.h"
 #include "launcher/vector_choice.h"
 #include "platform/dos/dos_files.h"
-#include "platform/machine/handles.h"
-#include "platform/machine/machine.h"
+#include "platform/link/game_link.h"
 #include "platform/machine/programs.h"
 
 namespace launcher {
@@ -33,34 +32,29 @@ int host_failure(const std::string& message) {
     return exit_error;
 }
 
-// The game's control block in machine memory, with room behind it for the
-// device name that Dark Forces finds through the block.
+// The game's control block in memory the game reaches, with room behind it
+// for the device name that Dark Forces finds through the block.
 struct ControlBlock {
-    platform::machine::Machine* machine = nullptr;
-    std::uint16_t segment = 0;
+    const platform::game_link::SharedMemory* memory = nullptr;
     std::size_t size_bytes = 0;
 
-    std::uint32_t linear() const { return platform::machine::FarPtr{segment, 0}.linear(); }
-    std::span<std::uint8_t> bytes() const { return {machine->memory() + linear(), size_bytes}; }
+    std::uint32_t linear() const { return memory->linear(); }
+    std::span<std::uint8_t> bytes() const { return memory->bytes().first(size_bytes); }
 };
 
 constexpr std::size_t device_name_room_bytes = 32;
-
-std::uint16_t block_paragraphs(std::size_t size_bytes) {
-    return static_cast<std::uint16_t>((size_bytes + device_name_room_bytes + 15) / 16);
-}
 
 // Zeros, the family's prefill, and for Dark Forces the device name placed
 // after the block with its address written in.
 void prepare_block(const ControlBlock& block, ControlHandler& handler,
                    const LaunchSettings& settings) {
-    std::uint8_t* start = block.machine->memory() + block.linear();
-    std::fill(start, start + block.size_bytes + device_name_room_bytes, std::uint8_t{0});
+    const std::span<std::uint8_t> all = block.memory->bytes();
+    std::fill(all.begin(), all.end(), std::uint8_t{0});
     handler.prefill(block.bytes(), settings.device_kind);
     handler.reset();
     if (family_layout(settings.game_type).family == Family::dark) {
         base::copy_bounded(dark_device_name(settings.device_kind),
-                           reinterpret_cast<char*>(start + block.size_bytes),
+                           reinterpret_cast<char*>(all.data() + block.size_bytes),
                            device_name_room_bytes);
         set_dark_device_name_address(block.bytes(),
                                      block.linear() + static_cast<std::uint32_t>(block.size_bytes));
@@ -73,8 +67,8 @@ struct EntryContext {
     ControlBlock block;
 };
 
-// The game's interrupt: the frame goes back to the game unchanged.
-void control_entry(platform::machine::Registers& /*regs*/, void* context) {
+// The game's interrupt: the game's registers go back unchanged.
+void control_entry(void* context) {
     auto* entry = static_cast<EntryContext*>(context);
     entry->handler->poll(entry->block.bytes());
 }
@@ -163,32 +157,32 @@ int launch(const std::vector<std::string>& args, LaunchSettings& settings) {
         }
     }
 
-    std::string error;
-    platform::machine::Machine* m = platform::machine::Machine::open(error);
-    if (m == nullptr) {
-        return host_failure(error);
-    }
     const FamilyLayout& layout = family_layout(settings.game_type);
     device::DriverReader reader;
     const std::unique_ptr<ControlHandler> handler = make_handler(settings, reader);
-    const std::optional<platform::machine::Allocation> memory =
-        platform::machine::Allocation::allocate(*m, block_paragraphs(layout.block_size_bytes));
+    std::string error;
+    const std::optional<platform::game_link::SharedMemory> memory =
+        platform::game_link::SharedMemory::allocate(
+            static_cast<std::uint16_t>(layout.block_size_bytes + device_name_room_bytes), error);
     if (!memory) {
-        return host_failure("no machine memory left for the control block");
+        return host_failure(error);
     }
-    const ControlBlock block{m, memory->segment(), layout.block_size_bytes};
+    const ControlBlock block{&*memory, layout.block_size_bytes};
     prepare_block(block, *handler, settings);
 
     // A scanned vector is hooked the moment it is found free, so a launcher
-    // scanning at the same time takes another one.
+    // scanning at the same time takes another one. The Build-engine and "d2"
+    // handlers run on a stack of the handler stack's size.
     EntryContext context{handler.get(), block};
-    auto [hooked, failure] = platform::machine::HookedHandler::hook(
-        *m, control_entry, &context,
-        [&](const auto& claim) { return find_free_vector(args, claim); });
-    if (failure == platform::machine::HookedHandler::Failure::no_entry) {
+    using platform::game_link::HookedInterrupt;
+    auto [hooked, failure] = HookedInterrupt::hook(
+        control_entry, &context,
+        [&](const auto& is_free) { return find_free_vector(args, is_free); },
+        layout.needs_handler_stack ? handler_stack_size_bytes : 0);
+    if (failure == HookedInterrupt::Failure::no_entry) {
         return host_failure("no room for the interrupt entry");
     }
-    if (failure == platform::machine::HookedHandler::Failure::no_vector) {
+    if (failure == HookedInterrupt::Failure::no_vector) {
         print_no_vector();
         device::forget_device();
         return exit_error;

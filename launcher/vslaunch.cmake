@@ -1,3 +1,11 @@
+if(VS_DOS)
+  # The catalogue's English and German blocks follow the load image.
+  vs_dos_program(vslaunch NAME VSLAUNCH SOURCES ${CMAKE_CURRENT_LIST_DIR}/vslaunch_main.cpp
+                 LIBS launcher_core)
+  target_compile_definitions(vslaunch PRIVATE VS_VERSION="${PROJECT_VERSION}")
+  vs_attach_dos_catalogue(vslaunch VSLAUNCH.EXE vslaunch.eng.txt vslaunch.deu.txt)
+  return()
+endif()
 add_executable(vslaunch vslaunch_main.cpp)
 target_link_libraries(vslaunch PRIVATE launcher_core)
 # The German block follows the English one in the program file as well.

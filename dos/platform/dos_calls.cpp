@@ -47,6 +47,15 @@ std::optional<std::uint16_t> FileHandle::read(void* buffer, std::uint16_t bytes)
     return regs.ax;
 }
 
+bool FileHandle::seek(std::uint32_t offset) {
+    dos::Registers regs;
+    regs.ax = 0x4200;
+    regs.bx = handle_;
+    regs.cx = static_cast<std::uint16_t>(offset >> 16);
+    regs.dx = static_cast<std::uint16_t>(offset);
+    return !dos::call_dos(regs).carry();
+}
+
 bool file_exists(const char* path) {
     dos::Registers regs = dos::program_registers();
     regs.ax = 0x4300;

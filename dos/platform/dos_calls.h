@@ -30,6 +30,8 @@ class FileHandle {
 
     // Bytes read into `buffer`, 0 at the end; nullopt when reading failed.
     std::optional<std::uint16_t> read(void* buffer, std::uint16_t bytes);
+    // To `offset` bytes from the start (function 4200h); false when refused.
+    bool seek(std::uint32_t offset);
 
   private:
     static constexpr std::uint16_t none = 0xFFFF;

@@ -29,4 +29,22 @@ std::optional<std::string> get_env(std::string_view name) {
     return std::nullopt;
 }
 
+std::string running_program_path() {
+    // After the strings' empty end: a word (the count of strings that follow,
+    // 1) and the program's full path.
+    const std::uint16_t segment = ::dos::peek16({0x2C, ::dos::psp_segment()});
+    if (segment == 0)
+        return {};
+    std::uint16_t at = 0;
+    while (at + 1 < environment_limit &&
+           (::dos::peek8({at, segment}) != 0 ||
+            ::dos::peek8({static_cast<std::uint16_t>(at + 1), segment}) != 0))
+        ++at;
+    std::string path;
+    at = static_cast<std::uint16_t>(at + 4);
+    for (std::uint8_t c; at < environment_limit && (c = ::dos::peek8({at, segment})) != 0; ++at)
+        path += static_cast<char>(c);
+    return path;
+}
+
 }  // namespace platform::dos

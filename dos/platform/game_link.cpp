@@ -76,12 +76,13 @@ struct HookedInterrupt::State {
 };
 
 HookedInterrupt::Result HookedInterrupt::hook(InterruptHandler handler, void* context,
-                                              const Chooser& choose) {
+                                              const Chooser& choose, std::size_t stack_bytes) {
     // The entry keeps the handler's address, which stays while the object moves.
     auto state = std::unique_ptr<State>(new (std::nothrow) State{{handler, context}, {}, {}});
     if (!state)
         return {std::nullopt, Failure::no_entry};
-    std::optional<::dos::InterruptEntry> entry = ::dos::InterruptEntry::claim(state->served);
+    std::optional<::dos::InterruptEntry> entry = ::dos::InterruptEntry::claim(
+        state->served, stack_bytes != 0 ? stack_bytes : ::dos::InterruptEntry::default_stack_bytes);
     if (!entry)
         return {std::nullopt, Failure::no_entry};
     state->entry.emplace(std::move(*entry));

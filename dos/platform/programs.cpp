@@ -63,3 +63,12 @@ std::optional<int> run_child(const std::vector<std::string>& args) {
 }
 
 }  // namespace platform::machine
+
+namespace platform::machine {
+
+// DOS delivers no termination signals to a waiting parent.
+int pending_termination_signal() {
+    return 0;
+}
+
+}  // namespace platform::machine

@@ -4,6 +4,7 @@
 // machine, the DOS build in the program's own data and interrupt entries.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -48,8 +49,11 @@ class HookedInterrupt {
     // byte; the host hooks it as it finds it free, so that two launchers
     // never take the same one) and gives the vector it chose, 0 for none; a
     // vector it gives without the test is hooked whatever it holds.
+    // `stack_bytes` is the size of the stack the handler runs on, 0 for the
+    // usual one (the host's handlers run on its own stack).
     using Chooser = std::function<int(const std::function<bool(int vector)>& is_free)>;
-    static Result hook(InterruptHandler handler, void* context, const Chooser& choose);
+    static Result hook(InterruptHandler handler, void* context, const Chooser& choose,
+                       std::size_t stack_bytes = 0);
 
     HookedInterrupt(HookedInterrupt&& other) noexcept;
     HookedInterrupt& operator=(HookedInterrupt&&) = delete;

@@ -59,7 +59,7 @@ void entry(machine::Registers& /*regs*/, void* context) {
 }  // namespace
 
 HookedInterrupt::Result HookedInterrupt::hook(InterruptHandler handler, void* context,
-                                              const Chooser& choose) {
+                                              const Chooser& choose, std::size_t /*stack_bytes*/) {
     std::string error;
     machine::Machine* m = machine::Machine::open(error);
     if (m == nullptr)

@@ -1,0 +1,202 @@
+// VSLAUNCH.EXE with MOUSEDRV.COM and GAMEPROB.EXE in DOSBox gives the console
+// lines and control blocks the host build's vslaunch, mousedrv and gameprobe
+// give for the same settings file and readings, for a game of each handler
+// family and both devices; the vector is free again after each run.
+#include <cctype>
+#include <sstream>
+
+#include "tests/common/test_machine.h"
+#include "tests/dosbox/dosbox_runner.h"
+
+namespace {
+
+using vstest::DosboxRun;
+namespace fs = std::filesystem;
+
+void write_file(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The block's address differs between the builds: every mention of the one
+// the game reports becomes "ADDRESS". DOS gives a program its path as
+// argument 0: "arg 0: C:\DOOM.EXE" is the host's "arg 0: doom".
+std::string comparable(std::string text) {
+    const std::string marker = "control block at ";
+    const std::size_t at = text.find(marker);
+    if (at != std::string::npos) {
+        const std::size_t from = at + marker.size();
+        std::size_t to = from;
+        while (to < text.size() && std::isdigit(static_cast<unsigned char>(text[to]))) ++to;
+        text = replaced(text, text.substr(from, to - from), "ADDRESS");
+    }
+    const std::string dos_path = "arg 0: C:\\";
+    const std::size_t path_at = text.find(dos_path);
+    if (path_at != std::string::npos) {
+        const std::size_t end = text.find(".EXE\n", path_at);
+        std::string name = text.substr(path_at + dos_path.size(), end - path_at - dos_path.size());
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        text.replace(path_at, end + 4 - path_at, "arg 0: " + name);
+    }
+    return text;
+}
+
+// Dark Forces: bytes 12 to 15 of the block hold the device name's address.
+std::string without_name_address(std::string text) {
+    for (std::size_t at = text.find("\ntic "); at != std::string::npos;
+         at = text.find("\ntic ", at + 1)) {
+        const std::size_t hex = text.find(' ', at + 5) + 1;
+        if (text.compare(hex, 8, "02000000") == 0)
+            text.replace(hex + 24, 8, "ADDRESS_");
+    }
+    return text;
+}
+
+// Without gameprobe's own lines: those that list its arguments (DOS splits
+// a quoted argument at its blanks, the host passes it whole) and those with
+// floating-point numbers (the DOS runtime formats no %f); the blocks stay.
+std::string without_lines_starting(std::string text, const std::string& start,
+                                   const std::string& containing = "") {
+    std::string kept;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);)
+        if (line.rfind(start, 0) != 0 || line.find(containing) == std::string::npos)
+            kept += line + "\n";
+    return kept;
+}
+
+struct Case {
+    const char* game;
+    const char* program;   // the game's program file, without .EXE
+    const char* device;    // MOUSEDRV's /D: and the host stand-in's --device
+    const char* settings;  // %CMOUSE%\<game>.ini, none when empty
+};
+
+const Case cases[] = {
+    {"doom", "DOOM", "striker", "PDZ = 4\r\nYaw03 = -100\r\n"},
+    {"heretic", "HERETIC", "striker", ""},
+    {"dark", "DARK", "gyrox", ""},
+    {"duke3d", "DUKE3D", "striker", "RDZ = 20\r\n"},
+    {"quake", "QUAKE", "striker", ""},
+    {"d2", "D2", "striker", ""},
+};
+
+const char* const readings =
+    "0 0 0 -4160 0 0 0x80\r\n0 0 0 0 0 25 0x10\r\n0 0 8191 0 0 -3 0\r\n"
+    "0 0 -8192 3000 -2000 -19 0x26\r\n0 0 0 -900 1600 -40 0x35\r\n";
+
+const char* const game_options[] = {"--tics", "5", "--hz", "0", "--dump", "hex"};
+
+std::string host_vslaunch(const Case& c) {
+    vstest::TestMachine machine;
+    const fs::path game = machine.root() / "GAME";
+    fs::create_directories(game);
+    fs::create_symlink(GAMEPROBE_PATH, game / (std::string(c.program) + ".EXE"));
+    if (*c.settings != 0)
+        write_file(machine.cmouse_dir() / (std::string(c.game) + ".ini"), c.settings);
+    write_file(machine.root() / "readings", readings);
+    const vstest::RunResult load =
+        machine.run({MOUSEDRV_PATH, "load", "--device", c.device, "--readings",
+                     (machine.root() / "readings").string()},
+                    machine.root());
+    EXPECT_EQ(load.status, 0) << load.err;
+    vstest::Args args = {VSLAUNCH_PATH, c.game};
+    args.insert(args.end(), std::begin(game_options), std::end(game_options));
+    const vstest::RunResult run = machine.run(args, game);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.out;
+}
+
+std::string upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+TEST(DosVslaunch, GivesTheHostBuildsLinesAndBlocksForEachFamily) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.game);
+        DosboxRun dosbox;
+        for (const char* program : {"VSLAUNCH.EXE", "MOUSEDRV.COM", "VECTOR.COM"})
+            dosbox.add_program(program);
+        fs::copy_file(vstest::dos_program_dir() / "GAMEPROB.EXE",
+                      dosbox.drive() / (std::string(c.program) + ".EXE"));
+        fs::create_directories(dosbox.drive() / "MOUSE");
+        if (*c.settings != 0)
+            write_file(dosbox.drive() / "MOUSE" / (upper(c.game) + ".INI"), c.settings);
+        write_file(dosbox.drive() / "READINGS.TXT", readings);
+        dosbox.batch_line("set CMOUSE=C:\\MOUSE");
+        dosbox.run("LOAD", "MOUSEDRV /D:" + upper(c.device) + " /R:READINGS.TXT");
+        std::string command = std::string("VSLAUNCH ") + c.game;
+        for (const char* option : game_options) command += std::string(" ") + option;
+        dosbox.run("LAUNCH", command);
+        dosbox.run("VECTOR", "VECTOR 60");
+        const vstest::DosboxEnd end = dosbox.start();
+        ASSERT_FALSE(end.timed_out) << end.log;
+        EXPECT_EQ(dosbox.status("LOAD"), 0) << dosbox.output("LOAD");
+        EXPECT_EQ(dosbox.status("LAUNCH"), 0);
+        const std::string dos_out = dosbox.output("LAUNCH");
+        EXPECT_NE(dos_out.find("tic 5 "), std::string::npos) << dos_out;
+        std::string dos_lines = comparable(dos_out);
+        std::string host_lines = comparable(host_vslaunch(c));
+        const std::string game = c.game;
+        if (game == "dark") {
+            dos_lines = without_name_address(dos_lines);
+            host_lines = without_name_address(host_lines);
+        } else if (game == "d2") {
+            dos_lines = without_lines_starting(dos_lines, "arg ");
+            host_lines = without_lines_starting(host_lines, "arg ");
+        } else if (game == "quake") {
+            dos_lines = without_lines_starting(dos_lines, "tic ", " pitch ");
+            host_lines = without_lines_starting(host_lines, "tic ", " pitch ");
+        }
+        EXPECT_EQ(dos_lines, host_lines);
+        EXPECT_EQ(dosbox.output("VECTOR"), "0000:0000\n");
+    }
+}
+
+TEST(DosVslaunch, ErrorEndsAndAGivenVectorLeaveTheVectorsFree) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    DosboxRun dosbox;
+    for (const char* program : {"VSLAUNCH.EXE", "MOUSEDRV.COM", "VECTOR.COM"})
+        dosbox.add_program(program);
+    fs::copy_file(vstest::dos_program_dir() / "GAMEPROB.EXE", dosbox.drive() / "DOOM.EXE");
+    dosbox.run("NODRIVER", "VSLAUNCH doom");
+    dosbox.run("LOAD", "MOUSEDRV /D:STRIKER");
+    dosbox.run("UNKNOWN", "VSLAUNCH doom3");
+    dosbox.run("GIVEN", "VSLAUNCH doom -vector 101 --tics 1 --hz 0 --quiet");
+    dosbox.run("VECTOR65", "VECTOR 65");
+    dosbox.run("NOGAME", "VSLAUNCH heretic");
+    dosbox.run("VECTOR60", "VECTOR 60");
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
+    EXPECT_EQ(dosbox.status("NODRIVER"), 1);
+    EXPECT_NE(dosbox.output("NODRIVER")
+                  .find("Selected game is doom.\n"
+                        "ERROR - VEXIS driver or VEXIS device not installed.\n"),
+              std::string::npos)
+        << dosbox.output("NODRIVER");
+    EXPECT_EQ(dosbox.status("UNKNOWN"), 1);
+    EXPECT_NE(dosbox.output("UNKNOWN").find("Valid selections are:\n\tdoom\n"), std::string::npos)
+        << dosbox.output("UNKNOWN");
+    EXPECT_EQ(dosbox.status("GIVEN"), 0);
+    const std::string given = dosbox.output("GIVEN");
+    EXPECT_NE(given.find("Your CMOUSE environment variable is not set"), std::string::npos)
+        << given;
+    EXPECT_NE(given.find("Communicating with interrupt vector 101 (0x65).\n"), std::string::npos)
+        << given;
+    EXPECT_EQ(dosbox.output("VECTOR65"), "0000:0000\n");
+    EXPECT_EQ(dosbox.status("NOGAME"), 1);
+    EXPECT_NE(dosbox.output("NOGAME").find("ERROR - Cannot launch heretic.exe.\n"),
+              std::string::npos)
+        << dosbox.output("NOGAME");
+    EXPECT_EQ(dosbox.output("VECTOR60"), "0000:0000\n");
+}
+
+}  // namespace
