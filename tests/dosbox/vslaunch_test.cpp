@@ -78,14 +78,30 @@ struct Case {
     const char* settings;  // %CMOUSE%\<game>.ini, none when empty
 };
 
-const Case cases[] = {
-    {"doom", "DOOM", "striker", "PDZ = 4\r\nYaw03 = -100\r\n"},
-    {"heretic", "HERETIC", "striker", ""},
-    {"dark", "DARK", "gyrox", ""},
-    {"duke3d", "DUKE3D", "striker", "RDZ = 20\r\n"},
-    {"quake", "QUAKE", "striker", ""},
-    {"d2", "D2", "striker", ""},
-};
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.game << " with " << c.device;
+}
+
+// Every game, with each device; two of them with a settings file of their
+// own (read with the Striker only).
+std::vector<Case> all_cases() {
+    const std::pair<const char*, const char*> games[] = {
+        {"doom", "DOOM"},       {"doom2", "DOOM2"}, {"heretic", "HERETIC"},
+        {"hexen", "HEXEN"},     {"dark", "DARK"},   {"duke3d", "DUKE3D"},
+        {"quake", "QUAKE"},     {"d2", "D2"},       {"blood", "BLOOD"},
+        {"rampage", "RAMPAGE"}, {"sw", "SW"}};
+    std::vector<Case> cases;
+    for (const auto& [game, program] : games) {
+        for (const char* device : {"striker", "gyrox"}) {
+            const std::string name = game;
+            const char* settings = name == "doom"     ? "PDZ = 4\r\nYaw03 = -100\r\n"
+                                   : name == "duke3d" ? "RDZ = 20\r\n"
+                                                      : "";
+            cases.push_back({game, program, device, settings});
+        }
+    }
+    return cases;
+}
 
 const char* const readings =
     "0 0 0 -4160 0 0 0x80\r\n0 0 0 0 0 25 0x10\r\n0 0 8191 0 0 -3 0\r\n"
@@ -118,10 +134,12 @@ std::string upper(std::string text) {
     return text;
 }
 
-TEST(DosVslaunch, GivesTheHostBuildsLinesAndBlocksForEachFamily) {
+class DosVslaunchGame : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DosVslaunchGame, GivesTheHostBuildsLinesAndBlocks) {
     VS_SKIP_WITHOUT_DOSBOX();
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.game);
+    {
+        const Case& c = GetParam();
         DosboxRun dosbox;
         for (const char* program : {"VSLAUNCH.EXE", "MOUSEDRV.COM", "VECTOR.COM"})
             dosbox.add_program(program);
@@ -160,6 +178,11 @@ TEST(DosVslaunch, GivesTheHostBuildsLinesAndBlocksForEachFamily) {
         EXPECT_EQ(dosbox.output("VECTOR"), "0000:0000\n");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryGameAndDevice, DosVslaunchGame, ::testing::ValuesIn(all_cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.game) + "_" + info.param.device;
+                         });
 
 TEST(DosVslaunch, ErrorEndsAndAGivenVectorLeaveTheVectorsFree) {
     VS_SKIP_WITHOUT_DOSBOX();
