@@ -23,38 +23,38 @@ constexpr YawTable build_yaw = {0,     534,   1316,  2229,  3240,  4330,  5488,
                                 16512, 18062, 19643, 21253, 22893, 24560};
 
 void set_zones_and_speeds(LaunchSettings& s, std::int16_t medium, std::int16_t fast) {
-    s.pdz = 10, s.pfz = 65, s.pf = 22;
-    s.rdz = 10, s.rfz = 65, s.rf = 22;
-    s.fns = 0, s.fms = medium, s.ffs = fast;
-    s.sy = 1;
+    s.pitch_dead_zone = 10, s.pitch_full_zone = 65, s.pitch_fast_threshold = 22;
+    s.roll_dead_zone = 10, s.roll_full_zone = 65, s.roll_fast_threshold = 22;
+    s.forward_no_speed = 0, s.forward_medium_speed = medium, s.forward_fast_speed = fast;
+    s.yaw_scale = 1;
 }
 
 // The key table, in its fixed order.
 enum class Key {
     debug,
     game,
-    pdz,
-    pfz,
-    pf,
-    rdz,
-    rfz,
-    rf,
-    fns,
-    fms,
-    ffs,
-    sns,
-    sms,
-    sfs,
-    sp,
-    sr,
-    sy,
+    pitch_dead_zone,
+    pitch_full_zone,
+    pitch_fast_threshold,
+    roll_dead_zone,
+    roll_full_zone,
+    roll_fast_threshold,
+    forward_no_speed,
+    forward_medium_speed,
+    forward_fast_speed,
+    side_no_speed,
+    side_medium_speed,
+    side_fast_speed,
+    pitch_scale,
+    roll_scale,
+    yaw_scale,
     yaw00,
-    hat_n = yaw00 + 20,
-    hat_e,
-    hat_s,
-    hat_w,
+    hat_north = yaw00 + 20,
+    hat_east,
+    hat_south,
+    hat_west,
     directory,
-    ss,
+    spinner_speed,
     count
 };
 
@@ -79,46 +79,46 @@ std::int16_t* number_field(LaunchSettings& s, Key key) {
     switch (key) {
         case Key::debug:
             return &s.debug;
-        case Key::pdz:
-            return &s.pdz;
-        case Key::pfz:
-            return &s.pfz;
-        case Key::pf:
-            return &s.pf;
-        case Key::rdz:
-            return &s.rdz;
-        case Key::rfz:
-            return &s.rfz;
-        case Key::rf:
-            return &s.rf;
-        case Key::fns:
-            return &s.fns;
-        case Key::fms:
-            return &s.fms;
-        case Key::ffs:
-            return &s.ffs;
-        case Key::sns:
-            return &s.sns;
-        case Key::sms:
-            return &s.sms;
-        case Key::sfs:
-            return &s.sfs;
-        case Key::sp:
-            return &s.sp;
-        case Key::sr:
-            return &s.sr;
-        case Key::sy:
-            return &s.sy;
-        case Key::hat_n:
-            return &s.hat_n;
-        case Key::hat_e:
-            return &s.hat_e;
-        case Key::hat_s:
-            return &s.hat_s;
-        case Key::hat_w:
-            return &s.hat_w;
-        case Key::ss:
-            return &s.ss;
+        case Key::pitch_dead_zone:
+            return &s.pitch_dead_zone;
+        case Key::pitch_full_zone:
+            return &s.pitch_full_zone;
+        case Key::pitch_fast_threshold:
+            return &s.pitch_fast_threshold;
+        case Key::roll_dead_zone:
+            return &s.roll_dead_zone;
+        case Key::roll_full_zone:
+            return &s.roll_full_zone;
+        case Key::roll_fast_threshold:
+            return &s.roll_fast_threshold;
+        case Key::forward_no_speed:
+            return &s.forward_no_speed;
+        case Key::forward_medium_speed:
+            return &s.forward_medium_speed;
+        case Key::forward_fast_speed:
+            return &s.forward_fast_speed;
+        case Key::side_no_speed:
+            return &s.side_no_speed;
+        case Key::side_medium_speed:
+            return &s.side_medium_speed;
+        case Key::side_fast_speed:
+            return &s.side_fast_speed;
+        case Key::pitch_scale:
+            return &s.pitch_scale;
+        case Key::roll_scale:
+            return &s.roll_scale;
+        case Key::yaw_scale:
+            return &s.yaw_scale;
+        case Key::hat_north:
+            return &s.hat_north;
+        case Key::hat_east:
+            return &s.hat_east;
+        case Key::hat_south:
+            return &s.hat_south;
+        case Key::hat_west:
+            return &s.hat_west;
+        case Key::spinner_speed:
+            return &s.spinner_speed;
         default:
             break;
     }
@@ -173,20 +173,20 @@ void fill_launch_defaults(LaunchSettings& s) {
         case GameType::doom:
         case GameType::doom2:
             set_zones_and_speeds(s, 25, 50);
-            s.sms = 24, s.sfs = 40;
-            s.hat_n = 5, s.hat_e = 6, s.hat_s = 4, s.hat_w = 3;
+            s.side_medium_speed = 24, s.side_fast_speed = 40;
+            s.hat_north = 5, s.hat_east = 6, s.hat_south = 4, s.hat_west = 3;
             s.yaw = doom_yaw;
             break;
         case GameType::heretic:
         case GameType::hexen:
         case GameType::quake:
             set_zones_and_speeds(s, 25, 50);
-            s.sms = 24, s.sfs = 40;
+            s.side_medium_speed = 24, s.side_fast_speed = 40;
             s.yaw = doom_yaw;
             break;
         case GameType::dark:
             set_zones_and_speeds(s, 25, 50);
-            s.sms = 24, s.sfs = 40;
+            s.side_medium_speed = 24, s.side_fast_speed = 40;
             s.yaw = dark_yaw;
             break;
         case GameType::duke3d:
@@ -194,8 +194,8 @@ void fill_launch_defaults(LaunchSettings& s) {
         case GameType::rampage:
         case GameType::sw:
             set_zones_and_speeds(s, 40, 90);
-            s.sms = 40, s.sfs = 90;
-            s.ss = 1;
+            s.side_medium_speed = 40, s.side_fast_speed = 90;
+            s.spinner_speed = 1;
             s.yaw = build_yaw;
             break;
         default:  // d2 and none: everything 0
@@ -238,10 +238,10 @@ bool apply_setting_line(LaunchSettings& s, std::string_view piece) {
             }
             s.game_type = static_cast<GameType>(number);
             return true;
-        case Key::hat_n:
-        case Key::hat_e:
-        case Key::hat_s:
-        case Key::hat_w:
+        case Key::hat_north:
+        case Key::hat_east:
+        case Key::hat_south:
+        case Key::hat_west:
             if (number < 1 || number > 7) {
                 return false;
             }
@@ -250,7 +250,7 @@ bool apply_setting_line(LaunchSettings& s, std::string_view piece) {
             break;
     }
     std::int16_t* field = number_field(s, *key);
-    *field = (*key == Key::ss && (number < 1 || number > 8)) ? std::int16_t{8} : number;
+    *field = (*key == Key::spinner_speed && (number < 1 || number > 8)) ? std::int16_t{8} : number;
     return true;
 }
 

@@ -17,15 +17,15 @@ namespace dos = platform::dos;
 
 // The keys the menu edits, in the order lines are tested against them.
 enum class Key : std::uint8_t {
-    fms,
-    ffs,
-    sms,
-    sfs,
-    hat_n,
-    hat_e,
-    hat_s,
-    hat_w,
-    ss,
+    forward_medium_speed,
+    forward_fast_speed,
+    side_medium_speed,
+    side_fast_speed,
+    hat_north,
+    hat_east,
+    hat_south,
+    hat_west,
+    spinner_speed,
     alternate,
     directory
 };
@@ -37,8 +37,10 @@ constexpr std::string_view key_name(Key key) {
     return key_names[static_cast<std::size_t>(key)];
 }
 
-constexpr std::array<Key, 4> speed_block = {Key::fms, Key::ffs, Key::sms, Key::sfs};
-constexpr std::array<Key, 4> hat_block = {Key::hat_n, Key::hat_e, Key::hat_s, Key::hat_w};
+constexpr std::array<Key, 4> speed_block = {Key::forward_medium_speed, Key::forward_fast_speed,
+                                            Key::side_medium_speed, Key::side_fast_speed};
+constexpr std::array<Key, 4> hat_block = {Key::hat_north, Key::hat_east, Key::hat_south,
+                                          Key::hat_west};
 
 // Lines are handled in pieces of at most this many characters, as a
 // 128-byte line buffer gives them. A carriage return without a line feed
@@ -64,26 +66,26 @@ bool is_text_key(Key key) {
 // The field of a numeric key, const or not as the record is.
 template <typename Settings>
 auto* number_field(Settings& s, Key key) {
-    using Field = decltype(&s.fms);
+    using Field = decltype(&s.forward_medium_speed);
     switch (key) {
-        case Key::fms:
-            return &s.fms;
-        case Key::ffs:
-            return &s.ffs;
-        case Key::sms:
-            return &s.sms;
-        case Key::sfs:
-            return &s.sfs;
-        case Key::hat_n:
-            return &s.hat_n;
-        case Key::hat_e:
-            return &s.hat_e;
-        case Key::hat_s:
-            return &s.hat_s;
-        case Key::hat_w:
-            return &s.hat_w;
-        case Key::ss:
-            return &s.ss;
+        case Key::forward_medium_speed:
+            return &s.forward_medium_speed;
+        case Key::forward_fast_speed:
+            return &s.forward_fast_speed;
+        case Key::side_medium_speed:
+            return &s.side_medium_speed;
+        case Key::side_fast_speed:
+            return &s.side_fast_speed;
+        case Key::hat_north:
+            return &s.hat_north;
+        case Key::hat_east:
+            return &s.hat_east;
+        case Key::hat_south:
+            return &s.hat_south;
+        case Key::hat_west:
+            return &s.hat_west;
+        case Key::spinner_speed:
+            return &s.spinner_speed;
         default:
             return static_cast<Field>(nullptr);
     }
@@ -91,14 +93,14 @@ auto* number_field(Settings& s, Key key) {
 
 std::int16_t maximum_of(const GameSettings& s, Key key) {
     switch (key) {
-        case Key::fms:
-            return s.fms_max;
-        case Key::ffs:
-            return s.ffs_max;
-        case Key::sms:
-            return s.sms_max;
+        case Key::forward_medium_speed:
+            return s.forward_medium_speed_max;
+        case Key::forward_fast_speed:
+            return s.forward_fast_speed_max;
+        case Key::side_medium_speed:
+            return s.side_medium_speed_max;
         default:
-            return s.sfs_max;
+            return s.side_fast_speed_max;
     }
 }
 
@@ -107,7 +109,7 @@ const TextField& text_field(const GameSettings& s, Key key) {
 }
 
 bool is_hat(Key key) {
-    return key >= Key::hat_n && key <= Key::hat_w;
+    return key >= Key::hat_north && key <= Key::hat_west;
 }
 
 // The number after the first '=': white space skipped, an optional sign,
@@ -136,7 +138,7 @@ void read_number(GameSettings& s, Key key, std::string_view piece) {
     std::int16_t value = *number;
     if (is_hat(key)) {
         value = static_cast<std::int16_t>(std::clamp<std::int16_t>(value, 1, 7) - 1);
-    } else if (key != Key::ss) {
+    } else if (key != Key::spinner_speed) {
         value = std::min(std::max<std::int16_t>(value, 1), maximum_of(s, key));
     }
     *number_field(s, key) = value;
@@ -223,7 +225,7 @@ std::vector<Key> appended_keys(FileLayout layout) {
     }
     keys.push_back(Key::alternate);
     if (layout == FileLayout::speeds_and_spinner) {
-        keys.push_back(Key::ss);
+        keys.push_back(Key::spinner_speed);
     }
     keys.push_back(Key::directory);
     return keys;
@@ -291,7 +293,7 @@ std::string new_settings_text(const GameSettings& settings) {
         }
     }
     if (layout == FileLayout::speeds_and_spinner) {
-        out += setting_line(settings, Key::ss);
+        out += setting_line(settings, Key::spinner_speed);
     }
     out += setting_line(settings, Key::alternate);
     out += setting_line(settings, Key::directory);
