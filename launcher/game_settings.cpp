@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "base/text.h"
 #include "launcher/game_table.h"
@@ -29,104 +30,131 @@ void set_zones_and_speeds(LaunchSettings& s, std::int16_t medium, std::int16_t f
     s.yaw_scale = 1;
 }
 
-// The key table, in its fixed order.
-enum class Key {
-    debug,
-    game,
-    pitch_dead_zone,
-    pitch_full_zone,
-    pitch_fast_threshold,
-    roll_dead_zone,
-    roll_full_zone,
-    roll_fast_threshold,
-    forward_no_speed,
-    forward_medium_speed,
-    forward_fast_speed,
-    side_no_speed,
-    side_medium_speed,
-    side_fast_speed,
-    pitch_scale,
-    roll_scale,
-    yaw_scale,
-    yaw00,
-    hat_north = yaw00 + 20,
-    hat_east,
-    hat_south,
-    hat_west,
-    directory,
-    spinner_speed,
-    count
+// How a key's number is stored.
+enum class Rule : std::uint8_t {
+    number,           // as read
+    ignored_outside,  // a number outside the range leaves the line without effect
+    outside_is_top,   // a number outside the range becomes the range's top
+    game_type,        // a type of the game table, else the line has no effect
+    text,             // the value token itself, into the directory
 };
 
-constexpr std::array<const char*, static_cast<std::size_t>(Key::count)> key_names = {
-    "Debug", "Game",  "PDZ",   "PFZ",   "PF",    "RDZ",       "RFZ",   "RF",    "FNS",
-    "FMS",   "FFS",   "SNS",   "SMS",   "SFS",   "SP",        "SR",    "SY",    "Yaw00",
-    "Yaw01", "Yaw02", "Yaw03", "Yaw04", "Yaw05", "Yaw06",     "Yaw07", "Yaw08", "Yaw09",
-    "Yaw10", "Yaw11", "Yaw12", "Yaw13", "Yaw14", "Yaw15",     "Yaw16", "Yaw17", "Yaw18",
-    "Yaw19", "HatN",  "HatE",  "HatS",  "HatW",  "directory", "SS",
-};
+struct Range {
+    std::int16_t lowest = std::numeric_limits<std::int16_t>::min();
+    std::int16_t highest = std::numeric_limits<std::int16_t>::max();
 
-std::optional<Key> find_key(std::string_view token) {
-    for (std::size_t i = 0; i < key_names.size(); ++i) {
-        if (base::equals_ignoring_case(token, key_names[i])) {
-            return static_cast<Key>(i);
-        }
+    constexpr bool holds(std::int16_t number) const {
+        return number >= lowest && number <= highest;
     }
-    return std::nullopt;
+};
+
+// The word of the record a number goes to.
+using Member = std::int16_t& (*)(LaunchSettings&);
+
+template <std::int16_t LaunchSettings::*member>
+std::int16_t& word(LaunchSettings& s) {
+    return s.*member;
 }
 
-std::int16_t* number_field(LaunchSettings& s, Key key) {
-    switch (key) {
-        case Key::debug:
-            return &s.debug;
-        case Key::pitch_dead_zone:
-            return &s.pitch_dead_zone;
-        case Key::pitch_full_zone:
-            return &s.pitch_full_zone;
-        case Key::pitch_fast_threshold:
-            return &s.pitch_fast_threshold;
-        case Key::roll_dead_zone:
-            return &s.roll_dead_zone;
-        case Key::roll_full_zone:
-            return &s.roll_full_zone;
-        case Key::roll_fast_threshold:
-            return &s.roll_fast_threshold;
-        case Key::forward_no_speed:
-            return &s.forward_no_speed;
-        case Key::forward_medium_speed:
-            return &s.forward_medium_speed;
-        case Key::forward_fast_speed:
-            return &s.forward_fast_speed;
-        case Key::side_no_speed:
-            return &s.side_no_speed;
-        case Key::side_medium_speed:
-            return &s.side_medium_speed;
-        case Key::side_fast_speed:
-            return &s.side_fast_speed;
-        case Key::pitch_scale:
-            return &s.pitch_scale;
-        case Key::roll_scale:
-            return &s.roll_scale;
-        case Key::yaw_scale:
-            return &s.yaw_scale;
-        case Key::hat_north:
-            return &s.hat_north;
-        case Key::hat_east:
-            return &s.hat_east;
-        case Key::hat_south:
-            return &s.hat_south;
-        case Key::hat_west:
-            return &s.hat_west;
-        case Key::spinner_speed:
-            return &s.spinner_speed;
+template <std::size_t index>
+std::int16_t& yaw_entry(LaunchSettings& s) {
+    return s.yaw[index];
+}
+
+struct KeySetting {
+    std::string_view key;
+    Member member = nullptr;  // none for the game type and the directory, which the rule names
+    Range range{};
+    Rule rule = Rule::number;
+};
+
+// The key table, in its fixed order; keys compare without case.
+constexpr std::array<KeySetting, 43> key_table = {{
+    {"Debug", word<&LaunchSettings::debug>},
+    {"Game", nullptr, {1, game_type_count - 1}, Rule::game_type},
+    {"PDZ", word<&LaunchSettings::pitch_dead_zone>},
+    {"PFZ", word<&LaunchSettings::pitch_full_zone>},
+    {"PF", word<&LaunchSettings::pitch_fast_threshold>},
+    {"RDZ", word<&LaunchSettings::roll_dead_zone>},
+    {"RFZ", word<&LaunchSettings::roll_full_zone>},
+    {"RF", word<&LaunchSettings::roll_fast_threshold>},
+    {"FNS", word<&LaunchSettings::forward_no_speed>},
+    {"FMS", word<&LaunchSettings::forward_medium_speed>},
+    {"FFS", word<&LaunchSettings::forward_fast_speed>},
+    {"SNS", word<&LaunchSettings::side_no_speed>},
+    {"SMS", word<&LaunchSettings::side_medium_speed>},
+    {"SFS", word<&LaunchSettings::side_fast_speed>},
+    {"SP", word<&LaunchSettings::pitch_scale>},
+    {"SR", word<&LaunchSettings::roll_scale>},
+    {"SY", word<&LaunchSettings::yaw_scale>},
+    {"Yaw00", yaw_entry<0>},
+    {"Yaw01", yaw_entry<1>},
+    {"Yaw02", yaw_entry<2>},
+    {"Yaw03", yaw_entry<3>},
+    {"Yaw04", yaw_entry<4>},
+    {"Yaw05", yaw_entry<5>},
+    {"Yaw06", yaw_entry<6>},
+    {"Yaw07", yaw_entry<7>},
+    {"Yaw08", yaw_entry<8>},
+    {"Yaw09", yaw_entry<9>},
+    {"Yaw10", yaw_entry<10>},
+    {"Yaw11", yaw_entry<11>},
+    {"Yaw12", yaw_entry<12>},
+    {"Yaw13", yaw_entry<13>},
+    {"Yaw14", yaw_entry<14>},
+    {"Yaw15", yaw_entry<15>},
+    {"Yaw16", yaw_entry<16>},
+    {"Yaw17", yaw_entry<17>},
+    {"Yaw18", yaw_entry<18>},
+    {"Yaw19", yaw_entry<19>},
+    {"HatN", word<&LaunchSettings::hat_north>, {1, 7}, Rule::ignored_outside},
+    {"HatE", word<&LaunchSettings::hat_east>, {1, 7}, Rule::ignored_outside},
+    {"HatS", word<&LaunchSettings::hat_south>, {1, 7}, Rule::ignored_outside},
+    {"HatW", word<&LaunchSettings::hat_west>, {1, 7}, Rule::ignored_outside},
+    {"directory", nullptr, {}, Rule::text},
+    {"SS", word<&LaunchSettings::spinner_speed>, {1, 8}, Rule::outside_is_top},
+}};
+
+const KeySetting* find_key(std::string_view token) {
+    for (const KeySetting& setting : key_table) {
+        if (base::equals_ignoring_case(token, setting.key)) {
+            return &setting;
+        }
+    }
+    return nullptr;
+}
+
+// Stores the value token by the key's rule; true when it changed a setting.
+bool store(LaunchSettings& s, const KeySetting& setting, std::string_view value) {
+    if (setting.rule == Rule::text) {
+        // A text value loses its line end; CR LF counts as one.
+        base::copy_bounded(base::without_line_end(value), s.directory.data(), s.directory.size());
+        return true;
+    }
+    std::int16_t number = base::parse_decimal16(value);
+    const bool inside = setting.range.holds(number);
+    switch (setting.rule) {
+        case Rule::game_type:
+            if (!inside) {
+                return false;
+            }
+            s.game_type = static_cast<GameType>(number);
+            return true;
+        case Rule::ignored_outside:
+            if (!inside) {
+                return false;
+            }
+            break;
+        case Rule::outside_is_top:
+            if (!inside) {
+                number = setting.range.highest;
+            }
+            break;
         default:
             break;
     }
-    const int index = static_cast<int>(key) - static_cast<int>(Key::yaw00);
-    if (index >= 0 && index < 20) {
-        return &s.yaw[static_cast<std::size_t>(index)];
-    }
-    return nullptr;
+    setting.member(s) = number;
+    return true;
 }
 
 bool is_separator(char c) {
@@ -219,39 +247,8 @@ bool apply_setting_line(LaunchSettings& s, std::string_view piece) {
     if (!tokens) {
         return false;
     }
-    const auto key = find_key(tokens->first);
-    if (!key) {
-        return false;
-    }
-    const std::string_view value = tokens->second;
-    if (*key == Key::directory) {
-        // A text value loses its line end; CR LF counts as one.
-        base::copy_bounded(base::without_line_end(value), s.directory.data(), s.directory.size());
-        return true;
-    }
-    const std::int16_t number = base::parse_decimal16(value);
-    switch (*key) {
-        case Key::game:
-            // A type the table does not know would select no handler.
-            if (!is_game(number)) {
-                return false;
-            }
-            s.game_type = static_cast<GameType>(number);
-            return true;
-        case Key::hat_north:
-        case Key::hat_east:
-        case Key::hat_south:
-        case Key::hat_west:
-            if (number < 1 || number > 7) {
-                return false;
-            }
-            break;
-        default:
-            break;
-    }
-    std::int16_t* field = number_field(s, *key);
-    *field = (*key == Key::spinner_speed && (number < 1 || number > 8)) ? std::int16_t{8} : number;
-    return true;
+    const KeySetting* setting = find_key(tokens->first);
+    return setting != nullptr && store(s, *setting, tokens->second);
 }
 
 std::string settings_file_name(GameType type) {
