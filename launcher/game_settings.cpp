@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 #include "base/text.h"
@@ -175,18 +176,54 @@ std::string_view next_token(std::string_view text, std::size_t& pos) {
 
 constexpr std::size_t settings_piece_chars = 79;
 
+// The value of a numeric key that holds no digits, which reads as 0.
+std::optional<NotANumber> number_without_digits(std::string_view piece) {
+    const auto tokens = split_setting_line(piece);
+    if (!tokens) {
+        return std::nullopt;
+    }
+    const KeySetting* setting = find_key(tokens->first);
+    if (setting == nullptr || setting->rule == Rule::text ||
+        base::has_decimal_digits(tokens->second)) {
+        return std::nullopt;
+    }
+    return NotANumber{0, std::string(tokens->first),
+                      std::string(base::without_line_end(tokens->second))};
+}
+
+// True when `piece`, which ends at `end` in `text`, ends its line: a line
+// feed, or a carriage return whose line feed is not the next piece.
+bool ends_line(std::string_view text, std::string_view piece, std::size_t end) {
+    if (piece.empty()) {
+        return false;
+    }
+    return piece.back() == '\n' ||
+           (piece.back() == '\r' && (end >= text.size() || text[end] != '\n'));
+}
+
 // The file's lines in pieces of at most 79 characters, as fgets with an
 // 80-byte buffer gives them, except that a carriage return without a line
 // feed after it ends a line too (a file written with CR line ends keeps its
 // settings apart). A NUL ends the piece's text, as it ends the string fgets
 // fills.
-void apply_setting_pieces(LaunchSettings& settings, std::string_view contents) {
+std::vector<NotANumber> apply_setting_pieces(LaunchSettings& settings, std::string_view contents) {
+    std::vector<NotANumber> not_numbers;
+    int line_number = 1;
     std::size_t pos = 0;
     while (pos < contents.size()) {
         const std::string_view piece = base::next_line_piece(
             contents, pos, settings_piece_chars, base::LineEnds::line_feed_or_carriage_return);
-        apply_setting_line(settings, piece.substr(0, piece.find('\0')));
+        const std::string_view text = piece.substr(0, piece.find('\0'));
+        if (std::optional<NotANumber> not_number = number_without_digits(text)) {
+            not_number->line_number = line_number;
+            not_numbers.push_back(std::move(*not_number));
+        }
+        apply_setting_line(settings, text);
+        if (ends_line(contents, piece, pos)) {
+            ++line_number;
+        }
     }
+    return not_numbers;
 }
 
 }  // namespace
@@ -269,13 +306,30 @@ SettingsResult read_game_settings(LaunchSettings& settings) {
     // A file that cannot be read to its end is applied not at all, rather
     // than in part.
     if (const std::optional<std::string> contents = file->read_all()) {
-        apply_setting_pieces(settings, *contents);
+        const std::string path = *cmouse + "\\" + file_name;
+        for (const NotANumber& not_number : apply_setting_pieces(settings, *contents)) {
+            // Standard output first, so that the warning follows the line
+            // naming the file.
+            std::fflush(stdout);
+            std::fprintf(stderr, "%s\n", not_a_number_warning(path, not_number).c_str());
+        }
     }
     return SettingsResult::read;
 }
 
-void apply_settings_text(LaunchSettings& settings, std::string_view contents) {
-    apply_setting_pieces(settings, contents);
+std::vector<NotANumber> apply_settings_text(LaunchSettings& settings, std::string_view contents) {
+    return apply_setting_pieces(settings, contents);
+}
+
+std::string not_a_number_warning(std::string_view path, const NotANumber& not_number) {
+    std::string line = "vslaunch: warning: ";
+    line += path;
+    line += " line " + std::to_string(not_number.line_number) + ": " + not_number.key + " =";
+    if (!not_number.value.empty()) {
+        line += " " + not_number.value;
+    }
+    line += " is not a number; it reads as 0";
+    return line;
 }
 
 }  // namespace launcher

@@ -117,9 +117,7 @@ std::optional<std::int16_t> number_after_equals(std::string_view piece) {
     }
     pos = std::min(piece.find_first_not_of(white_space, pos + 1), piece.size());
     const std::string_view number = piece.substr(pos);
-    const bool has_sign = !number.empty() && (number[0] == '+' || number[0] == '-');
-    const std::size_t first_digit = has_sign ? 1 : 0;
-    if (first_digit >= number.size() || number[first_digit] < '0' || number[first_digit] > '9') {
+    if (!base::has_decimal_digits(number)) {
         return std::nullopt;
     }
     return base::parse_decimal16(number);

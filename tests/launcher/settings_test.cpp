@@ -203,6 +203,42 @@ TEST(SettingLine, OverlongDirectoryIsCutAtTheFieldSize) {
     EXPECT_EQ(std::string(s.directory.data()), std::string(255, 'D'));
 }
 
+TEST(SettingLine, NumbersWithoutDigitsReadAsZeroAndAreNamedWithTheirLines) {
+    // Line 4 is read in two pieces; its second piece is still line 4.
+    const std::string long_line = "rem " + std::string(75, 'x') + "SS = none\n";
+    const std::string text = "rem FMS = fast\nFMS = fast\nhatn=x\r\n" + long_line +
+                             "directory = here\nFFS = 12abc\nGame = -\rSFS = \nPDZ = +1\n";
+    LaunchSettings s = defaults_for(GameType::doom);
+    const std::vector<NotANumber> found = apply_settings_text(s, text);
+    struct Row {
+        int line_number;
+        const char* key;
+        const char* value;
+    };
+    const Row rows[] = {
+        {2, "FMS", "fast"}, {3, "hatn", "x"}, {4, "SS", "none"}, {7, "Game", "-"}, {8, "SFS", ""}};
+    ASSERT_EQ(found.size(), std::size(rows));
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].line_number, rows[i].line_number) << i;
+        EXPECT_EQ(found[i].key, rows[i].key) << i;
+        EXPECT_EQ(found[i].value, rows[i].value) << i;
+    }
+    // The values read as 0, then by their keys' ranges.
+    EXPECT_EQ(s.forward_medium_speed, 0);
+    EXPECT_EQ(s.hat_north, 5);
+    EXPECT_EQ(s.spinner_speed, 8);
+    EXPECT_EQ(s.game_type, GameType::doom);
+    EXPECT_EQ(s.side_fast_speed, 0);
+    EXPECT_EQ(s.forward_fast_speed, 12);
+    EXPECT_EQ(s.pitch_dead_zone, 1);
+
+    EXPECT_EQ(not_a_number_warning("C:\\MOUSE\\doom.ini", {12, "FMS", "fast"}),
+              "vslaunch: warning: C:\\MOUSE\\doom.ini line 12: FMS = fast is not a number; it "
+              "reads as 0");
+    EXPECT_EQ(not_a_number_warning("M:\\doom.ini", {8, "SFS", ""}),
+              "vslaunch: warning: M:\\doom.ini line 8: SFS = is not a number; it reads as 0");
+}
+
 class SettingsFile : public ::testing::Test {
   protected:
     void SetUp() override {
