@@ -17,6 +17,7 @@
 
 #include "base/text.h"
 #include "platform/dos/dos_path.h"
+#include "platform/unique_fd.h"
 
 namespace platform::dos {
 namespace {
@@ -157,12 +158,12 @@ std::optional<std::string> match_component(const std::string& directory,
     if (::lstat(exact.c_str(), &info) == 0) {
         return component;
     }
-    DIR* dir = ::opendir(directory.c_str());
-    if (dir == nullptr) {
+    const UniqueDir dir(::opendir(directory.c_str()));
+    if (!dir) {
         return std::nullopt;
     }
     std::optional<std::string> best;
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = ::readdir(dir.get())) {
         std::string_view name = entry->d_name;
         if (name == "." || name == "..") {
             continue;
@@ -171,7 +172,6 @@ std::optional<std::string> match_component(const std::string& directory,
             best = std::string(name);
         }
     }
-    ::closedir(dir);
     return best;
 }
 
@@ -522,19 +522,18 @@ namespace {
 // taken only when it is a regular file: a FIFO or a device such as /dev/zero
 // is a file that cannot be opened.
 std::FILE* open_regular(const std::string& host, int access, const char* flags) {
-    const int fd = ::open(host.c_str(), access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
+    UniqueFd fd(::open(host.c_str(), access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd) {
         return nullptr;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return nullptr;
     }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    std::FILE* stream = ::fdopen(fd, flags);
-    if (stream == nullptr) {
-        ::close(fd);
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    std::FILE* stream = ::fdopen(fd.get(), flags);
+    if (stream != nullptr) {
+        fd.release();  // the stream closes it
     }
     return stream;
 }
@@ -686,10 +685,10 @@ bool process_exists(pid_t pid) {
 void remove_abandoned_versions(const fs::path& target) {
     const std::string directory = target.parent_path().string();
     const std::string file_name = target.filename().string();
-    DIR* dir = ::opendir(directory.c_str());
-    if (dir == nullptr)
+    const UniqueDir dir(::opendir(directory.c_str()));
+    if (!dir)
         return;
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = ::readdir(dir.get())) {
         const auto writer = writer_of(entry->d_name, file_name);
         if (!writer || process_exists(*writer))
             continue;
@@ -698,19 +697,18 @@ void remove_abandoned_versions(const fs::path& target) {
         if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
             ::unlink(path.c_str());
     }
-    ::closedir(dir);
 }
 
 // Creates a new, empty file beside `target` under a hidden name of its own.
-std::optional<std::pair<int, std::string>> create_beside(const fs::path& target) {
+std::optional<std::pair<UniqueFd, std::string>> create_beside(const fs::path& target) {
     static unsigned counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name =
             new_version_name(target.filename().string(), ::getpid(), counter++);
         const std::string path = (target.parent_path() / name).string();
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            return std::make_pair(fd, path);
+        UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd) {
+            return std::make_pair(std::move(fd), path);
         }
         if (errno != EEXIST) {
             return std::nullopt;
@@ -721,10 +719,9 @@ std::optional<std::pair<int, std::string>> create_beside(const fs::path& target)
 
 // Makes a finished rename durable; the rename itself has already happened.
 void sync_directory(const fs::path& directory) {
-    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
+    const UniqueFd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd) {
+        ::fsync(fd.get());
     }
 }
 
@@ -750,16 +747,16 @@ std::optional<FileReplacement> FileReplacement::begin(std::string_view dos_path)
     if (!created) {
         return std::nullopt;
     }
-    auto [fd, temporary_path] = *created;
+    auto& [fd, temporary_path] = *created;
     std::FILE* stream = nullptr;
-    if (!exists || ::fchmod(fd, old.st_mode & 07777) == 0) {
-        stream = ::fdopen(fd, "wb");
+    if (!exists || ::fchmod(fd.get(), old.st_mode & 07777) == 0) {
+        stream = ::fdopen(fd.get(), "wb");
     }
     if (stream == nullptr) {
-        ::close(fd);
         ::unlink(temporary_path.c_str());
-        return std::nullopt;
+        return std::nullopt;  // the descriptor closes with `created`
     }
+    fd.release();  // the stream closes it
     return FileReplacement(File(stream, temporary_path), target.string());
 }
 
@@ -842,11 +839,11 @@ std::vector<FoundFile> find_files(std::string_view dos_pattern) {
         return {};
     }
     std::vector<FoundFile> found;
-    DIR* dir = ::opendir(directory->c_str());
-    if (dir == nullptr) {
+    const UniqueDir dir(::opendir(directory->c_str()));
+    if (!dir) {
         return {};
     }
-    while (const dirent* entry = ::readdir(dir)) {
+    while (const dirent* entry = ::readdir(dir.get())) {
         std::string_view name = entry->d_name;
         if (name.empty() || name.front() == '.' || !dos_name_match(name_pattern, name)) {
             continue;
@@ -860,7 +857,6 @@ std::vector<FoundFile> find_files(std::string_view dos_pattern) {
         found.push_back({std::string(name),
                          static_cast<std::uint32_t>(std::min<std::uint64_t>(size, 0xFFFFFFFFu))});
     }
-    ::closedir(dir);
     std::sort(found.begin(), found.end(),
               [](const FoundFile& a, const FoundFile& b) { return a.name < b.name; });
     return found;
