@@ -105,6 +105,13 @@ constexpr std::int16_t parse_decimal16(std::string_view text) {
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
 }
 
+// True when parse_decimal16 finds digits in `text`: an optional sign, then a
+// digit.
+constexpr bool has_decimal_digits(std::string_view text) {
+    const std::size_t first = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    return first < text.size() && text[first] >= '0' && text[first] <= '9';
+}
+
 // Copies `text` into a zero-terminated buffer of `capacity` bytes, cutting it
 // at capacity - 1 characters.
 inline void copy_bounded(std::string_view text, char* buffer, std::size_t capacity) {

@@ -20,8 +20,6 @@ constexpr std::size_t settings_piece_chars = 79;
 
 // The program's catalogue, from load_catalogue until free_catalogue.
 std::optional<OwnedBlock> loaded;
-// Frees it also when the program ends early.
-platform::ExitStep free_at_end;
 
 using base::equals_ignoring_case;
 
@@ -141,8 +139,6 @@ bool load_catalogue(std::string_view program_path, std::string_view language) {
         }
     }
     loaded = chooser.take();
-    if (loaded)
-        free_at_end = platform::ExitStep(&free_catalogue);
     return loaded.has_value();
 }
 
@@ -168,18 +164,27 @@ const char* message_text(std::uint16_t id) {
 }
 
 void free_catalogue() {
-    free_at_end.release();
     loaded.reset();
 }
 
-bool start_catalogue(std::string_view program_path) {
+LoadedCatalogue::LoadedCatalogue() : free_at_end_(&free_catalogue) {}
+
+LoadedCatalogue::~LoadedCatalogue() {
+    // A handle moved from holds no step and frees nothing.
+    if (free_at_end_.registered()) {
+        free_at_end_.release();
+        free_catalogue();
+    }
+}
+
+std::optional<LoadedCatalogue> start_catalogue(std::string_view program_path) {
     std::string language = read_language_id();
     if (load_catalogue(program_path, language)) {
-        return true;
+        return std::optional<LoadedCatalogue>(std::in_place);
     }
     std::fputs("ERROR: Language file not found, reinstall the software", stdout);
     std::fflush(stdout);
-    return false;
+    return std::nullopt;
 }
 
 std::string console_text(std::string_view text) {

@@ -3,9 +3,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/program_end.h"
 
 namespace catalogue {
 
@@ -24,6 +27,8 @@ bool load_catalogue(std::string_view program_path, std::string_view language);
 // 0x8000 up, an empty text for a message the catalogue lacks.
 const char* message_text(std::uint16_t id);
 
+// Frees the catalogue that load_catalogue loaded (programs hold a
+// LoadedCatalogue instead).
 void free_catalogue();
 
 // A catalogue text, or one filled from it, as standard output should get
@@ -38,11 +43,26 @@ std::string console_text(std::uint16_t id);
 // text can never make printf read arguments that are not there.
 std::string fill_text(std::string_view format, std::string_view value);
 
+// The program's catalogue, held by its flow: freed when the handle goes, and
+// by an exit step when the program ends early while the handle holds it.
+class LoadedCatalogue {
+  public:
+    LoadedCatalogue();
+    LoadedCatalogue(LoadedCatalogue&& other) noexcept = default;
+    LoadedCatalogue& operator=(LoadedCatalogue&&) = delete;
+    LoadedCatalogue(const LoadedCatalogue&) = delete;
+    LoadedCatalogue& operator=(const LoadedCatalogue&) = delete;
+    ~LoadedCatalogue();
+
+  private:
+    platform::ExitStep free_at_end_;
+};
+
 // The start-up step of each catalogue-using program: reads the requested
 // language and loads the catalogue of the program at `program_path`. On
 // failure prints "ERROR: Language file not found, reinstall the software"
-// (no line end) and gives false; the program then ends.
-bool start_catalogue(std::string_view program_path);
+// (no line end) and gives nothing; the program then ends.
+std::optional<LoadedCatalogue> start_catalogue(std::string_view program_path);
 
 // The same lookup with the content's length byte.
 struct MessageEntry {

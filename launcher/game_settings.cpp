@@ -3,6 +3,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <limits>
 
 #include "base/text.h"
 #include "launcher/game_table.h"
@@ -24,110 +26,137 @@ constexpr YawTable build_yaw = {0,     534,   1316,  2229,  3240,  4330,  5488,
                                 16512, 18062, 19643, 21253, 22893, 24560};
 
 void set_zones_and_speeds(LaunchSettings& s, std::int16_t medium, std::int16_t fast) {
-    s.pdz = 10, s.pfz = 65, s.pf = 22;
-    s.rdz = 10, s.rfz = 65, s.rf = 22;
-    s.fns = 0, s.fms = medium, s.ffs = fast;
-    s.sy = 1;
+    s.pitch_dead_zone = 10, s.pitch_full_zone = 65, s.pitch_fast_threshold = 22;
+    s.roll_dead_zone = 10, s.roll_full_zone = 65, s.roll_fast_threshold = 22;
+    s.forward_no_speed = 0, s.forward_medium_speed = medium, s.forward_fast_speed = fast;
+    s.yaw_scale = 1;
 }
 
-// The key table, in its fixed order.
-enum class Key {
-    debug,
-    game,
-    pdz,
-    pfz,
-    pf,
-    rdz,
-    rfz,
-    rf,
-    fns,
-    fms,
-    ffs,
-    sns,
-    sms,
-    sfs,
-    sp,
-    sr,
-    sy,
-    yaw00,
-    hat_n = yaw00 + 20,
-    hat_e,
-    hat_s,
-    hat_w,
-    directory,
-    ss,
-    count
+// How a key's number is stored.
+enum class Rule : std::uint8_t {
+    number,           // as read
+    ignored_outside,  // a number outside the range leaves the line without effect
+    outside_is_top,   // a number outside the range becomes the range's top
+    game_type,        // a type of the game table, else the line has no effect
+    text,             // the value token itself, into the directory
 };
 
-constexpr std::array<const char*, static_cast<std::size_t>(Key::count)> key_names = {
-    "Debug", "Game",  "PDZ",   "PFZ",   "PF",    "RDZ",       "RFZ",   "RF",    "FNS",
-    "FMS",   "FFS",   "SNS",   "SMS",   "SFS",   "SP",        "SR",    "SY",    "Yaw00",
-    "Yaw01", "Yaw02", "Yaw03", "Yaw04", "Yaw05", "Yaw06",     "Yaw07", "Yaw08", "Yaw09",
-    "Yaw10", "Yaw11", "Yaw12", "Yaw13", "Yaw14", "Yaw15",     "Yaw16", "Yaw17", "Yaw18",
-    "Yaw19", "HatN",  "HatE",  "HatS",  "HatW",  "directory", "SS",
+struct Range {
+    std::int16_t lowest = std::numeric_limits<std::int16_t>::min();
+    std::int16_t highest = std::numeric_limits<std::int16_t>::max();
+
+    constexpr bool holds(std::int16_t number) const {
+        return number >= lowest && number <= highest;
+    }
 };
 
-std::optional<Key> find_key(std::string_view token) {
-    for (std::size_t i = 0; i < key_names.size(); ++i) {
-        if (base::equals_ignoring_case(token, key_names[i])) {
-            return static_cast<Key>(i);
+// The word of the record a number goes to.
+using Member = std::int16_t& (*)(LaunchSettings&);
+
+template <std::int16_t LaunchSettings::*member>
+std::int16_t& word(LaunchSettings& s) {
+    return s.*member;
+}
+
+template <std::size_t index>
+std::int16_t& yaw_entry(LaunchSettings& s) {
+    return s.yaw[index];
+}
+
+struct KeySetting {
+    std::string_view key;
+    Member member = nullptr;  // none for the game type and the directory, which the rule names
+    Range range{};
+    Rule rule = Rule::number;
+};
+
+// The key table, in its fixed order; keys compare without case.
+constexpr std::array<KeySetting, 43> key_table = {{
+    {"Debug", word<&LaunchSettings::debug>},
+    {"Game", nullptr, {1, game_type_count - 1}, Rule::game_type},
+    {"PDZ", word<&LaunchSettings::pitch_dead_zone>},
+    {"PFZ", word<&LaunchSettings::pitch_full_zone>},
+    {"PF", word<&LaunchSettings::pitch_fast_threshold>},
+    {"RDZ", word<&LaunchSettings::roll_dead_zone>},
+    {"RFZ", word<&LaunchSettings::roll_full_zone>},
+    {"RF", word<&LaunchSettings::roll_fast_threshold>},
+    {"FNS", word<&LaunchSettings::forward_no_speed>},
+    {"FMS", word<&LaunchSettings::forward_medium_speed>},
+    {"FFS", word<&LaunchSettings::forward_fast_speed>},
+    {"SNS", word<&LaunchSettings::side_no_speed>},
+    {"SMS", word<&LaunchSettings::side_medium_speed>},
+    {"SFS", word<&LaunchSettings::side_fast_speed>},
+    {"SP", word<&LaunchSettings::pitch_scale>},
+    {"SR", word<&LaunchSettings::roll_scale>},
+    {"SY", word<&LaunchSettings::yaw_scale>},
+    {"Yaw00", yaw_entry<0>},
+    {"Yaw01", yaw_entry<1>},
+    {"Yaw02", yaw_entry<2>},
+    {"Yaw03", yaw_entry<3>},
+    {"Yaw04", yaw_entry<4>},
+    {"Yaw05", yaw_entry<5>},
+    {"Yaw06", yaw_entry<6>},
+    {"Yaw07", yaw_entry<7>},
+    {"Yaw08", yaw_entry<8>},
+    {"Yaw09", yaw_entry<9>},
+    {"Yaw10", yaw_entry<10>},
+    {"Yaw11", yaw_entry<11>},
+    {"Yaw12", yaw_entry<12>},
+    {"Yaw13", yaw_entry<13>},
+    {"Yaw14", yaw_entry<14>},
+    {"Yaw15", yaw_entry<15>},
+    {"Yaw16", yaw_entry<16>},
+    {"Yaw17", yaw_entry<17>},
+    {"Yaw18", yaw_entry<18>},
+    {"Yaw19", yaw_entry<19>},
+    {"HatN", word<&LaunchSettings::hat_north>, {1, 7}, Rule::ignored_outside},
+    {"HatE", word<&LaunchSettings::hat_east>, {1, 7}, Rule::ignored_outside},
+    {"HatS", word<&LaunchSettings::hat_south>, {1, 7}, Rule::ignored_outside},
+    {"HatW", word<&LaunchSettings::hat_west>, {1, 7}, Rule::ignored_outside},
+    {"directory", nullptr, {}, Rule::text},
+    {"SS", word<&LaunchSettings::spinner_speed>, {1, 8}, Rule::outside_is_top},
+}};
+
+const KeySetting* find_key(std::string_view token) {
+    for (const KeySetting& setting : key_table) {
+        if (base::equals_ignoring_case(token, setting.key)) {
+            return &setting;
         }
     }
-    return std::nullopt;
+    return nullptr;
 }
 
-std::int16_t* number_field(LaunchSettings& s, Key key) {
-    switch (key) {
-        case Key::debug:
-            return &s.debug;
-        case Key::pdz:
-            return &s.pdz;
-        case Key::pfz:
-            return &s.pfz;
-        case Key::pf:
-            return &s.pf;
-        case Key::rdz:
-            return &s.rdz;
-        case Key::rfz:
-            return &s.rfz;
-        case Key::rf:
-            return &s.rf;
-        case Key::fns:
-            return &s.fns;
-        case Key::fms:
-            return &s.fms;
-        case Key::ffs:
-            return &s.ffs;
-        case Key::sns:
-            return &s.sns;
-        case Key::sms:
-            return &s.sms;
-        case Key::sfs:
-            return &s.sfs;
-        case Key::sp:
-            return &s.sp;
-        case Key::sr:
-            return &s.sr;
-        case Key::sy:
-            return &s.sy;
-        case Key::hat_n:
-            return &s.hat_n;
-        case Key::hat_e:
-            return &s.hat_e;
-        case Key::hat_s:
-            return &s.hat_s;
-        case Key::hat_w:
-            return &s.hat_w;
-        case Key::ss:
-            return &s.ss;
+// Stores the value token by the key's rule; true when it changed a setting.
+bool store(LaunchSettings& s, const KeySetting& setting, std::string_view value) {
+    if (setting.rule == Rule::text) {
+        // A text value loses its line end; CR LF counts as one.
+        base::copy_bounded(base::without_line_end(value), s.directory.data(), s.directory.size());
+        return true;
+    }
+    std::int16_t number = base::parse_decimal16(value);
+    const bool inside = setting.range.holds(number);
+    switch (setting.rule) {
+        case Rule::game_type:
+            if (!inside) {
+                return false;
+            }
+            s.game_type = static_cast<GameType>(number);
+            return true;
+        case Rule::ignored_outside:
+            if (!inside) {
+                return false;
+            }
+            break;
+        case Rule::outside_is_top:
+            if (!inside) {
+                number = setting.range.highest;
+            }
+            break;
         default:
             break;
     }
-    const int index = static_cast<int>(key) - static_cast<int>(Key::yaw00);
-    if (index >= 0 && index < 20) {
-        return &s.yaw[static_cast<std::size_t>(index)];
-    }
-    return nullptr;
+    setting.member(s) = number;
+    return true;
 }
 
 bool is_separator(char c) {
@@ -148,18 +177,54 @@ std::string_view next_token(std::string_view text, std::size_t& pos) {
 
 constexpr std::size_t settings_piece_chars = 79;
 
+// The value of a numeric key that holds no digits, which reads as 0.
+std::optional<NotANumber> number_without_digits(std::string_view piece) {
+    const auto tokens = split_setting_line(piece);
+    if (!tokens) {
+        return std::nullopt;
+    }
+    const KeySetting* setting = find_key(tokens->first);
+    if (setting == nullptr || setting->rule == Rule::text ||
+        base::has_decimal_digits(tokens->second)) {
+        return std::nullopt;
+    }
+    return NotANumber{0, std::string(tokens->first),
+                      std::string(base::without_line_end(tokens->second))};
+}
+
+// True when `piece`, which ends at `end` in `text`, ends its line: a line
+// feed, or a carriage return whose line feed is not the next piece.
+bool ends_line(std::string_view text, std::string_view piece, std::size_t end) {
+    if (piece.empty()) {
+        return false;
+    }
+    return piece.back() == '\n' ||
+           (piece.back() == '\r' && (end >= text.size() || text[end] != '\n'));
+}
+
 // The file's lines in pieces of at most 79 characters, as fgets with an
 // 80-byte buffer gives them, except that a carriage return without a line
 // feed after it ends a line too (a file written with CR line ends keeps its
 // settings apart). A NUL ends the piece's text, as it ends the string fgets
 // fills.
-void apply_setting_pieces(LaunchSettings& settings, std::string_view contents) {
+std::vector<NotANumber> apply_setting_pieces(LaunchSettings& settings, std::string_view contents) {
+    std::vector<NotANumber> not_numbers;
+    int line_number = 1;
     std::size_t pos = 0;
     while (pos < contents.size()) {
         const std::string_view piece = base::next_line_piece(
             contents, pos, settings_piece_chars, base::LineEnds::line_feed_or_carriage_return);
-        apply_setting_line(settings, piece.substr(0, piece.find('\0')));
+        const std::string_view text = piece.substr(0, piece.find('\0'));
+        if (std::optional<NotANumber> not_number = number_without_digits(text)) {
+            not_number->line_number = line_number;
+            not_numbers.push_back(std::move(*not_number));
+        }
+        apply_setting_line(settings, text);
+        if (ends_line(contents, piece, pos)) {
+            ++line_number;
+        }
     }
+    return not_numbers;
 }
 
 }  // namespace
@@ -174,20 +239,20 @@ void fill_launch_defaults(LaunchSettings& s) {
         case GameType::doom:
         case GameType::doom2:
             set_zones_and_speeds(s, 25, 50);
-            s.sms = 24, s.sfs = 40;
-            s.hat_n = 5, s.hat_e = 6, s.hat_s = 4, s.hat_w = 3;
+            s.side_medium_speed = 24, s.side_fast_speed = 40;
+            s.hat_north = 5, s.hat_east = 6, s.hat_south = 4, s.hat_west = 3;
             s.yaw = doom_yaw;
             break;
         case GameType::heretic:
         case GameType::hexen:
         case GameType::quake:
             set_zones_and_speeds(s, 25, 50);
-            s.sms = 24, s.sfs = 40;
+            s.side_medium_speed = 24, s.side_fast_speed = 40;
             s.yaw = doom_yaw;
             break;
         case GameType::dark:
             set_zones_and_speeds(s, 25, 50);
-            s.sms = 24, s.sfs = 40;
+            s.side_medium_speed = 24, s.side_fast_speed = 40;
             s.yaw = dark_yaw;
             break;
         case GameType::duke3d:
@@ -195,8 +260,8 @@ void fill_launch_defaults(LaunchSettings& s) {
         case GameType::rampage:
         case GameType::sw:
             set_zones_and_speeds(s, 40, 90);
-            s.sms = 40, s.sfs = 90;
-            s.ss = 1;
+            s.side_medium_speed = 40, s.side_fast_speed = 90;
+            s.spinner_speed = 1;
             s.yaw = build_yaw;
             break;
         default:  // d2 and none: everything 0
@@ -220,39 +285,8 @@ bool apply_setting_line(LaunchSettings& s, std::string_view piece) {
     if (!tokens) {
         return false;
     }
-    const auto key = find_key(tokens->first);
-    if (!key) {
-        return false;
-    }
-    const std::string_view value = tokens->second;
-    if (*key == Key::directory) {
-        // A text value loses its line end; CR LF counts as one.
-        base::copy_bounded(base::without_line_end(value), s.directory.data(), s.directory.size());
-        return true;
-    }
-    const std::int16_t number = base::parse_decimal16(value);
-    switch (*key) {
-        case Key::game:
-            // A type the table does not know would select no handler.
-            if (!is_game(number)) {
-                return false;
-            }
-            s.game_type = static_cast<GameType>(number);
-            return true;
-        case Key::hat_n:
-        case Key::hat_e:
-        case Key::hat_s:
-        case Key::hat_w:
-            if (number < 1 || number > 7) {
-                return false;
-            }
-            break;
-        default:
-            break;
-    }
-    std::int16_t* field = number_field(s, *key);
-    *field = (*key == Key::ss && (number < 1 || number > 8)) ? std::int16_t{8} : number;
-    return true;
+    const KeySetting* setting = find_key(tokens->first);
+    return setting != nullptr && store(s, *setting, tokens->second);
 }
 
 std::string settings_file_name(GameType type) {
@@ -272,12 +306,29 @@ SettingsResult read_game_settings(LaunchSettings& settings) {
     if (!contents) {
         return SettingsResult::cannot_open;
     }
-    apply_setting_pieces(settings, *contents);
+    const std::string path = *cmouse + "\\" + file_name;
+    for (const NotANumber& not_number : apply_setting_pieces(settings, *contents)) {
+        // Standard output first, so that the warning follows the line
+        // naming the file.
+        std::fflush(stdout);
+        std::fprintf(stderr, "%s\n", not_a_number_warning(path, not_number).c_str());
+    }
     return SettingsResult::read;
 }
 
-void apply_settings_text(LaunchSettings& settings, std::string_view contents) {
-    apply_setting_pieces(settings, contents);
+std::vector<NotANumber> apply_settings_text(LaunchSettings& settings, std::string_view contents) {
+    return apply_setting_pieces(settings, contents);
+}
+
+std::string not_a_number_warning(std::string_view path, const NotANumber& not_number) {
+    std::string line = "vslaunch: warning: ";
+    line += path;
+    line += " line " + std::to_string(not_number.line_number) + ": " + not_number.key + " =";
+    if (!not_number.value.empty()) {
+        line += " " + not_number.value;
+    }
+    line += " is not a number; it reads as 0";
+    return line;
 }
 
 }  // namespace launcher

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "launcher/settings.h"
 
@@ -25,16 +26,30 @@ std::optional<std::pair<std::string_view, std::string_view>> split_setting_line(
 // ignored. True when the line changed a setting.
 bool apply_setting_line(LaunchSettings& settings, std::string_view piece);
 
+// A numeric key whose value holds no digits ("FMS = fast"): it reads as 0,
+// and the key's range then applies.
+struct NotANumber {
+    int line_number = 0;  // the file's line, counted from 1
+    std::string key;      // the key token as written
+    std::string value;    // the value token, without its line end
+};
+
+// The line vslaunch prints on standard error for one such value, without
+// its line end.
+std::string not_a_number_warning(std::string_view path, const NotANumber& not_number);
+
 // "<game>.ini" for the record's game type.
 std::string settings_file_name(GameType type);
 
 enum class SettingsResult { read = 0, no_cmouse = -1, cannot_open = -2 };
 
-// Reads "%CMOUSE%\<game>.ini" into the record.
+// Reads "%CMOUSE%\<game>.ini" into the record; a numeric value without
+// digits is named on standard error.
 SettingsResult read_game_settings(LaunchSettings& settings);
 
 // Applies the contents of a settings file to the record, line piece by line
-// piece as read_game_settings reads the file.
-void apply_settings_text(LaunchSettings& settings, std::string_view contents);
+// piece as read_game_settings reads the file; gives back the numeric values
+// that held no digits, in the order of the file.
+std::vector<NotANumber> apply_settings_text(LaunchSettings& settings, std::string_view contents);
 
 }  // namespace launcher

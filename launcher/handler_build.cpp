@@ -90,8 +90,8 @@ void BuildHandler::poll(std::span<std::uint8_t> block) {
             const bool fast = r.z > 0;
             frame.forward = -std::int32_t{device::shape_axis(forward_, r.pitch, fast)} * 64;
             frame.side = device::shape_axis(side_, r.roll, fast);
-            frame.turn =
-                cut16(-device::scale_turn_by_speed(turn_table(settings_), r.yaw, settings_.ss));
+            frame.turn = cut16(-device::scale_turn_by_speed(turn_table(settings_), r.yaw,
+                                                            settings_.spinner_speed));
             for (const ButtonRoute& route : striker_routes) {
                 if ((r.buttons & route.device_bit) != 0)
                     frame.buttons |= route.button_bit;

@@ -104,12 +104,12 @@ void DarkHandler::poll(std::span<std::uint8_t> block) {
             }
         }
         const std::int32_t run = device::block::load32(block, run_at);
-        device::block::store32(
-            block, forward_at,
-            device::shape_axis_fixed(reading.pitch, settings_.pdz, settings_.pfz, run));
-        device::block::store32(
-            block, side_at,
-            device::shape_axis_fixed(reading.roll, settings_.rdz, settings_.rfz, run));
+        device::block::store32(block, forward_at,
+                               device::shape_axis_fixed(reading.pitch, settings_.pitch_dead_zone,
+                                                        settings_.pitch_full_zone, run));
+        device::block::store32(block, side_at,
+                               device::shape_axis_fixed(reading.roll, settings_.roll_dead_zone,
+                                                        settings_.roll_full_zone, run));
         turn = device::turn_from_table(turn_table(settings_), reading.yaw);
     }
 

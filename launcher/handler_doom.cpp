@@ -25,22 +25,22 @@ using base::cut16;
 
 void load_shaper_settings(const LaunchSettings& s, device::AxisShaper& forward,
                           device::AxisShaper& side) {
-    forward.dead_zone = s.pdz;
-    forward.full_zone = s.pfz;
-    forward.fast_threshold = s.pf;
-    forward.no_speed = s.fns;
-    forward.medium_speed = s.fms;
-    forward.fast_speed = s.ffs;
-    side.dead_zone = s.rdz;
-    side.full_zone = s.rfz;
-    side.fast_threshold = s.rf;
-    side.no_speed = s.sns;
-    side.medium_speed = s.sms;
-    side.fast_speed = s.sfs;
+    forward.dead_zone = s.pitch_dead_zone;
+    forward.full_zone = s.pitch_full_zone;
+    forward.fast_threshold = s.pitch_fast_threshold;
+    forward.no_speed = s.forward_no_speed;
+    forward.medium_speed = s.forward_medium_speed;
+    forward.fast_speed = s.forward_fast_speed;
+    side.dead_zone = s.roll_dead_zone;
+    side.full_zone = s.roll_full_zone;
+    side.fast_threshold = s.roll_fast_threshold;
+    side.no_speed = s.side_no_speed;
+    side.medium_speed = s.side_medium_speed;
+    side.fast_speed = s.side_fast_speed;
 }
 
 device::TurnTable turn_table(const LaunchSettings& settings) {
-    return device::TurnTable{settings.yaw, settings.sy};
+    return device::TurnTable{settings.yaw, settings.yaw_scale};
 }
 
 void DoomFamilyHandler::reset() {
@@ -81,8 +81,8 @@ void DoomFamilyHandler::poll(std::span<std::uint8_t> block) {
 
 void DoomFamilyHandler::doom_buttons(std::span<std::uint8_t> block, std::int16_t buttons) {
     if (!is_gyrox(settings_)) {
-        const device::HatWeapons hats{settings_.hat_n, settings_.hat_e, settings_.hat_s,
-                                      settings_.hat_w};
+        const device::HatWeapons hats{settings_.hat_north, settings_.hat_east, settings_.hat_south,
+                                      settings_.hat_west};
         device::striker_doom_buttons(block, buttons, hats, edges_[turn_around]);
         return;
     }

@@ -222,7 +222,9 @@ int launch(const std::vector<std::string>& args, LaunchSettings& settings) {
 }  // namespace
 
 int run_launcher(const std::vector<std::string>& args) {
-    if (!catalogue::start_catalogue(platform::dos::running_program_path())) {
+    const std::optional<catalogue::LoadedCatalogue> catalogue =
+        catalogue::start_catalogue(platform::dos::running_program_path());
+    if (!catalogue) {
         return exit_error;
     }
     print_banner();

@@ -9,7 +9,18 @@
 namespace launcher {
 
 enum class GameType : std::int16_t {
-    none = 0, doom, doom2, heretic, hexen, dark, duke3d, quake, d2, blood, rampage, sw
+    none = 0,
+    doom,
+    doom2,
+    heretic,
+    hexen,
+    dark,
+    duke3d,
+    quake,
+    d2,
+    blood,
+    rampage,
+    sw
 };
 constexpr int game_type_count = 12;  // including none
 
@@ -17,13 +28,19 @@ struct LaunchSettings {
     std::int16_t debug = 0;
     GameType game_type = GameType::none;
     device::DeviceKind device_kind = device::DeviceKind::none;
-    std::int16_t pdz = 0, pfz = 0, pf = 0, rdz = 0, rfz = 0, rf = 0;
-    std::int16_t fns = 0, fms = 0, ffs = 0, sns = 0, sms = 0, sfs = 0;
-    std::int16_t sp = 0, sr = 0, sy = 0;
-    std::array<std::int16_t, 20> yaw{};
-    std::int16_t hat_n = 0, hat_e = 0, hat_s = 0, hat_w = 0;
+    // The stick's zones, in 64ths of the raw axis (keys PDZ PFZ PF, RDZ RFZ RF).
+    std::int16_t pitch_dead_zone = 0, pitch_full_zone = 0, pitch_fast_threshold = 0;
+    std::int16_t roll_dead_zone = 0, roll_full_zone = 0, roll_fast_threshold = 0;
+    // Speeds inside the dead zone, walking and running (FNS FMS FFS, SNS SMS SFS).
+    std::int16_t forward_no_speed = 0, forward_medium_speed = 0, forward_fast_speed = 0;
+    std::int16_t side_no_speed = 0, side_medium_speed = 0, side_fast_speed = 0;
+    // SP and SR have no effect; SY 0 turns the turn scaling off.
+    std::int16_t pitch_scale = 0, roll_scale = 0, yaw_scale = 0;
+    std::array<std::int16_t, 20> yaw{};  // the spinner's turn table, Yaw00 to Yaw19
+    // The weapon, 1 to 7, on each hat direction (HatN HatE HatS HatW).
+    std::int16_t hat_north = 0, hat_east = 0, hat_south = 0, hat_west = 0;
     std::array<char, 256> directory{};  // 255 characters and the terminating zero
-    std::int16_t ss = 0;
+    std::int16_t spinner_speed = 0;     // SS: the Build-engine turn speed in eighths
 };
 
 }  // namespace launcher

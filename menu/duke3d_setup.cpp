@@ -18,8 +18,8 @@ constexpr std::array<SliderSpec, 5> duke3d_sliders() {
     spinner.label_box = item_index(Duke3dItem::spinner_group);
     spinner.step = 1;
     spinner.with_group_label = false;
-    spinner.value = &GameSettings::ss;
-    spinner.maximum = &GameSettings::ss_max;
+    spinner.value = &GameSettings::spinner_speed;
+    spinner.maximum = &GameSettings::spinner_speed_max;
     return {speeds[0], speeds[1], speeds[2], speeds[3], spinner};
 }
 
@@ -43,10 +43,10 @@ constexpr std::int16_t highest_spinner = 8;
 class Duke3dExtension final : public SetupExtension {
   public:
     void before_draw(GameSettings& settings) override {
-        if (settings.ss < lowest_spinner)
-            settings.ss = lowest_spinner;
-        if (settings.ss > highest_spinner)
-            settings.ss = highest_spinner;
+        if (settings.spinner_speed < lowest_spinner)
+            settings.spinner_speed = lowest_spinner;
+        if (settings.spinner_speed > highest_spinner)
+            settings.spinner_speed = highest_spinner;
     }
 };
 

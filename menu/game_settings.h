@@ -17,14 +17,15 @@ using TextField = std::array<char, 80>;
 
 struct GameSettings {
     const char* name = "";  // names the settings file; the launcher's first argument
-    std::int16_t fms = 0;   // slider "Forward"
-    std::int16_t ffs = 0;   // slider "Forward + Button"
-    std::int16_t sms = 0;   // slider "Strafe"
-    std::int16_t sfs = 0;   // slider "Strafe + Button"
-    std::int16_t ss = 0;    // spinner sensitivity
-    std::int16_t fms_max = 0, ffs_max = 0, sms_max = 0, sfs_max = 0, ss_max = 0;
+    std::int16_t forward_medium_speed = 0;  // slider "Forward" (FMS)
+    std::int16_t forward_fast_speed = 0;    // slider "Forward + Button" (FFS)
+    std::int16_t side_medium_speed = 0;     // slider "Strafe" (SMS)
+    std::int16_t side_fast_speed = 0;       // slider "Strafe + Button" (SFS)
+    std::int16_t spinner_speed = 0;         // spinner sensitivity (SS)
+    std::int16_t forward_medium_speed_max = 0, forward_fast_speed_max = 0;
+    std::int16_t side_medium_speed_max = 0, side_fast_speed_max = 0, spinner_speed_max = 0;
     // Weapon index 0-6 on each hat direction; the file holds index + 1.
-    std::int16_t hat_n = 0, hat_e = 0, hat_s = 0, hat_w = 0;
+    std::int16_t hat_north = 0, hat_east = 0, hat_south = 0, hat_west = 0;
     TextField directory{};
     TextField alternate{};
 };
@@ -74,21 +75,22 @@ FileLayout file_layout_of(std::string_view name);
 
 namespace detail {
 constexpr GameSettings settings_with(const char* name, std::int16_t medium, std::int16_t fast,
-                                     std::int16_t ss) {
+                                     std::int16_t spinner_speed) {
     GameSettings s;
     s.name = name;
-    s.fms = s.sms = medium;
-    s.ffs = s.sfs = fast;
-    s.fms_max = s.ffs_max = s.sms_max = s.sfs_max = fast;
-    s.ss = s.ss_max = ss;
+    s.forward_medium_speed = s.side_medium_speed = medium;
+    s.forward_fast_speed = s.side_fast_speed = fast;
+    s.forward_medium_speed_max = s.forward_fast_speed_max = fast;
+    s.side_medium_speed_max = s.side_fast_speed_max = fast;
+    s.spinner_speed = s.spinner_speed_max = spinner_speed;
     return s;
 }
 constexpr GameSettings doom_settings(const char* name) {
     GameSettings s = settings_with(name, 25, 50, 0);
-    s.hat_n = 4;  // Rocket Launcher
-    s.hat_e = 5;  // Plasma
-    s.hat_s = 6;  // BFG9000
-    s.hat_w = 2;  // Shotgun
+    s.hat_north = 4;  // Rocket Launcher
+    s.hat_east = 5;   // Plasma
+    s.hat_south = 6;  // BFG9000
+    s.hat_west = 2;   // Shotgun
     return s;
 }
 }  // namespace detail

@@ -23,7 +23,8 @@ constexpr std::int16_t first_header_label = static_cast<std::int16_t>(DoomLabel:
 constexpr std::int16_t first_weapon_label = static_cast<std::int16_t>(DoomLabel::fist);
 
 constexpr std::array<std::int16_t GameSettings::*, column_count> hat_fields = {
-    &GameSettings::hat_n, &GameSettings::hat_e, &GameSettings::hat_s, &GameSettings::hat_w};
+    &GameSettings::hat_north, &GameSettings::hat_east, &GameSettings::hat_south,
+    &GameSettings::hat_west};
 
 std::int16_t to16(int value) {
     return static_cast<std::int16_t>(value);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -15,30 +16,79 @@ namespace {
 
 namespace dos = platform::dos;
 
-// The keys the menu edits, in the order lines are tested against them.
-enum class Key : std::uint8_t {
-    fms,
-    ffs,
-    sms,
-    sfs,
-    hat_n,
-    hat_e,
-    hat_s,
-    hat_w,
-    ss,
-    alternate,
-    directory
+// How a key's number is kept in the record.
+enum class Rule : std::uint8_t {
+    limited,  // raised to the range's lowest, then lowered to its highest
+    weapon,   // limited, then kept as the weapon index from 0 (the file holds index + 1)
+    number,   // as read
+    text,     // the rest of the line, line end included
 };
-constexpr std::size_t key_count = 11;
-constexpr std::array<std::string_view, key_count> key_names = {
-    "FMS", "FFS", "SMS", "SFS", "HatN", "HatE", "HatS", "HatW", "SS", "alternate", "directory"};
 
-constexpr std::string_view key_name(Key key) {
-    return key_names[static_cast<std::size_t>(key)];
+// The numbers a key keeps: `lowest` to `highest`, or to the record's own
+// maximum when `maximum` names one (a slider's top).
+struct Range {
+    std::int16_t lowest = std::numeric_limits<std::int16_t>::min();
+    std::int16_t highest = std::numeric_limits<std::int16_t>::max();
+    std::int16_t GameSettings::*maximum = nullptr;
+};
+
+struct KeySetting {
+    std::string_view key;
+    std::int16_t GameSettings::*number = nullptr;  // the member a number goes to
+    TextField GameSettings::*text = nullptr;       // the member a text goes to
+    Range range{};
+    Rule rule = Rule::number;
+};
+
+// The keys the menu edits, in the order lines are tested against them;
+// keys compare with case.
+constexpr std::array<KeySetting, 11> key_table = {{
+    {"FMS",
+     &GameSettings::forward_medium_speed,
+     nullptr,
+     {.lowest = 1, .maximum = &GameSettings::forward_medium_speed_max},
+     Rule::limited},
+    {"FFS",
+     &GameSettings::forward_fast_speed,
+     nullptr,
+     {.lowest = 1, .maximum = &GameSettings::forward_fast_speed_max},
+     Rule::limited},
+    {"SMS",
+     &GameSettings::side_medium_speed,
+     nullptr,
+     {.lowest = 1, .maximum = &GameSettings::side_medium_speed_max},
+     Rule::limited},
+    {"SFS",
+     &GameSettings::side_fast_speed,
+     nullptr,
+     {.lowest = 1, .maximum = &GameSettings::side_fast_speed_max},
+     Rule::limited},
+    {"HatN", &GameSettings::hat_north, nullptr, {1, 7}, Rule::weapon},
+    {"HatE", &GameSettings::hat_east, nullptr, {1, 7}, Rule::weapon},
+    {"HatS", &GameSettings::hat_south, nullptr, {1, 7}, Rule::weapon},
+    {"HatW", &GameSettings::hat_west, nullptr, {1, 7}, Rule::weapon},
+    {"SS", &GameSettings::spinner_speed},
+    {"alternate", nullptr, &GameSettings::alternate, {}, Rule::text},
+    {"directory", nullptr, &GameSettings::directory, {}, Rule::text},
+}};
+constexpr std::size_t key_count = key_table.size();
+
+// The row of `key`; a key the table lacks does not compile.
+constexpr std::size_t row_of(std::string_view key) {
+    std::size_t row = 0;
+    while (key_table.at(row).key != key) {
+        ++row;
+    }
+    return row;
 }
 
-constexpr std::array<Key, 4> speed_block = {Key::fms, Key::ffs, Key::sms, Key::sfs};
-constexpr std::array<Key, 4> hat_block = {Key::hat_n, Key::hat_e, Key::hat_s, Key::hat_w};
+constexpr std::array<std::size_t, 4> speed_block = {row_of("FMS"), row_of("FFS"), row_of("SMS"),
+                                                    row_of("SFS")};
+constexpr std::array<std::size_t, 4> hat_block = {row_of("HatN"), row_of("HatE"), row_of("HatS"),
+                                                  row_of("HatW")};
+constexpr std::size_t spinner_row = row_of("SS");
+constexpr std::size_t alternate_row = row_of("alternate");
+constexpr std::size_t directory_row = row_of("directory");
 
 // Lines are handled in pieces of at most this many characters, as a
 // 128-byte line buffer gives them. A carriage return without a line feed
@@ -57,59 +107,6 @@ void for_each_piece(std::string_view text, Visit visit) {
     }
 }
 
-bool is_text_key(Key key) {
-    return key == Key::alternate || key == Key::directory;
-}
-
-// The field of a numeric key, const or not as the record is.
-template <typename Settings>
-auto* number_field(Settings& s, Key key) {
-    using Field = decltype(&s.fms);
-    switch (key) {
-        case Key::fms:
-            return &s.fms;
-        case Key::ffs:
-            return &s.ffs;
-        case Key::sms:
-            return &s.sms;
-        case Key::sfs:
-            return &s.sfs;
-        case Key::hat_n:
-            return &s.hat_n;
-        case Key::hat_e:
-            return &s.hat_e;
-        case Key::hat_s:
-            return &s.hat_s;
-        case Key::hat_w:
-            return &s.hat_w;
-        case Key::ss:
-            return &s.ss;
-        default:
-            return static_cast<Field>(nullptr);
-    }
-}
-
-std::int16_t maximum_of(const GameSettings& s, Key key) {
-    switch (key) {
-        case Key::fms:
-            return s.fms_max;
-        case Key::ffs:
-            return s.ffs_max;
-        case Key::sms:
-            return s.sms_max;
-        default:
-            return s.sfs_max;
-    }
-}
-
-const TextField& text_field(const GameSettings& s, Key key) {
-    return key == Key::alternate ? s.alternate : s.directory;
-}
-
-bool is_hat(Key key) {
-    return key >= Key::hat_n && key <= Key::hat_w;
-}
-
 // The number after the first '=': white space skipped, an optional sign,
 // digits up to the first other character, cut to 16 bits. Nothing for a
 // line without '=' or without digits.
@@ -120,77 +117,83 @@ std::optional<std::int16_t> number_after_equals(std::string_view piece) {
     }
     pos = std::min(piece.find_first_not_of(white_space, pos + 1), piece.size());
     const std::string_view number = piece.substr(pos);
-    const bool has_sign = !number.empty() && (number[0] == '+' || number[0] == '-');
-    const std::size_t first_digit = has_sign ? 1 : 0;
-    if (first_digit >= number.size() || number[first_digit] < '0' || number[first_digit] > '9') {
+    if (!base::has_decimal_digits(number)) {
         return std::nullopt;
     }
     return base::parse_decimal16(number);
 }
 
-void read_number(GameSettings& s, Key key, std::string_view piece) {
+std::int16_t highest_of(const GameSettings& s, const Range& range) {
+    return range.maximum != nullptr ? s.*range.maximum : range.highest;
+}
+
+void read_number(GameSettings& s, const KeySetting& setting, std::string_view piece) {
     const std::optional<std::int16_t> number = number_after_equals(piece);
     if (!number || *number == -1) {  // -1 stands for a missing value
         return;
     }
     std::int16_t value = *number;
-    if (is_hat(key)) {
-        value = static_cast<std::int16_t>(std::clamp<std::int16_t>(value, 1, 7) - 1);
-    } else if (key != Key::ss) {
-        value = std::min(std::max<std::int16_t>(value, 1), maximum_of(s, key));
+    if (setting.rule != Rule::number) {
+        value = std::min(std::max(value, setting.range.lowest), highest_of(s, setting.range));
     }
-    *number_field(s, key) = value;
+    if (setting.rule == Rule::weapon) {
+        --value;
+    }
+    s.*setting.number = value;
 }
 
 // The rest of the line after the first '=' and the white space after it,
 // line end included.
-void read_text(GameSettings& s, Key key, std::string_view piece) {
+void read_text(GameSettings& s, const KeySetting& setting, std::string_view piece) {
     std::size_t pos = piece.find('=');
     if (pos == std::string_view::npos) {
         return;
     }
     pos = std::min(piece.find_first_not_of(white_space, pos + 1), piece.size());
-    set_field_text(key == Key::alternate ? s.alternate : s.directory, piece.substr(pos));
+    set_field_text(s.*setting.text, piece.substr(pos));
 }
 
-// The first key, in table order, that the line begins with in its first
-// column, compared with case; what follows the key is not looked at.
-std::optional<Key> key_at_start(std::string_view piece) {
-    for (std::size_t i = 0; i < key_count; ++i) {
-        if (piece.starts_with(key_names[i])) {
-            return static_cast<Key>(i);
+// The row of the first key, in table order, that the line begins with in
+// its first column, compared with case; what follows the key is not looked
+// at.
+std::optional<std::size_t> key_at_start(std::string_view piece) {
+    for (std::size_t row = 0; row < key_count; ++row) {
+        if (piece.starts_with(key_table[row].key)) {
+            return row;
         }
     }
     return std::nullopt;
 }
 
 void read_piece(GameSettings& s, std::string_view piece) {
-    const std::optional<Key> key = key_at_start(piece);
-    if (!key) {
+    const std::optional<std::size_t> row = key_at_start(piece);
+    if (!row) {
         return;
     }
-    if (is_text_key(*key)) {
-        read_text(s, *key, piece);
+    const KeySetting& setting = key_table[*row];
+    if (setting.rule == Rule::text) {
+        read_text(s, setting, piece);
     } else {
-        read_number(s, *key, piece);
+        read_number(s, setting, piece);
     }
 }
 
 // A setting line as the rewrite and the new file write it. A text line ends
 // in `line_end` when given, else in the line end its value was read with,
 // else in a line feed: never in two.
-std::string setting_line(const GameSettings& s, Key key, std::string_view line_end = {}) {
-    std::string line(key_name(key));
+std::string setting_line(const GameSettings& s, std::size_t row, std::string_view line_end = {}) {
+    const KeySetting& setting = key_table[row];
+    std::string line(setting.key);
     line += " = ";
-    if (is_text_key(key)) {
-        const std::string_view text = field_text(text_field(s, key));
+    if (setting.rule == Rule::text) {
+        const std::string_view text = field_text(s.*setting.text);
         const std::string_view kept_end = base::trailing_line_end(text);
         line += base::without_line_end(text);
         line += !line_end.empty() ? line_end : !kept_end.empty() ? kept_end : "\n";
         return line;
     }
-    const std::int16_t value = *number_field(s, key);
-    line += std::to_string(is_hat(key) ? value + 1 : value);
+    const std::int16_t value = s.*setting.number;
+    line += std::to_string(setting.rule == Rule::weapon ? value + 1 : value);
     line += '\n';
     return line;
 }
@@ -200,32 +203,32 @@ std::string setting_line(const GameSettings& s, Key key, std::string_view line_e
 // ("directory = C:\GAMES\SSDOOM") stays its own key's line; for a line
 // that begins with none, the first key in table order found anywhere in
 // it (a rem line that mentions FMS becomes the FMS line).
-std::optional<Key> key_of_line(std::string_view piece) {
-    if (const std::optional<Key> key = key_at_start(piece)) {
-        return key;
+std::optional<std::size_t> key_of_line(std::string_view piece) {
+    if (const std::optional<std::size_t> row = key_at_start(piece)) {
+        return row;
     }
-    for (std::size_t i = 0; i < key_count; ++i) {
-        if (piece.find(key_names[i]) != std::string_view::npos) {
-            return static_cast<Key>(i);
+    for (std::size_t row = 0; row < key_count; ++row) {
+        if (piece.find(key_table[row].key) != std::string_view::npos) {
+            return row;
         }
     }
     return std::nullopt;
 }
 
 // The keys a rewrite appends when the file lacks them, in order.
-std::vector<Key> appended_keys(FileLayout layout) {
-    std::vector<Key> keys;
+std::vector<std::size_t> appended_keys(FileLayout layout) {
+    std::vector<std::size_t> keys;
     if (layout != FileLayout::text_only) {
         keys.assign(speed_block.begin(), speed_block.end());
     }
     if (layout == FileLayout::speeds_and_hats) {
         keys.insert(keys.end(), hat_block.begin(), hat_block.end());
     }
-    keys.push_back(Key::alternate);
+    keys.push_back(alternate_row);
     if (layout == FileLayout::speeds_and_spinner) {
-        keys.push_back(Key::ss);
+        keys.push_back(spinner_row);
     }
-    keys.push_back(Key::directory);
+    keys.push_back(directory_row);
     return keys;
 }
 
@@ -247,25 +250,25 @@ std::string rewritten_settings_text(const GameSettings& settings, std::string_vi
     std::array<bool, key_count> seen{};
     std::string out;
     for_each_piece(old_contents, [&](std::string_view piece) {
-        const std::optional<Key> key = key_of_line(piece);
-        if (!key) {
+        const std::optional<std::size_t> row = key_of_line(piece);
+        if (!row) {
             out += piece;
             return;
         }
-        seen[static_cast<std::size_t>(*key)] = true;
+        seen[*row] = true;
         // A text line keeps the line end of the line it replaces, so that
         // the lines after it are split as before.
-        out += setting_line(settings, *key, base::trailing_line_end(piece));
+        out += setting_line(settings, *row, base::trailing_line_end(piece));
     });
-    for (const Key key : appended_keys(file_layout_of(settings.name))) {
-        if (seen[static_cast<std::size_t>(key)]) {
+    for (const std::size_t row : appended_keys(file_layout_of(settings.name))) {
+        if (seen[row]) {
             continue;
         }
         // A last line without line end would run into the appended one.
         if (!out.empty() && base::trailing_line_end(out).empty()) {
             out += '\n';
         }
-        out += setting_line(settings, key);
+        out += setting_line(settings, row);
     }
     return out;
 }
@@ -280,21 +283,21 @@ std::string new_settings_text(const GameSettings& settings) {
         out += '\n';
     }
     if (layout != FileLayout::text_only) {
-        for (const Key key : speed_block) {
-            out += setting_line(settings, key);
+        for (const std::size_t row : speed_block) {
+            out += setting_line(settings, row);
         }
     }
     if (layout == FileLayout::speeds_and_hats) {
         out += '\n';
-        for (const Key key : hat_block) {
-            out += setting_line(settings, key);
+        for (const std::size_t row : hat_block) {
+            out += setting_line(settings, row);
         }
     }
     if (layout == FileLayout::speeds_and_spinner) {
-        out += setting_line(settings, Key::ss);
+        out += setting_line(settings, spinner_row);
     }
-    out += setting_line(settings, Key::alternate);
-    out += setting_line(settings, Key::directory);
+    out += setting_line(settings, alternate_row);
+    out += setting_line(settings, directory_row);
     return out;
 }
 

@@ -231,8 +231,11 @@ class SetupScreenRun final : public screen::ScreenHandler, public screen::FieldE
     void restore_defaults() {
         const GameSettings& d = default_game_settings[game_index(game_)];
         GameSettings& g = settings_;
-        g.fms = d.fms, g.ffs = d.ffs, g.sms = d.sms, g.sfs = d.sfs, g.ss = d.ss;
-        g.hat_n = d.hat_n, g.hat_e = d.hat_e, g.hat_s = d.hat_s, g.hat_w = d.hat_w;
+        g.forward_medium_speed = d.forward_medium_speed,
+        g.forward_fast_speed = d.forward_fast_speed, g.side_medium_speed = d.side_medium_speed,
+        g.side_fast_speed = d.side_fast_speed, g.spinner_speed = d.spinner_speed;
+        g.hat_north = d.hat_north, g.hat_east = d.hat_east, g.hat_south = d.hat_south,
+        g.hat_west = d.hat_west;
         g.alternate = d.alternate;
     }
 

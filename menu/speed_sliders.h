@@ -19,10 +19,12 @@ constexpr std::int16_t item_index(Item item) {
 template <typename Item>
 constexpr std::array<SliderSpec, 4> speed_sliders(Item first_slider, Item first_left,
                                                   Item first_label_box) {
-    constexpr SettingField values[] = {&GameSettings::fms, &GameSettings::ffs, &GameSettings::sms,
-                                       &GameSettings::sfs};
-    constexpr SettingField maxima[] = {&GameSettings::fms_max, &GameSettings::ffs_max,
-                                       &GameSettings::sms_max, &GameSettings::sfs_max};
+    constexpr SettingField values[] = {
+        &GameSettings::forward_medium_speed, &GameSettings::forward_fast_speed,
+        &GameSettings::side_medium_speed, &GameSettings::side_fast_speed};
+    constexpr SettingField maxima[] = {
+        &GameSettings::forward_medium_speed_max, &GameSettings::forward_fast_speed_max,
+        &GameSettings::side_medium_speed_max, &GameSettings::side_fast_speed_max};
     std::array<SliderSpec, 4> sliders{};
     for (int row = 0; row < 4; ++row) {
         SliderSpec& s = sliders[static_cast<std::size_t>(row)];

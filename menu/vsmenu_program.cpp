@@ -33,7 +33,6 @@ int leave(MenuSession& session) {
     std::printf("%s\n%s\n", version.c_str(), catalogue::message_text(notice_message));
     std::fflush(stdout);
     report_unsaved_settings(unsaved);
-    catalogue::free_catalogue();
     return unsaved.empty() ? 0 : settings_not_written_status;
 }
 
@@ -57,7 +56,9 @@ int run_started(screen::ScreenContext& context, int argc, char** argv) {
 }  // namespace
 
 int run_vsmenu(int argc, char** argv) {
-    if (!catalogue::start_catalogue(platform::dos::running_program_path()))
+    const std::optional<catalogue::LoadedCatalogue> catalogue =
+        catalogue::start_catalogue(platform::dos::running_program_path());
+    if (!catalogue)
         return catalogue_missing_status;
     const screen::GraphicsStart start = screen::init_graphics();
     if (!start.started)

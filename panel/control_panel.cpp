@@ -32,7 +32,6 @@ int graphics_refused(screen::GraphicsFailure failure) {
     std::printf("\n%s", catalogue::message_text(message));
     std::fflush(stdout);
     device::forget_device();  // nothing was given to the driver yet
-    catalogue::free_catalogue();
     return 0;
 }
 
@@ -108,7 +107,11 @@ void send_start_settings(PanelSettings& settings) {
 }
 
 int run_control_panel(std::string_view program_path) {
-    if (const std::optional<int> refusal = check_startup(program_path))
+    const std::optional<catalogue::LoadedCatalogue> catalogue =
+        catalogue::start_catalogue(program_path);
+    if (!catalogue)
+        return exit_no_catalogue;
+    if (const std::optional<int> refusal = check_device())
         return *refusal;
     if (const screen::GraphicsFailure failure = screen::start_graphics();
         failure != screen::GraphicsFailure::none)
@@ -125,7 +128,6 @@ int run_control_panel(std::string_view program_path) {
         handler.remove();
     }
     device::release_device();
-    catalogue::free_catalogue();
     return platform::input::leaving_status(unwritten ? settings_not_written_status : 0);
 }
 

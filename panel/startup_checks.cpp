@@ -39,15 +39,12 @@ std::string fill_number(std::string_view format, int value) {
 
 int refuse(int status) {
     std::fflush(stdout);
-    catalogue::free_catalogue();
     return status;
 }
 
 }  // namespace
 
-std::optional<int> check_startup(std::string_view program_path) {
-    if (!catalogue::start_catalogue(program_path))
-        return exit_no_catalogue;
+std::optional<int> check_device() {
     if (!device::device_present()) {
         print_line(catalogue::message_text(unable_to_run));
         print_line(catalogue::message_text(connect_device));

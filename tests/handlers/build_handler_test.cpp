@@ -68,8 +68,8 @@ TEST_F(BuildHandler, StrikerForwardSideTurn) {
     };
     for (const Case& c : cases) {
         BuildRig rig(DeviceKind::striker);
-        rig.settings.ss = c.ss;
-        rig.settings.sy = c.sy;
+        rig.settings.spinner_speed = c.ss;
+        rig.settings.yaw_scale = c.sy;
         DeviceReading r;
         r.pitch = c.pitch, r.roll = c.roll, r.yaw = c.yaw, r.z = c.z;
         for (int i = 0; i < 3; ++i) rig.poll(r);  // past the flick of the first calls

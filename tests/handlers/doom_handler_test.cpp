@@ -82,8 +82,8 @@ TEST(DoomHandler, StrikerMovementInBothBlocks) {
 
 TEST(DoomHandler, SettingsAreReadAtEachCall) {
     Rig rig(GameType::doom, DeviceKind::striker);
-    rig.settings.hat_n = 7;
-    rig.settings.sy = 0;
+    rig.settings.hat_north = 7;
+    rig.settings.yaw_scale = 0;
     DeviceReading r = buttons(hat_north);
     r.yaw = 2;
     r.z = -8192;

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/common/driver_commands.h"
 #include "tests/common/process.h"
 #include "tests/common/test_machine.h"
 
@@ -58,17 +59,9 @@ class LauncherRig : public ::testing::Test {
     }
     RunResult vslaunch(Args args) { return vslaunch(std::move(args), game_dir()); }
     void load_driver(const std::string& device) {
-        const RunResult r = run({MOUSEDRV_PATH, "load", "--device", device}, root());
-        ASSERT_EQ(r.status, 0) << r.err;
+        vstest::load_driver(machine_, MOUSEDRV_PATH, device);
     }
-    std::string vsdos(Args args) {
-        args.insert(args.begin(), VSDOS_PATH);
-        const RunResult r = run(std::move(args), root());
-        EXPECT_EQ(r.status, 0) << r.err;
-        std::string text = r.out;
-        while (!text.empty() && text.back() == '\n') text.pop_back();
-        return text;
-    }
+    std::string vsdos(Args args) { return vstest::vsdos(machine_, VSDOS_PATH, std::move(args)); }
     std::string vector_of(int number) { return vsdos({"vector", std::to_string(number)}); }
     void set_vector(int number, const std::string& far) {
         vsdos({"vector", std::to_string(number), far});

@@ -44,9 +44,12 @@ std::vector<std::string> lines_of(const std::string& text) {
 }
 
 auto fields(const launcher::LaunchSettings& s) {
-    return std::tie(s.debug, s.game_type, s.device_kind, s.pdz, s.pfz, s.pf, s.rdz, s.rfz, s.rf,
-                    s.fns, s.fms, s.ffs, s.sns, s.sms, s.sfs, s.sp, s.sr, s.sy, s.yaw, s.hat_n,
-                    s.hat_e, s.hat_s, s.hat_w, s.directory, s.ss);
+    return std::tie(s.debug, s.game_type, s.device_kind, s.pitch_dead_zone, s.pitch_full_zone,
+                    s.pitch_fast_threshold, s.roll_dead_zone, s.roll_full_zone,
+                    s.roll_fast_threshold, s.forward_no_speed, s.forward_medium_speed,
+                    s.forward_fast_speed, s.side_no_speed, s.side_medium_speed, s.side_fast_speed,
+                    s.pitch_scale, s.roll_scale, s.yaw_scale, s.yaw, s.hat_north, s.hat_east,
+                    s.hat_south, s.hat_west, s.directory, s.spinner_speed);
 }
 
 class SampleFile : public ::testing::TestWithParam<Sample> {};

@@ -24,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto in = [](int v, int lo, int hi) { return v >= lo && v <= hi; };
     const auto hat_ok = [&](int v) { return in(v, 1, 7) || (!hats_set && v == 0); };
     if (std::memchr(s.directory.data(), '\0', s.directory.size()) == nullptr ||
-        !in(static_cast<int>(s.game_type), 1, 11) || !hat_ok(s.hat_n) || !hat_ok(s.hat_e) ||
-        !hat_ok(s.hat_s) || !hat_ok(s.hat_w) || !(s.ss == 0 || in(s.ss, 1, 8))) {
+        !in(static_cast<int>(s.game_type), 1, 11) || !hat_ok(s.hat_north) || !hat_ok(s.hat_east) ||
+        !hat_ok(s.hat_south) || !hat_ok(s.hat_west) ||
+        !(s.spinner_speed == 0 || in(s.spinner_speed, 1, 8))) {
         std::abort();
     }
     return 0;

@@ -24,7 +24,8 @@ LaunchSettings defaults_for(GameType type) {
 TEST(LaunchDefaults, FollowTheGameFamily) {
     struct Row {
         GameType type;
-        std::int16_t fms, ffs, sms, sfs, sy, ss, hat_n, hat_e, hat_s, hat_w, yaw1, yaw19;
+        std::int16_t forward_medium_speed, forward_fast_speed, side_medium_speed, side_fast_speed,
+            yaw_scale, spinner_speed, hat_north, hat_east, hat_south, hat_west, yaw1, yaw19;
     };
     const Row rows[] = {
         {GameType::doom, 25, 50, 24, 40, 1, 0, 5, 6, 4, 3, 300, 13788},
@@ -41,22 +42,22 @@ TEST(LaunchDefaults, FollowTheGameFamily) {
         const LaunchSettings s = defaults_for(row.type);
         const std::int16_t zone = row.type == GameType::d2 ? 0 : 10;
         const std::int16_t full = row.type == GameType::d2 ? 0 : 65;
-        EXPECT_EQ(s.pdz, zone);
-        EXPECT_EQ(s.rdz, zone);
-        EXPECT_EQ(s.pfz, full);
-        EXPECT_EQ(s.rfz, full);
-        EXPECT_EQ(s.pf, row.type == GameType::d2 ? 0 : 22);
-        EXPECT_EQ(s.fns, 0);
-        EXPECT_EQ(s.fms, row.fms);
-        EXPECT_EQ(s.ffs, row.ffs);
-        EXPECT_EQ(s.sms, row.sms);
-        EXPECT_EQ(s.sfs, row.sfs);
-        EXPECT_EQ(s.sy, row.sy);
-        EXPECT_EQ(s.ss, row.ss);
-        EXPECT_EQ(s.hat_n, row.hat_n);
-        EXPECT_EQ(s.hat_e, row.hat_e);
-        EXPECT_EQ(s.hat_s, row.hat_s);
-        EXPECT_EQ(s.hat_w, row.hat_w);
+        EXPECT_EQ(s.pitch_dead_zone, zone);
+        EXPECT_EQ(s.roll_dead_zone, zone);
+        EXPECT_EQ(s.pitch_full_zone, full);
+        EXPECT_EQ(s.roll_full_zone, full);
+        EXPECT_EQ(s.pitch_fast_threshold, row.type == GameType::d2 ? 0 : 22);
+        EXPECT_EQ(s.forward_no_speed, 0);
+        EXPECT_EQ(s.forward_medium_speed, row.forward_medium_speed);
+        EXPECT_EQ(s.forward_fast_speed, row.forward_fast_speed);
+        EXPECT_EQ(s.side_medium_speed, row.side_medium_speed);
+        EXPECT_EQ(s.side_fast_speed, row.side_fast_speed);
+        EXPECT_EQ(s.yaw_scale, row.yaw_scale);
+        EXPECT_EQ(s.spinner_speed, row.spinner_speed);
+        EXPECT_EQ(s.hat_north, row.hat_north);
+        EXPECT_EQ(s.hat_east, row.hat_east);
+        EXPECT_EQ(s.hat_south, row.hat_south);
+        EXPECT_EQ(s.hat_west, row.hat_west);
         EXPECT_EQ(s.yaw[0], 0);
         EXPECT_EQ(s.yaw[1], row.yaw1);
         EXPECT_EQ(s.yaw[19], row.yaw19);
@@ -70,11 +71,11 @@ TEST(LaunchDefaults, ForgetEarlierValuesButKeepTheDeviceKind) {
     s.game_type = GameType::doom;
     s.device_kind = device::DeviceKind::striker;
     s.debug = 1;
-    s.fms = 99;
+    s.forward_medium_speed = 99;
     s.directory[0] = 'X';
     fill_launch_defaults(s);
     EXPECT_EQ(s.debug, 0);
-    EXPECT_EQ(s.fms, 25);
+    EXPECT_EQ(s.forward_medium_speed, 25);
     EXPECT_EQ(s.directory[0], '\0');
     EXPECT_EQ(s.device_kind, device::DeviceKind::striker);
 }
@@ -112,32 +113,33 @@ TEST(SettingLine, KeysStoreTheirValuesWithinTheirRanges) {
         std::int16_t expected;
     };
     const Row rows[] = {
-        {"FMS = 30\n", &LaunchSettings::fms, 30},
-        {"fms = 31\n", &LaunchSettings::fms, 31},
-        {"FMS = -7\n", &LaunchSettings::fms, -7},
-        {"FMS = 12abc\n", &LaunchSettings::fms, 12},
-        {"FMS = abc\n", &LaunchSettings::fms, 0},
-        {"FMS = \t5\n", &LaunchSettings::fms, 0},
-        {"FMS = \n", &LaunchSettings::fms, 0},
-        {"FMS = 70000\n", &LaunchSettings::fms, 70000 - 65536},
-        {"FMS = 99999999999999999999\n", &LaunchSettings::fms, -1},  // cut to 16 bits
+        {"FMS = 30\n", &LaunchSettings::forward_medium_speed, 30},
+        {"fms = 31\n", &LaunchSettings::forward_medium_speed, 31},
+        {"FMS = -7\n", &LaunchSettings::forward_medium_speed, -7},
+        {"FMS = 12abc\n", &LaunchSettings::forward_medium_speed, 12},
+        {"FMS = abc\n", &LaunchSettings::forward_medium_speed, 0},
+        {"FMS = \t5\n", &LaunchSettings::forward_medium_speed, 0},
+        {"FMS = \n", &LaunchSettings::forward_medium_speed, 0},
+        {"FMS = 70000\n", &LaunchSettings::forward_medium_speed, 70000 - 65536},
+        {"FMS = 99999999999999999999\n", &LaunchSettings::forward_medium_speed,
+         -1},  // cut to 16 bits
         {"Debug = 1\n", &LaunchSettings::debug, 1},
-        {"PDZ = 11\n", &LaunchSettings::pdz, 11},
-        {"RF = 3\n", &LaunchSettings::rf, 3},
-        {"SFS = 44\n", &LaunchSettings::sfs, 44},
-        {"SY = 0\n", &LaunchSettings::sy, 0},
-        {"hatn = 9\n", &LaunchSettings::hat_n, 5},
-        {"HatN = 0\n", &LaunchSettings::hat_n, 5},
-        {"HATN = 2\n", &LaunchSettings::hat_n, 2},
-        {"HatW = 7\n", &LaunchSettings::hat_w, 7},
-        {"HatE = 8\n", &LaunchSettings::hat_e, 6},
-        {"SS = 0\n", &LaunchSettings::ss, 8},
-        {"SS = 12\n", &LaunchSettings::ss, 8},
-        {"SS = 3\n", &LaunchSettings::ss, 3},
-        {"SS = -1\n", &LaunchSettings::ss, 8},
-        {"alternate = 5\n", &LaunchSettings::fms, 25},
-        {"FMS25\n", &LaunchSettings::fms, 25},
-        {"FMSX = 1\n", &LaunchSettings::fms, 25},
+        {"PDZ = 11\n", &LaunchSettings::pitch_dead_zone, 11},
+        {"RF = 3\n", &LaunchSettings::roll_fast_threshold, 3},
+        {"SFS = 44\n", &LaunchSettings::side_fast_speed, 44},
+        {"SY = 0\n", &LaunchSettings::yaw_scale, 0},
+        {"hatn = 9\n", &LaunchSettings::hat_north, 5},
+        {"HatN = 0\n", &LaunchSettings::hat_north, 5},
+        {"HATN = 2\n", &LaunchSettings::hat_north, 2},
+        {"HatW = 7\n", &LaunchSettings::hat_west, 7},
+        {"HatE = 8\n", &LaunchSettings::hat_east, 6},
+        {"SS = 0\n", &LaunchSettings::spinner_speed, 8},
+        {"SS = 12\n", &LaunchSettings::spinner_speed, 8},
+        {"SS = 3\n", &LaunchSettings::spinner_speed, 3},
+        {"SS = -1\n", &LaunchSettings::spinner_speed, 8},
+        {"alternate = 5\n", &LaunchSettings::forward_medium_speed, 25},
+        {"FMS25\n", &LaunchSettings::forward_medium_speed, 25},
+        {"FMSX = 1\n", &LaunchSettings::forward_medium_speed, 25},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.line);
@@ -201,6 +203,42 @@ TEST(SettingLine, OverlongDirectoryIsCutAtTheFieldSize) {
     EXPECT_EQ(std::string(s.directory.data()), std::string(255, 'D'));
 }
 
+TEST(SettingLine, NumbersWithoutDigitsReadAsZeroAndAreNamedWithTheirLines) {
+    // Line 4 is read in two pieces; its second piece is still line 4.
+    const std::string long_line = "rem " + std::string(75, 'x') + "SS = none\n";
+    const std::string text = "rem FMS = fast\nFMS = fast\nhatn=x\r\n" + long_line +
+                             "directory = here\nFFS = 12abc\nGame = -\rSFS = \nPDZ = +1\n";
+    LaunchSettings s = defaults_for(GameType::doom);
+    const std::vector<NotANumber> found = apply_settings_text(s, text);
+    struct Row {
+        int line_number;
+        const char* key;
+        const char* value;
+    };
+    const Row rows[] = {
+        {2, "FMS", "fast"}, {3, "hatn", "x"}, {4, "SS", "none"}, {7, "Game", "-"}, {8, "SFS", ""}};
+    ASSERT_EQ(found.size(), std::size(rows));
+    for (std::size_t i = 0; i < found.size(); ++i) {
+        EXPECT_EQ(found[i].line_number, rows[i].line_number) << i;
+        EXPECT_EQ(found[i].key, rows[i].key) << i;
+        EXPECT_EQ(found[i].value, rows[i].value) << i;
+    }
+    // The values read as 0, then by their keys' ranges.
+    EXPECT_EQ(s.forward_medium_speed, 0);
+    EXPECT_EQ(s.hat_north, 5);
+    EXPECT_EQ(s.spinner_speed, 8);
+    EXPECT_EQ(s.game_type, GameType::doom);
+    EXPECT_EQ(s.side_fast_speed, 0);
+    EXPECT_EQ(s.forward_fast_speed, 12);
+    EXPECT_EQ(s.pitch_dead_zone, 1);
+
+    EXPECT_EQ(not_a_number_warning("C:\\MOUSE\\doom.ini", {12, "FMS", "fast"}),
+              "vslaunch: warning: C:\\MOUSE\\doom.ini line 12: FMS = fast is not a number; it "
+              "reads as 0");
+    EXPECT_EQ(not_a_number_warning("M:\\doom.ini", {8, "SFS", ""}),
+              "vslaunch: warning: M:\\doom.ini line 8: SFS = is not a number; it reads as 0");
+}
+
 class SettingsFile : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -231,7 +269,7 @@ TEST_F(SettingsFile, CmouseUnsetOrEmpty) {
 TEST_F(SettingsFile, MissingFile) {
     LaunchSettings s = defaults_for(GameType::doom);
     EXPECT_EQ(read_game_settings(s), SettingsResult::cannot_open);
-    EXPECT_EQ(s.fms, 25);
+    EXPECT_EQ(s.forward_medium_speed, 25);
 }
 
 TEST_F(SettingsFile, MenuHeaderAndAlternateLineLeaveTheDefaults) {
@@ -243,8 +281,8 @@ TEST_F(SettingsFile, MenuHeaderAndAlternateLineLeaveTheDefaults) {
     LaunchSettings s = defaults_for(GameType::doom);
     EXPECT_EQ(read_game_settings(s), SettingsResult::read);
     const LaunchSettings d = defaults_for(GameType::doom);
-    EXPECT_EQ(s.fms, d.fms);
-    EXPECT_EQ(s.hat_n, d.hat_n);
+    EXPECT_EQ(s.forward_medium_speed, d.forward_medium_speed);
+    EXPECT_EQ(s.hat_north, d.hat_north);
     EXPECT_EQ(s.yaw, d.yaw);
     EXPECT_EQ(s.directory[0], '\0');
 }
@@ -254,7 +292,7 @@ TEST_F(SettingsFile, ReadsTheGamesFileFromTheDriverDirectory) {
     write("doom.ini", "FMS = 44\n");
     LaunchSettings s = defaults_for(GameType::heretic);
     EXPECT_EQ(read_game_settings(s), SettingsResult::read);
-    EXPECT_EQ(s.fms, 33);
+    EXPECT_EQ(s.forward_medium_speed, 33);
 }
 
 TEST_F(SettingsFile, LaterLinesWinAndLongLinesAreReadInPieces) {
@@ -265,8 +303,8 @@ TEST_F(SettingsFile, LaterLinesWinAndLongLinesAreReadInPieces) {
           "FMS = 30\n" + long_line + "FMS = 31\nGame = 2\ndirectory = c:\\games\\doom\n");
     LaunchSettings s = defaults_for(GameType::doom);
     EXPECT_EQ(read_game_settings(s), SettingsResult::read);
-    EXPECT_EQ(s.fms, 31);
-    EXPECT_EQ(s.ffs, 7);
+    EXPECT_EQ(s.forward_medium_speed, 31);
+    EXPECT_EQ(s.forward_fast_speed, 7);
     EXPECT_EQ(s.game_type, GameType::doom2);
     EXPECT_STREQ(s.directory.data(), "c:\\games\\doom");
 }
@@ -276,8 +314,8 @@ TEST_F(SettingsFile, ACarriageReturnWithoutLineFeedEndsALineToo) {
     write("doom.ini", "rem hello\rPDZ = 20\rFMS = 30\rYaw03 = 5\rdirectory = C:\\DOOM\r");
     LaunchSettings s = defaults_for(GameType::doom);
     EXPECT_EQ(read_game_settings(s), SettingsResult::read);
-    EXPECT_EQ(s.pdz, 20);
-    EXPECT_EQ(s.fms, 30);
+    EXPECT_EQ(s.pitch_dead_zone, 20);
+    EXPECT_EQ(s.forward_medium_speed, 30);
     EXPECT_EQ(s.yaw[3], 5);
     EXPECT_STREQ(s.directory.data(), "C:\\DOOM");
 
@@ -288,11 +326,11 @@ TEST_F(SettingsFile, ACarriageReturnWithoutLineFeedEndsALineToo) {
           "FMS = 31\r\nPDZ = 1\r\r\nrem\r" + long_line + "SMS = 2\0SFS = 3\rSFS = 4\n"s);
     s = defaults_for(GameType::doom);
     EXPECT_EQ(read_game_settings(s), SettingsResult::read);
-    EXPECT_EQ(s.fms, 31);
-    EXPECT_EQ(s.pdz, 1);
-    EXPECT_EQ(s.ffs, 7);
-    EXPECT_EQ(s.sms, 2);
-    EXPECT_EQ(s.sfs, 4);
+    EXPECT_EQ(s.forward_medium_speed, 31);
+    EXPECT_EQ(s.pitch_dead_zone, 1);
+    EXPECT_EQ(s.forward_fast_speed, 7);
+    EXPECT_EQ(s.side_medium_speed, 2);
+    EXPECT_EQ(s.side_fast_speed, 4);
 }
 
 }  // namespace

@@ -146,6 +146,27 @@ TEST_F(VslaunchRun, SettingsFileMessages) {
               head + "Loading configuration file, doom.ini.\n" + tail);
 }
 
+TEST_F(VslaunchRun, NumberWithoutDigitsIsNamedOnStandardErrorAlone) {
+    load_driver("striker");
+    install_game(game_dir(), "DOOM.EXE");
+    ::setenv("CMOUSE", "C:\\MOUSE", 1);
+    // Stick full forward: the walking speed FMS, here 0.
+    write_file(root() / "readings", "0 0 0 -4160 0 0 0\n");
+    const Args args = {
+        "doom", "--tics", "1", "--hz", "0", "--readings", (root() / "readings").string()};
+    write_settings("doom", "rem\n\nFMS = 0\n");
+    const RunResult zero = vslaunch(args);
+    write_settings("doom", "rem\n\nFMS = fast\n");
+    const RunResult fast = vslaunch(args);
+    ASSERT_EQ(fast.status, 0) << fast.err;
+    EXPECT_EQ(fast.err,
+              "vslaunch: warning: C:\\MOUSE\\doom.ini line 3: FMS = fast is not a number; it "
+              "reads as 0\n");
+    EXPECT_EQ(fast.out, zero.out);
+    EXPECT_EQ(zero.err, "");
+    EXPECT_NE(fast.out.find("tic 1 forward 0 "), std::string::npos) << fast.out;
+}
+
 TEST_F(VslaunchRun, GyroxReadsNoSettingsAndReportsAFailedStartWithItsOwnText) {
     load_driver("gyrox");
     write_settings("doom", "Game = 2\n");

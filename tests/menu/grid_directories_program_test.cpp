@@ -42,7 +42,7 @@ TEST_F(GridAndDirectories, ANorthWeaponSetOnTheDoomScreenReachesTheFile) {
     EXPECT_TRUE(down.all_of(221, 191, 240, 214, rgb::blue));     // left of the cursor square
     EXPECT_TRUE(down.all_of(221, 216, 299, 240, rgb::magenta));  // Pistol
 
-    doom.hat_n = 1;  // Pistol, "HatN = 2" in the file
+    doom.hat_north = 1;  // Pistol, "HatN = 2" in the file
     EXPECT_EQ(settings("doom"), menu::new_settings_text(doom));
 }
 

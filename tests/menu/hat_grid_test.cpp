@@ -65,10 +65,10 @@ class Grid : public screen_test::Toolkit {
 
     // The DOOM screen as its drawing leaves it: boxes and labels, then the grid.
     void draw(std::int16_t n, std::int16_t e, std::int16_t s, std::int16_t w) {
-        settings.hat_n = n;
-        settings.hat_e = e;
-        settings.hat_s = s;
-        settings.hat_w = w;
+        settings.hat_north = n;
+        settings.hat_east = e;
+        settings.hat_south = s;
+        settings.hat_west = w;
         screen::draw_screen(context, tables.doom.screen());
         grid->draw();
     }
@@ -87,7 +87,7 @@ class Grid : public screen_test::Toolkit {
     }
 
     std::array<std::int16_t, 4> hats() const {
-        return {settings.hat_n, settings.hat_e, settings.hat_s, settings.hat_w};
+        return {settings.hat_north, settings.hat_east, settings.hat_south, settings.hat_west};
     }
 
     // WHITE or LIGHTGRAY when every lit pixel of the label's text has that
@@ -255,9 +255,9 @@ TEST_F(Grid, APressOnAColumnSetsTheWeaponOfTheRowUnderTheMouse) {
     }
     // The mouse row is kept inside the grid however far off it lies.
     grid->press_column(north, 100);
-    EXPECT_EQ(settings.hat_n, fist);
+    EXPECT_EQ(settings.hat_north, fist);
     grid->press_column(north, 472);
-    EXPECT_EQ(settings.hat_n, bfg);
+    EXPECT_EQ(settings.hat_north, bfg);
 }
 
 TEST_F(Grid, APressOnAHeaderChangesNeitherTheColumnNorAnyAssignment) {

@@ -40,7 +40,7 @@ const std::string directories_open = "key Up Up Enter\nkey Tab Tab\ntype X\n";  
 
 std::string confirmed_doom() {
     menu::GameSettings doom = menu::default_game_settings[menu::game_index(menu::Game::doom)];
-    doom.fms = 30;
+    doom.forward_medium_speed = 30;
     return menu::new_settings_text(doom);
 }
 

@@ -63,7 +63,7 @@ TEST_F(MainMenu, EscRewritesExistingFilesEvenWhenNothingChanged) {
     // Files as the menu writes them come back byte for byte; a line in
     // another form shows that the file was rewritten.
     menu::GameSettingsSet games = menu::default_game_settings;
-    games[0].fms = 30;
+    games[0].forward_medium_speed = 30;
     menu::set_field_text(games[4].alternate, "dark.exe -x\n");
     for (const menu::GameSettings& game : games)
         write_file(settings_path(game.name), menu::new_settings_text(game));

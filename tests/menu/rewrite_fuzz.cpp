@@ -23,8 +23,11 @@ std::string_view shown(const menu::TextField& field) {
 }
 
 bool same_settings(const menu::GameSettings& a, const menu::GameSettings& b) {
-    return a.fms == b.fms && a.ffs == b.ffs && a.sms == b.sms && a.sfs == b.sfs && a.ss == b.ss &&
-           a.hat_n == b.hat_n && a.hat_e == b.hat_e && a.hat_s == b.hat_s && a.hat_w == b.hat_w &&
+    return a.forward_medium_speed == b.forward_medium_speed &&
+           a.forward_fast_speed == b.forward_fast_speed &&
+           a.side_medium_speed == b.side_medium_speed && a.side_fast_speed == b.side_fast_speed &&
+           a.spinner_speed == b.spinner_speed && a.hat_north == b.hat_north &&
+           a.hat_east == b.hat_east && a.hat_south == b.hat_south && a.hat_west == b.hat_west &&
            shown(a.directory) == shown(b.directory) && shown(a.alternate) == shown(b.alternate);
 }
 

@@ -32,10 +32,12 @@ GameSettings defaults(Game game) {
 
 std::string describe(const GameSettings& s) {
     std::ostringstream out;
-    out << s.name << " speeds " << s.fms << ' ' << s.ffs << ' ' << s.sms << ' ' << s.sfs << " ss "
-        << s.ss << " maxima " << s.fms_max << ' ' << s.ffs_max << ' ' << s.sms_max << ' '
-        << s.sfs_max << ' ' << s.ss_max << " hats " << s.hat_n << ' ' << s.hat_e << ' ' << s.hat_s
-        << ' ' << s.hat_w << " directory [" << menu::field_text(s.directory) << "] alternate ["
+    out << s.name << " speeds " << s.forward_medium_speed << ' ' << s.forward_fast_speed << ' '
+        << s.side_medium_speed << ' ' << s.side_fast_speed << " ss " << s.spinner_speed
+        << " maxima " << s.forward_medium_speed_max << ' ' << s.forward_fast_speed_max << ' '
+        << s.side_medium_speed_max << ' ' << s.side_fast_speed_max << ' ' << s.spinner_speed_max
+        << " hats " << s.hat_north << ' ' << s.hat_east << ' ' << s.hat_south << ' ' << s.hat_west
+        << " directory [" << menu::field_text(s.directory) << "] alternate ["
         << menu::field_text(s.alternate) << ']';
     return out.str();
 }
@@ -82,30 +84,36 @@ TEST_F(MenuSettings, LoadingTakesKeysAtTheLineStartWithCaseAndClampsThem) {
         std::string file;
         std::function<void(GameSettings&)> expect;
     } cases[] = {
-        {Game::doom, "FMS = 30\n", [](GameSettings& s) { s.fms = 30; }},
-        {Game::doom, "FMS=30", [](GameSettings& s) { s.fms = 30; }},
-        {Game::doom, "FMS =\t+30x\n", [](GameSettings& s) { s.fms = 30; }},
+        {Game::doom, "FMS = 30\n", [](GameSettings& s) { s.forward_medium_speed = 30; }},
+        {Game::doom, "FMS=30", [](GameSettings& s) { s.forward_medium_speed = 30; }},
+        {Game::doom, "FMS =\t+30x\n", [](GameSettings& s) { s.forward_medium_speed = 30; }},
         {Game::doom, " FMS = 30\n", nullptr},
         {Game::doom, "fms = 30\n", nullptr},
         {Game::doom, "FMS 30\n", nullptr},
         {Game::doom, "FMS = \n", nullptr},
         {Game::doom, "FMS = -1\n", nullptr},
-        {Game::doom, "FMS = 0\n", [](GameSettings& s) { s.fms = 1; }},
-        {Game::doom, "FMS = -7\n", [](GameSettings& s) { s.fms = 1; }},
-        {Game::doom, "FMS = 99\n", [](GameSettings& s) { s.fms = 50; }},
-        {Game::doom, "FMS = 65566\n", [](GameSettings& s) { s.fms = 30; }},  // 16 bits
-        {Game::doom, "FMS = 10\nFMS = 20\n", [](GameSettings& s) { s.fms = 20; }},
+        {Game::doom, "FMS = 0\n", [](GameSettings& s) { s.forward_medium_speed = 1; }},
+        {Game::doom, "FMS = -7\n", [](GameSettings& s) { s.forward_medium_speed = 1; }},
+        {Game::doom, "FMS = 99\n", [](GameSettings& s) { s.forward_medium_speed = 50; }},
+        {Game::doom, "FMS = 65566\n",
+         [](GameSettings& s) { s.forward_medium_speed = 30; }},  // 16 bits
+        {Game::doom, "FMS = 10\nFMS = 20\n", [](GameSettings& s) { s.forward_medium_speed = 20; }},
         {Game::duke3d, "FFS = 80\nSMS = 3\nSFS = 91\n",
-         [](GameSettings& s) { s.ffs = 80, s.sms = 3, s.sfs = 90; }},
-        {Game::dark, "FMS = 30\nSFS = 5\n", [](GameSettings& s) { s.fms = 0, s.sfs = 0; }},
+         [](GameSettings& s) {
+             s.forward_fast_speed = 80, s.side_medium_speed = 3, s.side_fast_speed = 90;
+         }},
+        {Game::dark, "FMS = 30\nSFS = 5\n",
+         [](GameSettings& s) { s.forward_medium_speed = 0, s.side_fast_speed = 0; }},
         // The first key the line begins with decides; what follows is not looked at.
-        {Game::doom, "FMSX = 12\n", [](GameSettings& s) { s.fms = 12; }},
-        {Game::doom, "SSX = 3\n", [](GameSettings& s) { s.ss = 3; }},
-        {Game::doom, "SS = 12\nHatS = 2\n", [](GameSettings& s) { s.ss = 12, s.hat_s = 1; }},
-        {Game::duke3d, "SS = -5\n", [](GameSettings& s) { s.ss = -5; }},
+        {Game::doom, "FMSX = 12\n", [](GameSettings& s) { s.forward_medium_speed = 12; }},
+        {Game::doom, "SSX = 3\n", [](GameSettings& s) { s.spinner_speed = 3; }},
+        {Game::doom, "SS = 12\nHatS = 2\n",
+         [](GameSettings& s) { s.spinner_speed = 12, s.hat_south = 1; }},
+        {Game::duke3d, "SS = -5\n", [](GameSettings& s) { s.spinner_speed = -5; }},
         {Game::doom, "HatN = 9\nHatE = 0\nHatW = 7\n",
-         [](GameSettings& s) { s.hat_n = 6, s.hat_e = 0, s.hat_w = 6; }},
-        {Game::heretic, "HatN = 3\nrem HatE = 3\nPDZ = 12\n", [](GameSettings& s) { s.hat_n = 2; }},
+         [](GameSettings& s) { s.hat_north = 6, s.hat_east = 0, s.hat_west = 6; }},
+        {Game::heretic, "HatN = 3\nrem HatE = 3\nPDZ = 12\n",
+         [](GameSettings& s) { s.hat_north = 2; }},
         // Text values keep their line end.
         {Game::doom, "alternate = abc\n",
          [](GameSettings& s) { set_field_text(s.alternate, "abc\n"); }},
@@ -118,7 +126,8 @@ TEST_F(MenuSettings, LoadingTakesKeysAtTheLineStartWithCaseAndClampsThem) {
         {Game::doom, "directory = " + std::string(100, 'd') + "\n",
          [](GameSettings& s) { set_field_text(s.directory, std::string(79, 'd')); }},
         // Lines come in pieces of at most 127 characters; each is a line of its own.
-        {Game::doom, std::string(127, '#') + "FMS = 30\n", [](GameSettings& s) { s.fms = 30; }},
+        {Game::doom, std::string(127, '#') + "FMS = 30\n",
+         [](GameSettings& s) { s.forward_medium_speed = 30; }},
         {Game::doom, std::string(126, '#') + "FMS = 30\n", nullptr},
     };
     for (const Case& c : cases) {
@@ -269,7 +278,7 @@ TEST_F(MenuSettings, AFileWithCarriageReturnLineEndsKeepsEveryLine) {
     write("doom.ini", "rem hello\rPDZ = 20\rFMS = 30\rYaw03 = 5\rdirectory = C:\\DOOM\r");
     GameSettings doom = defaults(Game::doom);
     menu::load_game_settings(doom);
-    EXPECT_EQ(doom.fms, 30);
+    EXPECT_EQ(doom.forward_medium_speed, 30);
     EXPECT_EQ(menu::field_text(doom.directory), "C:\\DOOM\r");
     menu::save_game_settings(doom);
     EXPECT_EQ(read("doom.ini"),
@@ -356,11 +365,11 @@ TEST_F(MenuSettings, LoadAllFillsEachGameFromItsOwnFile) {
     for (std::size_t i = 0; i < menu::game_count; ++i) {
         GameSettings expected = menu::default_game_settings[i];
         if (i == menu::game_index(Game::doom2))
-            expected.fms = 11;
+            expected.forward_medium_speed = 11;
         if (i == menu::game_index(Game::hexen))
-            expected.fms = 12;
+            expected.forward_medium_speed = 12;
         if (i == menu::game_index(Game::duke3d))
-            expected.ss = 3;
+            expected.spinner_speed = 3;
         EXPECT_EQ(describe(games[i]), describe(expected));
     }
 }
@@ -380,7 +389,7 @@ TEST_F(MenuSettings, WithoutCmouseNothingIsReadOrWritten) {
         platform::dos::reset_state();
         menu::GameSettingsSet games = menu::default_game_settings;
         menu::load_all_settings(games);
-        EXPECT_EQ(games[0].fms, 25);
+        EXPECT_EQ(games[0].forward_medium_speed, 25);
         menu::save_all_settings(games);
         EXPECT_EQ(names(), std::vector<std::string>{"doom.ini"});
         EXPECT_EQ(read("doom.ini"), "FMS = 30\n");

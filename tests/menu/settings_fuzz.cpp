@@ -44,14 +44,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     menu::GameSettings s = defaults;
     menu::read_settings_text(s, text);
 
-    for (const std::int16_t hat : {s.hat_n, s.hat_e, s.hat_s, s.hat_w}) {
+    for (const std::int16_t hat : {s.hat_north, s.hat_east, s.hat_south, s.hat_west}) {
         check(in(hat, 0, 6));
     }
-    check(in(s.fms, 0, s.fms_max) && in(s.ffs, 0, s.ffs_max) && in(s.sms, 0, s.sms_max) &&
-          in(s.sfs, 0, s.sfs_max));
+    check(in(s.forward_medium_speed, 0, s.forward_medium_speed_max) &&
+          in(s.forward_fast_speed, 0, s.forward_fast_speed_max) &&
+          in(s.side_medium_speed, 0, s.side_medium_speed_max) &&
+          in(s.side_fast_speed, 0, s.side_fast_speed_max));
     check(s.directory.back() == '\0' && s.alternate.back() == '\0');
     check(menu::field_text(s.directory).size() <= 79 && menu::field_text(s.alternate).size() <= 79);
-    check(s.fms_max == defaults.fms_max && s.ss_max == defaults.ss_max);
+    check(s.forward_medium_speed_max == defaults.forward_medium_speed_max &&
+          s.spinner_speed_max == defaults.spinner_speed_max);
 
     const std::string out = menu::rewritten_settings_text(s, text);
     std::size_t found_from = 0;

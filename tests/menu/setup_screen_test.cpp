@@ -44,7 +44,7 @@ menu::GameSettings defaults_of(menu::Game game) {
 
 TEST_F(SetupScreens, SliderFillEndsAtItsValue) {
     menu::GameSettings doom = defaults_of(menu::Game::doom);
-    doom.fms = 25, doom.sms = 1, doom.sfs = 50;
+    doom.forward_medium_speed = 25, doom.side_medium_speed = 1, doom.side_fast_speed = 50;
     write_file(settings_path("doom"), menu::new_settings_text(doom));
     ASSERT_EQ(menu(open_doom + shot("doom") + "key Esc Esc\n").status, 0);
     const Picture p = picture("doom");
@@ -57,7 +57,7 @@ TEST_F(SetupScreens, SliderFillEndsAtItsValue) {
 TEST_F(SetupScreens, KeysArrowsAndPressesSetTheSpeeds) {
     load_driver("striker");
     menu::GameSettings doom = defaults_of(menu::Game::doom);
-    doom.fms = 48;
+    doom.forward_medium_speed = 48;
     write_file(settings_path("doom"), menu::new_settings_text(doom));
     const std::string script =
         open_doom + "key Right\n" +  // 48 -> 50
@@ -72,13 +72,14 @@ TEST_F(SetupScreens, KeysArrowsAndPressesSetTheSpeeds) {
     EXPECT_EQ(picture("pressed").at(511, 103), rgb::white);
     EXPECT_EQ(picture("released").at(511, 103), rgb::red);
     EXPECT_TRUE(focused(picture("released"), strafe));
-    doom.fms = 50, doom.ffs = 1, doom.sms = 30, doom.sfs = 45;
+    doom.forward_medium_speed = 50, doom.forward_fast_speed = 1, doom.side_medium_speed = 30,
+    doom.side_fast_speed = 45;
     EXPECT_EQ(settings("doom"), menu::new_settings_text(doom));
 }
 
 TEST_F(SetupScreens, CancelAfterDefaultRestoresEverything) {
     menu::GameSettings doom = defaults_of(menu::Game::doom);
-    doom.fms = 30, doom.ss = 3, doom.hat_n = 1;
+    doom.forward_medium_speed = 30, doom.spinner_speed = 3, doom.hat_north = 1;
     menu::set_field_text(doom.alternate, "mydoom.bat -fast\n");
     menu::set_field_text(doom.directory, "C:\\GAMES\\DOOM\n");
     const std::string before = menu::new_settings_text(doom);
@@ -98,11 +99,11 @@ TEST_F(SetupScreens, DukeSpinnerOutOfRangeIsCorrectedAndKeptByCancel) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.in_file);
         menu::GameSettings duke = defaults_of(menu::Game::duke3d);
-        duke.ss = c.in_file;
+        duke.spinner_speed = c.in_file;
         write_file(settings_path("duke3d"), menu::new_settings_text(duke));
         ASSERT_EQ(menu(open_duke3d + shot("duke") + "key Esc Esc\n").status, 0);
         expect_fill(picture("duke"), spinner, c.fill);
-        duke.ss = c.shown;
+        duke.spinner_speed = c.shown;
         EXPECT_EQ(settings("duke3d"), menu::new_settings_text(duke));
     }
 }

@@ -16,6 +16,7 @@
 #include "panel/sensitivity_table.h"
 #include "platform/dos/dos_files.h"
 #include "platform/graphics/bgi.h"
+#include "tests/common/driver_commands.h"
 #include "tests/common/test_machine.h"
 #include "tests/graphics/png_read.h"
 
@@ -131,8 +132,7 @@ class GermanPadcp : public ::testing::Test {
         for (const char* name : {"VSDOS_INPUT", "VSDOS_SCREENSHOT", "VSDOS_BGI_FAIL"})
             ::unsetenv(name);
         std::ofstream(machine_.cmouse_dir() / "mousedrv.ini") << "LanguageID=DEU\r\n";
-        const vstest::RunResult r = machine_.run({MOUSEDRV_PATH, "load", "--device", "striker"});
-        ASSERT_EQ(r.status, 0) << r.err;
+        ASSERT_NO_FATAL_FAILURE(vstest::load_driver(machine_, MOUSEDRV_PATH));
     }
     void TearDown() override { machine_.run({MOUSEDRV_PATH, "unload"}); }
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "catalogue/catalogue_block.h"
+#include "tests/common/driver_commands.h"
 #include "tests/common/test_machine.h"
 #include "tests/common/xvfb.h"
 #include "tests/graphics/png_read.h"
@@ -100,8 +101,7 @@ class Padcp : public ::testing::Test {
         return machine_.run(all);
     }
     void load_driver(const std::string& device = "striker") {
-        const vstest::RunResult r = mousedrv({"load", "--device", device});
-        ASSERT_EQ(r.status, 0) << r.err;
+        vstest::load_driver(machine_, MOUSEDRV_PATH, device);
     }
     // The driver's lines without the reading and handler lines.
     std::string driver_settings() {

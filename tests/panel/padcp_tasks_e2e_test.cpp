@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/common/driver_commands.h"
 #include "tests/common/test_machine.h"
 #include "tests/graphics/png_read.h"
 
@@ -21,7 +22,7 @@ class PadcpTasks : public ::testing::Test {
         ::setenv("VSDOS_VIDEO", "headless", 1);
         ::setenv("VSDOS_DRIVE_Z", "/", 1);
         ::unsetenv("VSDOS_SCREENSHOT");
-        ASSERT_EQ(machine_.run({MOUSEDRV_PATH, "load"}).status, 0);
+        ASSERT_NO_FATAL_FAILURE(vstest::load_driver(machine_, MOUSEDRV_PATH));
     }
     void TearDown() override { machine_.run({MOUSEDRV_PATH, "unload"}); }
 
@@ -91,7 +92,7 @@ TEST_F(PadcpTasks, SettingsMadeInThePanelSurviveADriverReload) {
 
     EXPECT_EQ(status_line("sensitivity:"), "sensitivity: 130");
     ASSERT_EQ(machine_.run({MOUSEDRV_PATH, "unload"}).status, 0);
-    ASSERT_EQ(machine_.run({MOUSEDRV_PATH, "load"}).status, 0);
+    ASSERT_NO_FATAL_FAILURE(vstest::load_driver(machine_, MOUSEDRV_PATH));
     EXPECT_EQ(status_line("sensitivity:"), "sensitivity: 130");
     EXPECT_EQ(status_line("buttons:"),
               "buttons: trigger=00000010 top=00000001 thumb=00000100 middle=00001000");
@@ -118,7 +119,7 @@ TEST_F(PadcpTasks, OkAddsWhatTheFileLacksSoThatAReloadKeepsTheSettings) {
         fs::remove(ini);
         if (c.file != nullptr)
             std::ofstream(ini, std::ios::binary) << c.file;
-        ASSERT_EQ(machine_.run({MOUSEDRV_PATH, "load"}).status, 0);
+        ASSERT_NO_FATAL_FAILURE(vstest::load_driver(machine_, MOUSEDRV_PATH));
         ASSERT_EQ(status_line("sensitivity:"), "sensitivity: 100");
         // Change Spinner Sensitivity: 100 -> 130, OK; then the main screen's OK.
         const vstest::RunResult r =

@@ -1,0 +1,351 @@
+#include "platform/dos/dos_file.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <climits>
+#include <filesystem>
+
+#include "platform/dos/dos_drives.h"
+#include "platform/dos/host_path.h"
+#include "platform/unique_fd.h"
+
+namespace platform::dos {
+
+using detail::is_directory;
+using detail::join;
+namespace fs = std::filesystem;
+
+File::File(std::FILE* stream, std::string remove_on_close)
+    : stream_(stream), remove_on_close_(std::move(remove_on_close)) {}
+
+File::File(File&& other) noexcept
+    : stream_(other.stream_), remove_on_close_(std::move(other.remove_on_close_)) {
+    other.stream_ = nullptr;
+    other.remove_on_close_.clear();
+}
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        close();
+        stream_ = other.stream_;
+        remove_on_close_ = std::move(other.remove_on_close_);
+        other.stream_ = nullptr;
+        other.remove_on_close_.clear();
+    }
+    return *this;
+}
+
+File::~File() {
+    close();
+}
+
+namespace {
+
+// A file to read opened without waiting (a FIFO would block the open) and
+// taken only when it is a regular file: a FIFO or a device such as /dev/zero
+// is a file that cannot be opened.
+std::FILE* open_regular(const std::string& host, int access, const char* flags) {
+    UniqueFd fd(::open(host.c_str(), access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd) {
+        return nullptr;
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        return nullptr;
+    }
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    std::FILE* stream = ::fdopen(fd.get(), flags);
+    if (stream != nullptr) {
+        fd.release();  // the stream closes it
+    }
+    return stream;
+}
+
+}  // namespace
+
+std::optional<File> File::open(std::string_view dos_path, Mode mode) {
+    bool creates = mode == Mode::write || mode == Mode::append;
+    auto host = creates ? resolve_for_create(dos_path) : resolve(dos_path);
+    if (!host || is_directory(*host)) {
+        return std::nullopt;
+    }
+    const char* flags = "rb";
+    switch (mode) {
+        case Mode::read:
+            flags = "rb";
+            break;
+        case Mode::write:
+            flags = "wb";
+            break;
+        case Mode::append:
+            flags = "ab";
+            break;
+        case Mode::read_write:
+            flags = "r+b";
+            break;
+    }
+    std::FILE* stream = nullptr;
+    if (mode == Mode::read || mode == Mode::read_write) {
+        stream = open_regular(*host, mode == Mode::read ? O_RDONLY : O_RDWR, flags);
+    } else {
+        stream = std::fopen(host->c_str(), flags);
+    }
+    if (stream == nullptr) {
+        return std::nullopt;
+    }
+    return File(stream, "");
+}
+
+std::optional<File> File::temporary() {
+    // tmpfile() unlinks the file at once: it goes when closed, even after a crash.
+    std::FILE* stream = std::tmpfile();
+    if (stream == nullptr) {
+        return std::nullopt;
+    }
+    return File(stream, "");
+}
+
+std::size_t File::read(void* buffer, std::size_t count) {
+    return stream_ == nullptr ? 0 : std::fread(buffer, 1, count, stream_);
+}
+
+std::optional<std::string> File::read_all() {
+    if (stream_ == nullptr) {
+        return std::nullopt;
+    }
+    std::string contents;
+    char buffer[4096];
+    while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, stream_)) {
+        contents.append(buffer, count);
+    }
+    if (std::ferror(stream_) != 0) {
+        return std::nullopt;
+    }
+    return contents;
+}
+
+std::size_t File::write(const void* buffer, std::size_t count) {
+    return stream_ == nullptr ? 0 : std::fwrite(buffer, 1, count, stream_);
+}
+
+bool File::write_text(std::string_view text) {
+    return write(text.data(), text.size()) == text.size();
+}
+
+bool File::seek(std::int64_t offset) {
+    return stream_ != nullptr && offset >= 0 &&
+           ::fseeko(stream_, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+std::int64_t File::tell() const {
+    return stream_ == nullptr ? -1 : static_cast<std::int64_t>(::ftello(stream_));
+}
+
+bool File::close() {
+    if (stream_ == nullptr) {
+        return true;
+    }
+    bool ok = std::ferror(stream_) == 0;
+    ok = std::fclose(stream_) == 0 && ok;
+    stream_ = nullptr;
+    if (!remove_on_close_.empty()) {
+        std::remove(remove_on_close_.c_str());
+        remove_on_close_.clear();
+    }
+    return ok;
+}
+
+namespace {
+
+// The name create_beside gives a new version of `file_name` written by
+// process `pid`: ".<file_name>.<pid>-<counter>.new".
+std::string new_version_name(const std::string& file_name, pid_t pid, unsigned counter) {
+    return "." + file_name + "." + std::to_string(pid) + "-" + std::to_string(counter) + ".new";
+}
+
+// The number spelt by `digits` as std::to_string spells it (no sign, no
+// leading zero); nullopt for anything else.
+template <typename Number>
+std::optional<Number> whole_number(std::string_view digits) {
+    if (digits.empty() || (digits.size() > 1 && digits.front() == '0'))
+        return std::nullopt;
+    Number value{};
+    const char* end = digits.data() + digits.size();
+    const auto [stop, error] = std::from_chars(digits.data(), end, value);
+    if (error != std::errc() || stop != end)
+        return std::nullopt;
+    return value;
+}
+
+// The writer's pid in `name` when it is the name of a new version of
+// `file_name` (see new_version_name); nullopt for every other name.
+std::optional<pid_t> writer_of(std::string_view name, std::string_view file_name) {
+    constexpr std::string_view suffix = ".new";
+    const std::size_t prefix_size = file_name.size() + 2;
+    if (name.size() <= prefix_size + suffix.size() || name[0] != '.' ||
+        name.substr(1, file_name.size()) != file_name || name[prefix_size - 1] != '.' ||
+        name.substr(name.size() - suffix.size()) != suffix)
+        return std::nullopt;
+    const std::string_view middle =
+        name.substr(prefix_size, name.size() - prefix_size - suffix.size());
+    const std::size_t dash = middle.find('-');
+    if (dash == std::string_view::npos || !whole_number<unsigned>(middle.substr(dash + 1)))
+        return std::nullopt;
+    const auto pid = whole_number<pid_t>(middle.substr(0, dash));
+    if (!pid || *pid <= 0)
+        return std::nullopt;
+    return pid;
+}
+
+// Whether a process `pid` may exist: only "no such process" says it does not.
+bool process_exists(pid_t pid) {
+    return ::kill(pid, 0) == 0 || errno != ESRCH;
+}
+
+// Removes the new versions of `target` that writers which no longer exist
+// (killed while they wrote) left beside it. Best effort: what cannot be
+// removed stays, and the rewrite goes on.
+void remove_abandoned_versions(const fs::path& target) {
+    const std::string directory = target.parent_path().string();
+    const std::string file_name = target.filename().string();
+    const UniqueDir dir(::opendir(directory.c_str()));
+    if (!dir)
+        return;
+    while (const dirent* entry = ::readdir(dir.get())) {
+        const auto writer = writer_of(entry->d_name, file_name);
+        if (!writer || process_exists(*writer))
+            continue;
+        const std::string path = join(directory, {entry->d_name});
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode))
+            ::unlink(path.c_str());
+    }
+}
+
+// Creates a new, empty file beside `target` under a hidden name of its own.
+std::optional<std::pair<UniqueFd, std::string>> create_beside(const fs::path& target) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name =
+            new_version_name(target.filename().string(), ::getpid(), counter++);
+        const std::string path = (target.parent_path() / name).string();
+        UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (fd) {
+            return std::make_pair(std::move(fd), path);
+        }
+        if (errno != EEXIST) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+// Makes a finished rename durable; the rename itself has already happened.
+void sync_directory(const fs::path& directory) {
+    const UniqueFd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd) {
+        ::fsync(fd.get());
+    }
+}
+
+}  // namespace
+
+std::optional<FileReplacement> FileReplacement::begin(std::string_view dos_path) {
+    auto host = resolve_for_create(dos_path);
+    if (!host) {
+        return std::nullopt;
+    }
+    fs::path target(*host);
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists) {
+        std::error_code error;
+        target = fs::canonical(target, error);
+        if (error || !S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0) {
+            return std::nullopt;
+        }
+    }
+    remove_abandoned_versions(target);
+    auto created = create_beside(target);
+    if (!created) {
+        return std::nullopt;
+    }
+    auto& [fd, temporary_path] = *created;
+    std::FILE* stream = nullptr;
+    if (!exists || ::fchmod(fd.get(), old.st_mode & 07777) == 0) {
+        stream = ::fdopen(fd.get(), "wb");
+    }
+    if (stream == nullptr) {
+        ::unlink(temporary_path.c_str());
+        return std::nullopt;  // the descriptor closes with `created`
+    }
+    fd.release();  // the stream closes it
+    return FileReplacement(File(stream, temporary_path), target.string());
+}
+
+bool FileReplacement::commit() {
+    std::FILE* stream = file_.stream();
+    if (stream == nullptr || std::fflush(stream) != 0 || std::ferror(stream) != 0 ||
+        ::fsync(::fileno(stream)) != 0) {
+        return false;  // the File removes the temporary file when it goes
+    }
+    const std::string temporary_path = std::move(file_.remove_on_close_);
+    file_.remove_on_close_.clear();
+    if (!file_.close() || std::rename(temporary_path.c_str(), target_host_path_.c_str()) != 0) {
+        ::unlink(temporary_path.c_str());
+        return false;
+    }
+    sync_directory(fs::path(target_host_path_).parent_path());
+    return true;
+}
+
+bool replace_file(std::string_view dos_path, std::string_view contents) {
+    auto replacement = FileReplacement::begin(dos_path);
+    return replacement && replacement->file().write_text(contents) && replacement->commit();
+}
+
+LineReader::LineReader(File& file, std::size_t max_chars) : file_(&file), max_chars_(max_chars) {}
+
+LineReader::LineReader(std::string_view contents, std::size_t max_chars)
+    : contents_(contents), max_chars_(max_chars) {}
+
+bool LineReader::next_from_contents(std::string& piece) {
+    piece.clear();
+    if (contents_.empty() || max_chars_ == 0) {
+        return false;
+    }
+    std::size_t length = 0;
+    while (length < contents_.size() && length < max_chars_) {
+        if (contents_[length++] == '\n') {
+            break;
+        }
+    }
+    // fgets stores a NUL it reads, so the piece ends there.
+    const std::string_view chunk = contents_.substr(0, length);
+    piece.assign(chunk.substr(0, chunk.find('\0')));
+    contents_.remove_prefix(length);
+    return true;
+}
+
+bool LineReader::next(std::string& piece) {
+    if (file_ == nullptr) {
+        return next_from_contents(piece);
+    }
+    std::vector<char> buffer(max_chars_ + 1, '\0');
+    std::FILE* stream = file_->stream();
+    if (stream == nullptr || buffer.size() > INT_MAX ||
+        std::fgets(buffer.data(), static_cast<int>(buffer.size()), stream) == nullptr) {
+        piece.clear();
+        return false;
+    }
+    piece.assign(buffer.data());
+    return true;
+}
+
+}  // namespace platform::dos
