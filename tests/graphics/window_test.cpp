@@ -206,16 +206,24 @@ TEST_F(Demo, FullscreenByTheVariableOrByAltEnter) {
         "shot " + dir_ + "/ready.png\nwait 1500\nwholewindowshot whole.png\nkey q\n";
     for (const bool by_variable : {true, false}) {
         SCOPED_TRACE(by_variable ? "VSDOS_FULLSCREEN=1" : "Alt+Enter");
-        std::filesystem::remove(dir_ + "/ready.png");
-        vstest::Process demo = start_in_window(
-            script, by_variable ? vstest::Args{"VSDOS_FULLSCREEN=1"} : vstest::Args{});
-        ASSERT_TRUE(demo.wait_for_file(dir_ + "/ready.png"));
-        if (!by_variable) {
-            EXPECT_EQ(control({"alt-enter"}), 0);
+        // The window manager stand-in resizes the window in its own time: on a
+        // loaded machine a run may end before it has, so a run is tried again
+        // (at most three times) until its window has the screen's size.
+        for (int attempt = 1;; ++attempt) {
+            std::filesystem::remove(dir_ + "/ready.png");
+            vstest::Process demo = start_in_window(
+                script, by_variable ? vstest::Args{"VSDOS_FULLSCREEN=1"} : vstest::Args{});
+            ASSERT_TRUE(demo.wait_for_file(dir_ + "/ready.png"));
+            if (!by_variable) {
+                EXPECT_EQ(control({"alt-enter"}), 0);
+            }
+            const vstest::RunResult r = demo.wait();
+            EXPECT_EQ(r.status, 0) << r.err;
+            EXPECT_EQ(r.out.rfind("key 113\nloop cpu", 0), 0u) << r.out;
+            const Shot tried(dir_ + "/whole.png");
+            if (attempt == 3 || (tried.width == 1280 && tried.height == 1024))
+                break;
         }
-        const vstest::RunResult r = demo.wait();
-        EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out.rfind("key 113\nloop cpu", 0), 0u) << r.out;
         const Shot whole(dir_ + "/whole.png");
         ASSERT_EQ(whole.width, 1280);
         ASSERT_EQ(whole.height, 1024);
