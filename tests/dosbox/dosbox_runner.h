@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -193,5 +194,21 @@ class DosboxRun {
     TempDir dir_;
     std::string batch_;
 };
+
+// DOS gives a program its path as argument 0: the game stand-in's
+// "arg 0: C:\DOOM.EXE" becomes the host's "arg 0: doom".
+inline std::string with_host_program_name(std::string text) {
+    const std::string dos_path = "arg 0: C:\\";
+    const std::size_t at = text.find(dos_path);
+    if (at == std::string::npos)
+        return text;
+    const std::size_t end = text.find(".EXE\n", at);
+    if (end == std::string::npos)
+        return text;
+    std::string name = text.substr(at + dos_path.size(), end - at - dos_path.size());
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    text.replace(at, end + 4 - at, "arg 0: " + name);
+    return text;
+}
 
 }  // namespace vstest

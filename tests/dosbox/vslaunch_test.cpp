@@ -36,15 +36,7 @@ std::string comparable(std::string text) {
         while (to < text.size() && std::isdigit(static_cast<unsigned char>(text[to]))) ++to;
         text = replaced(text, text.substr(from, to - from), "ADDRESS");
     }
-    const std::string dos_path = "arg 0: C:\\";
-    const std::size_t path_at = text.find(dos_path);
-    if (path_at != std::string::npos) {
-        const std::size_t end = text.find(".EXE\n", path_at);
-        std::string name = text.substr(path_at + dos_path.size(), end - path_at - dos_path.size());
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        text.replace(path_at, end + 4 - path_at, "arg 0: " + name);
-    }
-    return text;
+    return vstest::with_host_program_name(text);
 }
 
 // Dark Forces: bytes 12 to 15 of the block hold the device name's address.

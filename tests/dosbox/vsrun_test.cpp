@@ -32,15 +32,7 @@ std::string without_numbers_after(std::string text, const std::string& marker) {
 std::string comparable(std::string text) {
     for (const char* marker : {"Argument #8 = ", "arg 8: ", "control block at "})
         text = without_numbers_after(text, marker);
-    const std::string dos_path = "arg 0: C:\\";
-    const std::size_t at = text.find(dos_path);
-    if (at != std::string::npos) {
-        const std::size_t end = text.find(".EXE\n", at);
-        std::string name = text.substr(at + dos_path.size(), end - at - dos_path.size());
-        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-        text.replace(at, end + 4 - at, "arg 0: " + name);
-    }
-    return text;
+    return vstest::with_host_program_name(text);
 }
 
 struct Case {
