@@ -57,6 +57,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             continue;
         }
         if (args[0] == "mousedrv") {
+            // watch shows the reading until a signal ends it (or for as
+            // long as it is told to): no input of its own ever ends it here.
+            if (args.size() > 1 && args[1] == "watch") {
+                continue;
+            }
             tools::mousedrv_command(args);
         } else {
             tools::vsdos_command(args);
