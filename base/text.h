@@ -29,10 +29,9 @@ inline std::string lower(std::string_view text) {
 constexpr bool equals_ignoring_case(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
+    for (std::size_t i = 0; i < a.size(); ++i)
         if (ascii_lower(a[i]) != ascii_lower(b[i]))
             return false;
-    }
     return true;
 }
 
@@ -97,9 +96,8 @@ constexpr std::int16_t parse_decimal16(std::string_view text) {
     // Modulo 2^16 all the way, so any number of digits gives the value cut
     // to 16 bits without overflow.
     std::uint32_t value = 0;
-    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos) {
+    for (; pos < text.size() && text[pos] >= '0' && text[pos] <= '9'; ++pos)
         value = (value * 10u + static_cast<std::uint32_t>(text[pos] - '0')) & 0xFFFFu;
-    }
     if (negative)
         value = (0x10000u - value) & 0xFFFFu;
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
@@ -145,9 +143,8 @@ inline std::string_view next_line_piece(std::string_view text, std::size_t& pos,
     if (end != std::string_view::npos) {
         length = end + 1;
         // A CR LF ends at its line feed, when the piece still has room for it.
-        if (window[end] == '\r' && length < window.size() && window[length] == '\n') {
+        if (window[end] == '\r' && length < window.size() && window[length] == '\n')
             ++length;
-        }
     }
     pos = start + length;
     return window.substr(0, length);
@@ -156,12 +153,10 @@ inline std::string_view next_line_piece(std::string_view text, std::size_t& pos,
 // The line end that `text` ends in: CR LF, a line feed or a carriage
 // return; empty when it ends in none.
 constexpr std::string_view trailing_line_end(std::string_view text) {
-    if (text.size() >= 2 && text.substr(text.size() - 2) == "\r\n") {
+    if (text.size() >= 2 && text.substr(text.size() - 2) == "\r\n")
         return text.substr(text.size() - 2);
-    }
-    if (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+    if (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
         return text.substr(text.size() - 1);
-    }
     return {};
 }
 

@@ -36,9 +36,8 @@ std::size_t directory_length(std::string_view path) {
 std::optional<std::size_t> extension_dot(std::string_view path) {
     std::size_t name_start = directory_length(path);
     std::size_t dot = path.rfind('.');
-    if (dot == std::string_view::npos || dot <= name_start) {
+    if (dot == std::string_view::npos || dot <= name_start)
         return std::nullopt;
-    }
     return dot;
 }
 
@@ -62,14 +61,12 @@ std::vector<std::string> catalogue_candidates(std::string_view program_path,
                                               std::string_view language) {
     std::vector<std::string> candidates;
     std::string program(program_path);
-    if (is_ordinary_file(program)) {
+    if (is_ordinary_file(program))
         candidates.push_back(program);
-    }
     std::string stem = without_extension(program_path);
     std::string language_file = language.empty() ? stem : stem + "." + std::string(language);
-    if (language_file != program && is_ordinary_file(language_file)) {
+    if (language_file != program && is_ordinary_file(language_file))
         candidates.push_back(language_file);
-    }
     // Other files of the program's base name. Besides "EXE" and the language
     // code, the program's own extension is passed over: on this host programs
     // have none, and the program file itself was already read.
@@ -80,9 +77,8 @@ std::vector<std::string> catalogue_candidates(std::string_view program_path,
         std::string path = directory + found.name;
         std::string_view extension = extension_of(path);
         if (equals_ignoring_case(extension, "EXE") || equals_ignoring_case(extension, language) ||
-            equals_ignoring_case(extension, own_extension)) {
+            equals_ignoring_case(extension, own_extension))
             continue;
-        }
         candidates.push_back(path);
     }
     return candidates;
@@ -94,15 +90,13 @@ std::string language_id_in(platform::dos::LineReader& reader) {
     constexpr std::string_view key = "LanguageID=";
     std::string piece;
     while (reader.next(piece)) {
-        if (piece.compare(0, key.size(), key) != 0) {
+        if (piece.compare(0, key.size(), key) != 0)
             continue;
-        }
         std::string code;
         for (std::size_t i = key.size(); i < piece.size() && code.size() < language_id_chars; ++i) {
             // Text mode on DOS drops the CR of a CR LF line end; so do we.
-            if (piece[i] == '\n' || piece[i] == '\r') {
+            if (piece[i] == '\n' || piece[i] == '\r')
                 break;
-            }
             code += piece[i];
         }
         return code;
@@ -128,15 +122,13 @@ bool load_catalogue(std::string_view program_path, std::string_view language) {
     BlockChooser chooser(language, platform::dos::country_info());
     for (const auto& candidate : catalogue_candidates(program_path, language)) {
         auto file = platform::files::FileReader::open(candidate);
-        if (!file) {
+        if (!file)
             continue;
-        }
         FileSource source(*file);
         ReadOutcome outcome =
             read_blocks(source, [&](OwnedBlock block) { return chooser.offer(std::move(block)); });
-        if (outcome != ReadOutcome::file_done) {
+        if (outcome != ReadOutcome::file_done)
             break;
-        }
     }
     loaded = chooser.take();
     return loaded.has_value();
@@ -147,13 +139,11 @@ MessageEntry message_entry(std::uint16_t id) {
         return {no_message_text,
                 static_cast<std::uint8_t>(std::string_view(no_message_text).size())};
     }
-    if (!loaded) {
+    if (!loaded)
         return {"", 0};
-    }
     auto content = find_message(loaded->view(), id);
-    if (!content) {
+    if (!content)
         return {"", 0};
-    }
     // The guard NUL after the block ends even a damaged entry's text.
     return {reinterpret_cast<const char*>(content->data()),
             static_cast<std::uint8_t>(content->size())};
@@ -179,9 +169,8 @@ LoadedCatalogue::~LoadedCatalogue() {
 
 std::optional<LoadedCatalogue> start_catalogue(std::string_view program_path) {
     std::string language = read_language_id();
-    if (load_catalogue(program_path, language)) {
+    if (load_catalogue(program_path, language))
         return std::optional<LoadedCatalogue>(std::in_place);
-    }
     std::fputs("ERROR: Language file not found, reinstall the software", stdout);
     std::fflush(stdout);
     return std::nullopt;

@@ -21,9 +21,8 @@ inline void store16(std::span<std::uint8_t> block, std::size_t at, std::int32_t 
 
 inline void store32(std::span<std::uint8_t> block, std::size_t at, std::int64_t value) {
     const auto dword = static_cast<std::uint32_t>(value & 0xFFFFFFFF);
-    for (std::size_t i = 0; i < 4; ++i) {
+    for (std::size_t i = 0; i < 4; ++i)
         block[at + i] = static_cast<std::uint8_t>((dword >> (8 * i)) & 0xFF);
-    }
 }
 
 inline void store_float(std::span<std::uint8_t> block, std::size_t at, float value) {

@@ -62,13 +62,12 @@ std::int16_t shape_axis(AxisShaper& shaper, std::int16_t a, bool fast) {
         result = delta > 0 ? cut16(-speed) : speed;
     } else {
         const std::int32_t m = magnitude(a / 64);
-        if (m < shaper.dead_zone) {
+        if (m < shaper.dead_zone)
             result = shaper.no_speed;
-        } else if (m >= shaper.full_zone) {
+        else if (m >= shaper.full_zone)
             result = speed;  // also every reading when the full zone is 0
-        } else {
+        else
             result = cut16(cut16(m * speed) / shaper.full_zone);
-        }
         if (a > 0)
             result = cut16(-result);
     }
@@ -81,13 +80,12 @@ std::int32_t shape_axis_fixed(std::int16_t a, std::int16_t dead_zone, std::int16
                               std::int32_t run) {
     const std::int32_t m = magnitude(a / 64);
     std::int32_t value = 0;
-    if (m < dead_zone) {
+    if (m < dead_zone)
         value = 0;
-    } else if (m >= full_zone) {
+    else if (m >= full_zone)
         value = fixed_one;
-    } else {
+    else
         value = fixed_one / full_zone * m;
-    }
     if (run == fixed_one)
         value = value / 8 * 5;
     return a > 0 ? -value : value;

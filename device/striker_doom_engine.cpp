@@ -40,13 +40,12 @@ void striker_doom_buttons(std::span<std::uint8_t> block, std::int16_t buttons,
         out |= doom_use;
     if ((buttons & hat_any) != 0) {
         std::int16_t weapon = hats.south;
-        if ((buttons & hat_west) != 0) {
+        if ((buttons & hat_west) != 0)
             weapon = hats.west;
-        } else if ((buttons & hat_north) != 0) {
+        else if ((buttons & hat_north) != 0)
             weapon = hats.north;
-        } else if ((buttons & hat_east) != 0) {
+        else if ((buttons & hat_east) != 0)
             weapon = hats.east;
-        }
         out |= static_cast<std::uint8_t>(doom_change_weapon | (((weapon - 1) & 0x07) << 3));
     }
     device::block::store8(block, doom_buttons_at, out);

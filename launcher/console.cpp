@@ -25,9 +25,8 @@ void print_banner() {
 void print_usage() {
     std::printf("\n%s\n\n", catalogue::console_text(1070).c_str());
     std::printf("%s\t\t%s\n", catalogue::console_text(1071).c_str(), selectable_games[0]);
-    for (std::size_t i = 1; i < std::size(selectable_games); ++i) {
+    for (std::size_t i = 1; i < std::size(selectable_games); ++i)
         std::printf("\t\t\t%s\n", selectable_games[i]);
-    }
     std::printf("\n%s\n", catalogue::console_text(1072).c_str());
     std::printf("%s\n", catalogue::console_text(1073).c_str());
 }

@@ -17,7 +17,7 @@ enum class Family { doom, heretic, dark, build, quake, descent };
 struct FamilyLayout {
     Family family = Family::doom;
     std::size_t block_size_bytes = 0;
-    std::size_t vector_offset = 0;  // where the vector number goes
+    std::size_t vector_offset = 0;       // where the vector number goes
     std::size_t vector_width_bytes = 0;  // 4, 2, or 0 (not in the block)
     bool needs_handler_stack = false;
 };
@@ -38,7 +38,7 @@ const char* dark_device_name(device::DeviceKind kind);
 void set_dark_device_name_address(std::span<std::uint8_t> block, std::uint32_t linear_address);
 
 class ControlHandler {
-public:
+  public:
     virtual ~ControlHandler() = default;
     // Writes the family's fixed prefill into a zeroed block.
     virtual void prefill(std::span<std::uint8_t> block, device::DeviceKind kind) const = 0;

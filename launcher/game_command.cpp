@@ -15,12 +15,10 @@ bool names_program(const std::string& arg) {
 
 GameSelection select_game(std::span<const std::string> args) {
     std::string_view name = args.size() > 1 ? std::string_view(args[1]) : std::string_view();
-    if (base::equals_ignoring_case(name, "-launch")) {
+    if (base::equals_ignoring_case(name, "-launch"))
         name = "duke3d";
-    }
-    if (base::equals_ignoring_case(name, "-h") || base::equals_ignoring_case(name, "/?")) {
+    if (base::equals_ignoring_case(name, "-h") || base::equals_ignoring_case(name, "/?"))
         return GameSelection{true, std::nullopt};
-    }
     return GameSelection{false, find_game(name)};
 }
 
@@ -71,12 +69,10 @@ GameCommand build_game_command(std::span<const std::string> args, const LaunchSe
     } else {
         command.arguments.push_back(game_name(settings.game_type));
     }
-    for (std::size_t i = first_parameter; i < args.size(); ++i) {
+    for (std::size_t i = first_parameter; i < args.size(); ++i)
         command.arguments.push_back(args[i]);
-    }
-    for (std::string& element : game_switches(settings, block_address, vector)) {
+    for (std::string& element : game_switches(settings, block_address, vector))
         command.arguments.push_back(std::move(element));
-    }
     return command;
 }
 

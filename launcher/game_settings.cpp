@@ -118,11 +118,9 @@ constexpr std::array<KeySetting, 43> key_table = {{
 }};
 
 const KeySetting* find_key(std::string_view token) {
-    for (const KeySetting& setting : key_table) {
-        if (base::equals_ignoring_case(token, setting.key)) {
+    for (const KeySetting& setting : key_table)
+        if (base::equals_ignoring_case(token, setting.key))
             return &setting;
-        }
-    }
     return nullptr;
 }
 
@@ -137,20 +135,17 @@ bool store(LaunchSettings& s, const KeySetting& setting, std::string_view value)
     const bool inside = setting.range.holds(number);
     switch (setting.rule) {
         case Rule::game_type:
-            if (!inside) {
+            if (!inside)
                 return false;
-            }
             s.game_type = static_cast<GameType>(number);
             return true;
         case Rule::ignored_outside:
-            if (!inside) {
+            if (!inside)
                 return false;
-            }
             break;
         case Rule::outside_is_top:
-            if (!inside) {
+            if (!inside)
                 number = setting.range.highest;
-            }
             break;
         default:
             break;
@@ -165,13 +160,9 @@ bool is_separator(char c) {
 
 // The next token from `pos`, skipping leading separators.
 std::string_view next_token(std::string_view text, std::size_t& pos) {
-    while (pos < text.size() && is_separator(text[pos])) {
-        ++pos;
-    }
+    while (pos < text.size() && is_separator(text[pos])) ++pos;
     const std::size_t start = pos;
-    while (pos < text.size() && !is_separator(text[pos])) {
-        ++pos;
-    }
+    while (pos < text.size() && !is_separator(text[pos])) ++pos;
     return text.substr(start, pos - start);
 }
 
@@ -180,14 +171,12 @@ constexpr std::size_t settings_piece_chars = 79;
 // The value of a numeric key that holds no digits, which reads as 0.
 std::optional<NotANumber> number_without_digits(std::string_view piece) {
     const auto tokens = split_setting_line(piece);
-    if (!tokens) {
+    if (!tokens)
         return std::nullopt;
-    }
     const KeySetting* setting = find_key(tokens->first);
     if (setting == nullptr || setting->rule == Rule::text ||
-        base::has_decimal_digits(tokens->second)) {
+        base::has_decimal_digits(tokens->second))
         return std::nullopt;
-    }
     return NotANumber{0, std::string(tokens->first),
                       std::string(base::without_line_end(tokens->second))};
 }
@@ -195,9 +184,8 @@ std::optional<NotANumber> number_without_digits(std::string_view piece) {
 // True when `piece`, which ends at `end` in `text`, ends its line: a line
 // feed, or a carriage return whose line feed is not the next piece.
 bool ends_line(std::string_view text, std::string_view piece, std::size_t end) {
-    if (piece.empty()) {
+    if (piece.empty())
         return false;
-    }
     return piece.back() == '\n' ||
            (piece.back() == '\r' && (end >= text.size() || text[end] != '\n'));
 }
@@ -220,9 +208,8 @@ std::vector<NotANumber> apply_setting_pieces(LaunchSettings& settings, std::stri
             not_numbers.push_back(std::move(*not_number));
         }
         apply_setting_line(settings, text);
-        if (ends_line(contents, piece, pos)) {
+        if (ends_line(contents, piece, pos))
             ++line_number;
-        }
     }
     return not_numbers;
 }
@@ -274,17 +261,15 @@ std::optional<std::pair<std::string_view, std::string_view>> split_setting_line(
     std::size_t pos = 0;
     const std::string_view key = next_token(piece, pos);
     const std::string_view value = next_token(piece, pos);
-    if (key.empty() || value.empty()) {
+    if (key.empty() || value.empty())
         return std::nullopt;
-    }
     return std::make_pair(key, value);
 }
 
 bool apply_setting_line(LaunchSettings& s, std::string_view piece) {
     const auto tokens = split_setting_line(piece);
-    if (!tokens) {
+    if (!tokens)
         return false;
-    }
     const KeySetting* setting = find_key(tokens->first);
     return setting != nullptr && store(s, *setting, tokens->second);
 }
@@ -296,16 +281,14 @@ std::string settings_file_name(GameType type) {
 SettingsResult read_game_settings(LaunchSettings& settings) {
     const std::string file_name = settings_file_name(settings.game_type);
     const std::optional<std::string> cmouse = platform::dos::get_env("CMOUSE");
-    if (!cmouse || cmouse->empty()) {
+    if (!cmouse || cmouse->empty())
         return SettingsResult::no_cmouse;
-    }
     // A file that cannot be read to its end counts as one that cannot be
     // opened, and is applied not at all rather than in part.
     const std::optional<std::string> contents =
         platform::files::read_file(*cmouse + "\\" + file_name);
-    if (!contents) {
+    if (!contents)
         return SettingsResult::cannot_open;
-    }
     const std::string path = *cmouse + "\\" + file_name;
     for (const NotANumber& not_number : apply_setting_pieces(settings, *contents)) {
         // Standard output first, so that the warning follows the line
@@ -324,9 +307,8 @@ std::string not_a_number_warning(std::string_view path, const NotANumber& not_nu
     std::string line = "vslaunch: warning: ";
     line += path;
     line += " line " + std::to_string(not_number.line_number) + ": " + not_number.key + " =";
-    if (!not_number.value.empty()) {
+    if (!not_number.value.empty())
         line += " " + not_number.value;
-    }
     line += " is not a number; it reads as 0";
     return line;
 }

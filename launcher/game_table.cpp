@@ -25,11 +25,9 @@ const char* game_name(GameType type) {
 }
 
 std::optional<GameType> find_game(std::string_view name) {
-    for (int type = 1; type < game_type_count; ++type) {
-        if (base::equals_ignoring_case(name, game_names[static_cast<std::size_t>(type)])) {
+    for (int type = 1; type < game_type_count; ++type)
+        if (base::equals_ignoring_case(name, game_names[static_cast<std::size_t>(type)]))
             return static_cast<GameType>(type);
-        }
-    }
     return std::nullopt;
 }
 

@@ -57,12 +57,10 @@ using base::cut16;
 void BuildHandler::prefill(std::span<std::uint8_t> block) {
     device::block::store16(block, 0, 0xDEAD);
     device::block::fill(block, button_map_at, analog_map_at - 1, no_function);
-    for (std::size_t i = 0; i < first_button_functions.size(); ++i) {
+    for (std::size_t i = 0; i < first_button_functions.size(); ++i)
         block[button_map_at + 2 * i] = first_button_functions[i];
-    }
-    for (std::size_t i = 0; i < analog_axis_functions.size(); ++i) {
+    for (std::size_t i = 0; i < analog_axis_functions.size(); ++i)
         block[analog_map_at + i] = analog_axis_functions[i];
-    }
     device::block::fill(block, digital_map_at, build_block_size - 1, no_function);
 }
 
@@ -92,10 +90,9 @@ void BuildHandler::poll(std::span<std::uint8_t> block) {
             frame.side = device::shape_axis(side_, r.roll, fast);
             frame.turn = cut16(-device::scale_turn_by_speed(turn_table(settings_), r.yaw,
                                                             settings_.spinner_speed));
-            for (const ButtonRoute& route : striker_routes) {
+            for (const ButtonRoute& route : striker_routes)
                 if ((r.buttons & route.device_bit) != 0)
                     frame.buttons |= route.button_bit;
-            }
         }
         device::block::store32(block, side_at, frame.side);
         device::block::store32(block, forward_at, frame.forward);

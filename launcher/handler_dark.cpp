@@ -93,15 +93,14 @@ void DarkHandler::poll(std::span<std::uint8_t> block) {
         if (held(base::driver::striker::top))
             set_one(button_288_at);
         if (held(hat_any)) {
-            if (held(hat_west)) {
+            if (held(hat_west))
                 set_one(button_272_at);
-            } else if (held(hat_north)) {
+            else if (held(hat_north))
                 device::block::store32(block, look_at, -fixed_one);
-            } else if (held(hat_east)) {
+            else if (held(hat_east))
                 set_one(button_276_at);
-            } else {
+            else
                 set_one(look_at);
-            }
         }
         const std::int32_t run = device::block::load32(block, run_at);
         device::block::store32(block, forward_at,

@@ -58,10 +58,9 @@ struct Band {
 };
 template <std::size_t n>
 std::int32_t speed_band(std::int32_t value, const std::array<Band, n>& bands) {
-    for (const Band& band : bands) {
+    for (const Band& band : bands)
         if (magnitude(value) > band.above)
             return value * band.factor;
-    }
     return value;
 }
 
@@ -71,12 +70,10 @@ constexpr std::array<Band, 3> heading_bands{{{4096, 32}, {2048, 16}, {1024, 8}}}
 
 void striker_axes(DescentFrame& f) {
     const device::DeviceReading& r = f.reading;
-    if ((r.buttons & hat_west_or_east) != 0) {
+    if ((r.buttons & hat_west_or_east) != 0)
         f.sideways = (r.buttons & hat_east) != 0 ? hat_full : -hat_full;
-    }
-    if ((r.buttons & hat_north_or_south) != 0) {
+    if ((r.buttons & hat_north_or_south) != 0)
         f.vertical = (r.buttons & hat_north) != 0 ? hat_full : -hat_full;
-    }
     f.forward = speed_band(zero_below(axis(r.z), 2048), forward_bands);
     f.pitch = speed_band(-zero_below(axis(r.pitch), 512), pitch_bands);
     f.heading = speed_band(-zero_below(axis(r.roll), 512), heading_bands);
@@ -129,9 +126,8 @@ void DescentHandler::poll(std::span<std::uint8_t> block) {
         for (std::size_t slot = 0; slot < slot_bytes.size(); ++slot) {
             const std::uint16_t mask = masks_[slot];
             block[slot_bytes[slot].changed_at] = (changed & mask) != 0 ? 1 : 0;
-            if (slot_bytes[slot].held_at != none) {
+            if (slot_bytes[slot].held_at != none)
                 block[slot_bytes[slot].held_at] = (buttons & mask) != 0 ? 1 : 0;
-            }
         }
         previous_buttons_ = buttons;
     });

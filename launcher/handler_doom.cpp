@@ -58,11 +58,10 @@ void DoomFamilyHandler::poll(std::span<std::uint8_t> block) {
         return;
 
     const device::DeviceReading reading = reader_.read();
-    if (doom) {
+    if (doom)
         doom_buttons(block, reading.buttons);
-    } else {
+    else
         heretic_buttons(block, reading.buttons);
-    }
 
     device::Moves moves;
     if (is_gyrox(settings_)) {

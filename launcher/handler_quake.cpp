@@ -52,9 +52,8 @@ void add_float(std::span<std::uint8_t> block, std::size_t at, float amount) {
 
 void QuakeHandler::prefill(std::span<std::uint8_t> block, device::DeviceKind kind) {
     const std::string_view name = kind == device::DeviceKind::gyrox ? "Gyrox 2" : "Vorlan Striker";
-    for (std::size_t i = 0; i < name.size() && i + 1 < name_field_bytes; ++i) {
+    for (std::size_t i = 0; i < name.size() && i + 1 < name_field_bytes; ++i)
         block[name_at + i] = static_cast<std::uint8_t>(name[i]);
-    }
     device::block::store32(block, 20, 3);
     device::block::store32(block, 24, 8);
 }
@@ -80,10 +79,9 @@ void QuakeHandler::poll(std::span<std::uint8_t> block) {
     }
 
     std::uint32_t buttons = 0;
-    for (const ButtonRoute& route : striker_routes) {
+    for (const ButtonRoute& route : striker_routes)
         if ((r.buttons & route.device_bit) != 0)
             buttons |= route.button_bit;
-    }
     device::block::store32(block, button_bits_at, buttons);
 
     load_shaper_settings(settings_, forward_, side_);

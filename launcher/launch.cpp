@@ -81,17 +81,15 @@ struct Place {
 
 std::string bounded_directory(std::optional<std::string> directory) {
     std::string text = directory.value_or("");
-    if (text.size() > directory_limit) {
+    if (text.size() > directory_limit)
         text.resize(directory_limit);
-    }
     return text;
 }
 
 void return_to(const Place& place) {
     platform::dos::set_current_drive(place.drive);
-    if (!place.directory.empty()) {
+    if (!place.directory.empty())
         platform::dos::change_directory(place.directory);
-    }
 }
 
 bool has_drive_letter(std::string_view directory) {
@@ -100,11 +98,9 @@ bool has_drive_letter(std::string_view directory) {
 }
 
 void upper_case(std::array<char, 256>& text) {
-    for (char& c : text) {
-        if (c >= 'a' && c <= 'z') {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z')
             c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
 }
 
 // Goes to the game directory and starts the game, a second time from the
@@ -114,12 +110,10 @@ bool start_game(LaunchSettings& settings, const std::vector<std::string>& argume
                 bounded_directory(platform::dos::current_directory(0))};
     upper_case(settings.directory);
     const std::string_view directory(settings.directory.data());
-    if (has_drive_letter(directory) && platform::dos::set_current_drive(directory[0] - 64)) {
+    if (has_drive_letter(directory) && platform::dos::set_current_drive(directory[0] - 64))
         saved.directory = bounded_directory(platform::dos::current_directory(0));
-    }
-    if (!directory.empty()) {
+    if (!directory.empty())
         platform::dos::change_directory(directory);
-    }
     std::fflush(stdout);
     bool started = platform::machine::run_child(arguments).has_value();
     if (!started && platform::machine::pending_termination_signal() == 0) {
@@ -152,9 +146,8 @@ int launch(const std::vector<std::string>& args, LaunchSettings& settings) {
     if (settings.device_kind == device::DeviceKind::striker) {
         print_loading_settings(settings.game_type);
         const SettingsResult read = read_game_settings(settings);
-        if (read != SettingsResult::read) {
+        if (read != SettingsResult::read)
             print_settings_missing(settings.game_type, read == SettingsResult::cannot_open);
-        }
     }
 
     const FamilyLayout& layout = family_layout(settings.game_type);
@@ -164,9 +157,8 @@ int launch(const std::vector<std::string>& args, LaunchSettings& settings) {
     const std::optional<platform::game_link::SharedMemory> memory =
         platform::game_link::SharedMemory::allocate(
             static_cast<std::uint16_t>(layout.block_size_bytes + device_name_room_bytes), error);
-    if (!memory) {
+    if (!memory)
         return host_failure(error);
-    }
     const ControlBlock block{&*memory, layout.block_size_bytes};
     prepare_block(block, *handler, settings);
 
@@ -179,9 +171,8 @@ int launch(const std::vector<std::string>& args, LaunchSettings& settings) {
         control_entry, &context,
         [&](const auto& is_free) { return find_free_vector(args, is_free); },
         layout.needs_handler_stack ? handler_stack_size_bytes : 0);
-    if (failure == HookedInterrupt::Failure::no_entry) {
+    if (failure == HookedInterrupt::Failure::no_entry)
         return host_failure("no room for the interrupt entry");
-    }
     if (failure == HookedInterrupt::Failure::no_vector) {
         print_no_vector();
         device::forget_device();
@@ -205,9 +196,8 @@ int launch(const std::vector<std::string>& args, LaunchSettings& settings) {
     }
     print_arguments(command.arguments);
     const bool started = start_game(settings, command.arguments);
-    if (!started && platform::machine::pending_termination_signal() == 0) {
+    if (!started && platform::machine::pending_termination_signal() == 0)
         print_cannot_launch(settings.game_type, settings.device_kind);
-    }
 
     hooked->unhook();
     device::forget_device();
@@ -224,9 +214,8 @@ int launch(const std::vector<std::string>& args, LaunchSettings& settings) {
 int run_launcher(const std::vector<std::string>& args) {
     const std::optional<catalogue::LoadedCatalogue> catalogue =
         catalogue::start_catalogue(platform::dos::running_program_path());
-    if (!catalogue) {
+    if (!catalogue)
         return exit_error;
-    }
     print_banner();
 
     LaunchSettings settings;

@@ -27,9 +27,8 @@ void print_selected_game(GameType type) {
 
 void print_valid_selections() {
     std::printf("%s\n", text(1013).c_str());
-    for (int type = 1; type < game_type_count; ++type) {
+    for (int type = 1; type < game_type_count; ++type)
         std::printf("\t%s\n", game_name(static_cast<GameType>(type)));
-    }
 }
 
 void print_device_missing(bool driver_present) {
@@ -42,11 +41,10 @@ void print_loading_settings(GameType type) {
 
 void print_settings_missing(GameType type, bool cmouse_set) {
     std::printf("%s\n", text(1022).c_str());
-    if (cmouse_set) {
+    if (cmouse_set)
         std::printf("%s %s.ini.\n", text(1032).c_str(), game_name(type));
-    } else {
+    else
         std::printf("%s\n", text(1031).c_str());
-    }
 }
 
 void print_vector(int vector) {
@@ -59,20 +57,18 @@ void print_no_vector() {
 
 void print_arguments(const std::vector<std::string>& arguments) {
     std::printf("%s\n", text(1055).c_str());
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
+    for (std::size_t i = 0; i < arguments.size(); ++i)
         std::printf("%s #%i = %s\n", text(1056).c_str(), static_cast<int>(i), arguments[i].c_str());
-    }
     std::printf("\n");
 }
 
 void print_cannot_launch(GameType type, device::DeviceKind kind) {
     print_filled(1061, game_name(type));
     std::printf("\n");
-    if (kind == device::DeviceKind::striker) {
+    if (kind == device::DeviceKind::striker)
         print_filled(1062, game_name(type));
-    } else {
+    else
         std::fputs(text(1063).c_str(), stdout);
-    }
     std::printf("\n");
 }
 

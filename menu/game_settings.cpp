@@ -12,18 +12,15 @@ std::string_view field_text(const TextField& field) {
 
 void set_field_text(TextField& field, std::string_view text) {
     const std::size_t length = std::min(text.size(), field.size() - 1);
-    if (length > 0) {
+    if (length > 0)
         std::memcpy(field.data(), text.data(), length);
-    }
     std::fill(field.begin() + static_cast<std::ptrdiff_t>(length), field.end(), '\0');
 }
 
 FileLayout file_layout_of(std::string_view name) {
-    for (const MenuGame& game : menu_games) {
-        if (name == game.name) {
+    for (const MenuGame& game : menu_games)
+        if (name == game.name)
             return game.file_layout;
-        }
-    }
     return FileLayout::text_only;
 }
 

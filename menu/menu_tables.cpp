@@ -45,9 +45,8 @@ void set_speed_column(Table& table, Item first_box, Label first_label, std::int1
 
 void align_speed_labels(MenuTables& t) {
     std::int16_t m = t.doom.label(DoomLabel::forward).x;
-    for (int row = 1; row < 4; ++row) {
+    for (int row = 1; row < 4; ++row)
         m = std::min(m, t.doom.label(after(DoomLabel::forward, row)).x);
-    }
     set_speed_column(t.doom, DoomItem::forward_label_box, DoomLabel::forward, m);
     set_speed_column(t.heretic_hexen, HereticHexenItem::forward_label_box,
                      HereticHexenLabel::forward, m);
@@ -57,12 +56,9 @@ void align_speed_labels(MenuTables& t) {
 void align_weapon_labels(DoomScreen& doom) {
     constexpr int weapon_count = 7;
     std::int16_t m = doom.label(DoomLabel::fist).x;
-    for (int row = 1; row < weapon_count; ++row) {
+    for (int row = 1; row < weapon_count; ++row)
         m = std::min(m, doom.label(after(DoomLabel::fist, row)).x);
-    }
-    for (int row = 0; row < weapon_count; ++row) {
-        doom.label(after(DoomLabel::fist, row)).x = m;
-    }
+    for (int row = 0; row < weapon_count; ++row) doom.label(after(DoomLabel::fist, row)).x = m;
     doom.item(DoomItem::weapon_column).x1 = static_cast<std::int16_t>(m - 10);
 }
 
@@ -137,9 +133,7 @@ MenuTables::MenuTables() {
 void fit_layouts(MenuTables& tables) {
     bgi::settextstyle(bgi::SMALL_FONT, bgi::HORIZ_DIR, 1);
     bgi::setusercharsize(5, 3, 5, 3);
-    for (catalogue::FitEntry& entry : tables.fits) {
-        catalogue::fit_label(entry);
-    }
+    for (catalogue::FitEntry& entry : tables.fits) catalogue::fit_label(entry);
     align_speed_labels(tables);
     align_weapon_labels(tables.doom);
 }

@@ -76,9 +76,7 @@ constexpr std::size_t key_count = key_table.size();
 // The row of `key`; a key the table lacks does not compile.
 constexpr std::size_t row_of(std::string_view key) {
     std::size_t row = 0;
-    while (key_table.at(row).key != key) {
-        ++row;
-    }
+    while (key_table.at(row).key != key) ++row;
     return row;
 }
 
@@ -112,14 +110,12 @@ void for_each_piece(std::string_view text, Visit visit) {
 // line without '=' or without digits.
 std::optional<std::int16_t> number_after_equals(std::string_view piece) {
     std::size_t pos = piece.find('=');
-    if (pos == std::string_view::npos) {
+    if (pos == std::string_view::npos)
         return std::nullopt;
-    }
     pos = std::min(piece.find_first_not_of(white_space, pos + 1), piece.size());
     const std::string_view number = piece.substr(pos);
-    if (!base::has_decimal_digits(number)) {
+    if (!base::has_decimal_digits(number))
         return std::nullopt;
-    }
     return base::parse_decimal16(number);
 }
 
@@ -129,16 +125,13 @@ std::int16_t highest_of(const GameSettings& s, const Range& range) {
 
 void read_number(GameSettings& s, const KeySetting& setting, std::string_view piece) {
     const std::optional<std::int16_t> number = number_after_equals(piece);
-    if (!number || *number == -1) {  // -1 stands for a missing value
+    if (!number || *number == -1)  // -1 stands for a missing value
         return;
-    }
     std::int16_t value = *number;
-    if (setting.rule != Rule::number) {
+    if (setting.rule != Rule::number)
         value = std::min(std::max(value, setting.range.lowest), highest_of(s, setting.range));
-    }
-    if (setting.rule == Rule::weapon) {
+    if (setting.rule == Rule::weapon)
         --value;
-    }
     s.*setting.number = value;
 }
 
@@ -146,9 +139,8 @@ void read_number(GameSettings& s, const KeySetting& setting, std::string_view pi
 // line end included.
 void read_text(GameSettings& s, const KeySetting& setting, std::string_view piece) {
     std::size_t pos = piece.find('=');
-    if (pos == std::string_view::npos) {
+    if (pos == std::string_view::npos)
         return;
-    }
     pos = std::min(piece.find_first_not_of(white_space, pos + 1), piece.size());
     set_field_text(s.*setting.text, piece.substr(pos));
 }
@@ -157,25 +149,21 @@ void read_text(GameSettings& s, const KeySetting& setting, std::string_view piec
 // its first column, compared with case; what follows the key is not looked
 // at.
 std::optional<std::size_t> key_at_start(std::string_view piece) {
-    for (std::size_t row = 0; row < key_count; ++row) {
-        if (piece.starts_with(key_table[row].key)) {
+    for (std::size_t row = 0; row < key_count; ++row)
+        if (piece.starts_with(key_table[row].key))
             return row;
-        }
-    }
     return std::nullopt;
 }
 
 void read_piece(GameSettings& s, std::string_view piece) {
     const std::optional<std::size_t> row = key_at_start(piece);
-    if (!row) {
+    if (!row)
         return;
-    }
     const KeySetting& setting = key_table[*row];
-    if (setting.rule == Rule::text) {
+    if (setting.rule == Rule::text)
         read_text(s, setting, piece);
-    } else {
+    else
         read_number(s, setting, piece);
-    }
 }
 
 // A setting line as the rewrite and the new file write it. A text line ends
@@ -204,46 +192,40 @@ std::string setting_line(const GameSettings& s, std::size_t row, std::string_vie
 // that begins with none, the first key in table order found anywhere in
 // it (a rem line that mentions FMS becomes the FMS line).
 std::optional<std::size_t> key_of_line(std::string_view piece) {
-    if (const std::optional<std::size_t> row = key_at_start(piece)) {
+    if (const std::optional<std::size_t> row = key_at_start(piece))
         return row;
-    }
-    for (std::size_t row = 0; row < key_count; ++row) {
-        if (piece.find(key_table[row].key) != std::string_view::npos) {
+    for (std::size_t row = 0; row < key_count; ++row)
+        if (piece.find(key_table[row].key) != std::string_view::npos)
             return row;
-        }
-    }
     return std::nullopt;
 }
 
 // The keys a rewrite appends when the file lacks them, in order.
 std::vector<std::size_t> appended_keys(FileLayout layout) {
     std::vector<std::size_t> keys;
-    if (layout != FileLayout::text_only) {
+    if (layout != FileLayout::text_only)
         keys.assign(speed_block.begin(), speed_block.end());
-    }
-    if (layout == FileLayout::speeds_and_hats) {
+    if (layout == FileLayout::speeds_and_hats)
         keys.insert(keys.end(), hat_block.begin(), hat_block.end());
-    }
     keys.push_back(alternate_row);
-    if (layout == FileLayout::speeds_and_spinner) {
+    if (layout == FileLayout::speeds_and_spinner)
         keys.push_back(spinner_row);
-    }
     keys.push_back(directory_row);
     return keys;
 }
 
 std::optional<std::string> settings_path(const GameSettings& s) {
     const std::optional<std::string> cmouse = dos::get_env("CMOUSE");
-    if (!cmouse || cmouse->empty()) {
+    if (!cmouse || cmouse->empty())
         return std::nullopt;
-    }
     return *cmouse + "\\" + s.name + ".ini";
 }
 
 }  // namespace
 
 void read_settings_text(GameSettings& settings, std::string_view contents) {
-    for_each_piece(contents, [&](std::string_view piece) { read_piece(settings, piece); });
+    for_each_piece(
+        contents, [&](std::string_view piece) { read_piece(settings, piece); });
 }
 
 std::string rewritten_settings_text(const GameSettings& settings, std::string_view old_contents) {
@@ -261,13 +243,11 @@ std::string rewritten_settings_text(const GameSettings& settings, std::string_vi
         out += setting_line(settings, *row, base::trailing_line_end(piece));
     });
     for (const std::size_t row : appended_keys(file_layout_of(settings.name))) {
-        if (seen[row]) {
+        if (seen[row])
             continue;
-        }
         // A last line without line end would run into the appended one.
-        if (!out.empty() && base::trailing_line_end(out).empty()) {
+        if (!out.empty() && base::trailing_line_end(out).empty())
             out += '\n';
-        }
         out += setting_line(settings, row);
     }
     return out;
@@ -279,23 +259,16 @@ std::string new_settings_text(const GameSettings& settings) {
     out += ".ini\n";
     out += settings_notice;
     const FileLayout layout = file_layout_of(settings.name);
-    if (layout != FileLayout::speeds_and_spinner) {
+    if (layout != FileLayout::speeds_and_spinner)
         out += '\n';
-    }
-    if (layout != FileLayout::text_only) {
-        for (const std::size_t row : speed_block) {
-            out += setting_line(settings, row);
-        }
-    }
+    if (layout != FileLayout::text_only)
+        for (const std::size_t row : speed_block) out += setting_line(settings, row);
     if (layout == FileLayout::speeds_and_hats) {
         out += '\n';
-        for (const std::size_t row : hat_block) {
-            out += setting_line(settings, row);
-        }
+        for (const std::size_t row : hat_block) out += setting_line(settings, row);
     }
-    if (layout == FileLayout::speeds_and_spinner) {
+    if (layout == FileLayout::speeds_and_spinner)
         out += setting_line(settings, spinner_row);
-    }
     out += setting_line(settings, alternate_row);
     out += setting_line(settings, directory_row);
     return out;
@@ -303,57 +276,46 @@ std::string new_settings_text(const GameSettings& settings) {
 
 void load_game_settings(GameSettings& settings) {
     const std::optional<std::string> path = settings_path(settings);
-    if (!path) {
+    if (!path)
         return;
-    }
     std::optional<dos::File> file = dos::File::open(*path, dos::File::Mode::read);
-    if (!file) {
+    if (!file)
         return;
-    }
-    if (const std::optional<std::string> contents = file->read_all()) {
+    if (const std::optional<std::string> contents = file->read_all())
         read_settings_text(settings, *contents);
-    }
 }
 
 std::optional<dos::FileFailure> save_game_settings(const GameSettings& settings) {
     const std::optional<std::string> path = settings_path(settings);
-    if (!path) {
+    if (!path)
         return dos::FileFailure{std::string(settings.name) + ".ini", "CMOUSE is not set"};
-    }
     std::string contents;
     if (dos::resolve(*path)) {
         // An existing file that may not be written stays as it is.
         std::optional<dos::File> old = dos::File::open(*path, dos::File::Mode::read_write);
-        if (!old) {
+        if (!old)
             return dos::FileFailure{*path, dos::open_failure_reason(*path)};
-        }
         const std::optional<std::string> old_contents = old->read_all();
-        if (!old_contents) {
+        if (!old_contents)
             return dos::FileFailure{*path, "reading it failed"};
-        }
         contents = rewritten_settings_text(settings, *old_contents);
     } else {
         contents = new_settings_text(settings);
     }
-    if (std::optional<std::string> reason = dos::replace_file_or_reason(*path, contents)) {
+    if (std::optional<std::string> reason = dos::replace_file_or_reason(*path, contents))
         return dos::FileFailure{*path, std::move(*reason)};
-    }
     return std::nullopt;
 }
 
 void load_all_settings(GameSettingsSet& games) {
-    for (GameSettings& game : games) {
-        load_game_settings(game);
-    }
+    for (GameSettings& game : games) load_game_settings(game);
 }
 
 std::vector<dos::FileFailure> save_all_settings(const GameSettingsSet& games) {
     std::vector<dos::FileFailure> failures;
-    for (const GameSettings& game : games) {
-        if (std::optional<dos::FileFailure> failure = save_game_settings(game)) {
+    for (const GameSettings& game : games)
+        if (std::optional<dos::FileFailure> failure = save_game_settings(game))
             failures.push_back(std::move(*failure));
-        }
-    }
     return failures;
 }
 

@@ -120,9 +120,7 @@ class SetupScreenRun final : public screen::ScreenHandler, public screen::FieldE
                 screen::fill_box(cursor, item(slider.item), 1, bgi::BLACK, bgi::BLACK);
             screen::fill_box(cursor, item(index_of(SetupItem::text_field)), 1, bgi::BLACK,
                              bgi::BLACK);
-            for (const SliderSpec& slider : description_.sliders) {
-                draw_arrows(slider, bgi::RED);
-            }
+            for (const SliderSpec& slider : description_.sliders) draw_arrows(slider, bgi::RED);
             extension_.before_draw(settings_);
             for (const SliderSpec& slider : description_.sliders)
                 screen::draw_slider(cursor, item(slider.item), settings_.*slider.value,

@@ -26,10 +26,9 @@ bool is_blank(std::string_view piece) {
 
 // The key a section piece starts with.
 std::optional<std::size_t> key_of(std::string_view piece) {
-    for (std::size_t key = 0; key < key_count; ++key) {
+    for (std::size_t key = 0; key < key_count; ++key)
         if (piece.starts_with(key_names[key]))
             return key;
-    }
     return std::nullopt;
 }
 
@@ -112,10 +111,9 @@ std::optional<std::string> driver_settings_path() {
 std::string button_mask_text(std::uint16_t number) {
     const unsigned long mask = number < 32 ? 1ul << number : 0;
     std::string text(8, '0');
-    for (std::size_t bit = 0; bit < 8; ++bit) {
+    for (std::size_t bit = 0; bit < 8; ++bit)
         if ((mask >> bit) & 1u)
             text[7 - bit] = '1';
-    }
     return text;
 }
 
@@ -161,10 +159,9 @@ std::string rewritten_driver_settings(std::string_view old_contents, const Butto
         insert_at = out.size();
     }
     std::string added;
-    for (std::size_t key = 0; key < key_count; ++key) {
+    for (std::size_t key = 0; key < key_count; ++key)
         if (!seen[key])
             added += key_line(key, mapping, sensitivity, line_end);
-    }
     out.insert(*insert_at, added);
     return out;
 }

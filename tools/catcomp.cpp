@@ -24,9 +24,8 @@ bool fail(const std::string& where, const std::string& what) {
 
 bool read_source(const std::string& path, catcomp::Source& source) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!in)
         return fail(path, "cannot open");
-    }
     const std::string contents((std::istreambuf_iterator<char>(in)),
                                std::istreambuf_iterator<char>());
     if (auto error = catcomp::parse_source(contents, source)) {
@@ -39,15 +38,13 @@ bool read_source(const std::string& path, catcomp::Source& source) {
 bool compile(const std::vector<std::string>& paths, std::vector<std::uint8_t>& blocks) {
     for (const auto& path : paths) {
         catcomp::Source source;
-        if (!read_source(path, source)) {
+        if (!read_source(path, source))
             return false;
-        }
         std::string error;
         auto block = catalogue::build_block(source.module_tag, source.language,
                                             std::move(source.messages), error);
-        if (!block) {
+        if (!block)
             return fail(path, error);
-        }
         blocks.insert(blocks.end(), block->begin(), block->end());
     }
     return true;
@@ -55,9 +52,8 @@ bool compile(const std::vector<std::string>& paths, std::vector<std::uint8_t>& b
 
 bool read_file(const std::string& path, std::vector<std::uint8_t>& bytes) {
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    if (!in)
         return fail(path, "cannot open");
-    }
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return true;
 }
@@ -73,17 +69,14 @@ bool write_file(const std::string& path, const std::vector<std::uint8_t>& bytes)
 // The program's bytes up to the end of its load image, so that attaching
 // twice leaves one set of blocks.
 bool program_image(const std::string& path, std::vector<std::uint8_t>& image) {
-    if (!read_file(path, image)) {
+    if (!read_file(path, image))
         return false;
-    }
     catalogue::MemorySource source(image);
     auto end = catalogue::elf_image_end(source);
-    if (!end) {
+    if (!end)
         return fail(path, "not an ELF program");
-    }
-    if (static_cast<std::uint64_t>(*end) < image.size()) {
+    if (static_cast<std::uint64_t>(*end) < image.size())
         image.resize(static_cast<std::size_t>(*end));
-    }
     return true;
 }
 
@@ -105,21 +98,17 @@ int main(int argc, char** argv) {
     if (auto status = tools::answer_help_or_version({argv, argv + argc}, "catcomp", help))
         return *status;
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.size() < 3 || (args[0] != "-o" && args[0] != "--attach")) {
+    if (args.size() < 3 || (args[0] != "-o" && args[0] != "--attach"))
         return usage();
-    }
     std::vector<std::string> sources(args.begin() + 2, args.end());
     std::vector<std::uint8_t> blocks;
-    if (!compile(sources, blocks)) {
+    if (!compile(sources, blocks))
         return 1;
-    }
-    if (args[0] == "-o") {
+    if (args[0] == "-o")
         return write_file(args[1], blocks) ? 0 : 1;
-    }
     std::vector<std::uint8_t> program;
-    if (!program_image(args[1], program)) {
+    if (!program_image(args[1], program))
         return 1;
-    }
     program.insert(program.end(), blocks.begin(), blocks.end());
     return write_file(args[1], program) ? 0 : 1;
 }

@@ -29,9 +29,8 @@ bool parse_text(const std::string& line, std::size_t at, std::string& text, std:
             text += c;
             continue;
         }
-        if (++i >= line.size()) {
+        if (++i >= line.size())
             break;
-        }
         switch (line[i]) {
             case 'n':
                 text += '\n';
@@ -86,9 +85,8 @@ bool parse_words(std::istringstream& rest, std::string& content, std::string& er
 bool parse_line(const std::string& line, Source& source, std::string& error) {
     std::istringstream in(line);
     std::string first;
-    if (!(in >> first) || first[0] == '#') {
+    if (!(in >> first) || first[0] == '#')
         return true;
-    }
     if (first == "module" || first == "language") {
         std::string value;
         in >> value;
@@ -108,9 +106,8 @@ bool parse_line(const std::string& line, Source& source, std::string& error) {
     std::string keyword;
     in >> keyword;
     if (keyword == "words") {
-        if (!parse_words(in, message.content, error)) {
+        if (!parse_words(in, message.content, error))
             return false;
-        }
     } else if (!parse_text(line, at, message.content, error)) {
         return false;
     }
@@ -128,13 +125,11 @@ std::optional<SourceError> parse_source(std::string_view contents, Source& sourc
         contents.remove_prefix(end == std::string_view::npos ? contents.size() : end + 1);
         ++number;
         std::string error;
-        if (!parse_line(line, source, error)) {
+        if (!parse_line(line, source, error))
             return SourceError{number, error};
-        }
     }
-    if (source.module_tag.empty() || source.language.empty()) {
+    if (source.module_tag.empty() || source.language.empty())
         return SourceError{0, "needs a 'module' and a 'language' line"};
-    }
     return std::nullopt;
 }
 

@@ -54,10 +54,9 @@ int choose_run_vector(std::span<const std::string> args,
                       const std::function<bool(int vector)>& is_free) {
     if (const int given = run_vector_option(args); given != 0)
         return given;
-    for (int vector = first_scanned_vector; vector <= last_scanned_vector; ++vector) {
+    for (int vector = first_scanned_vector; vector <= last_scanned_vector; ++vector)
         if (is_free(vector))
             return vector;
-    }
     return 0;
 }
 

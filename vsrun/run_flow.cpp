@@ -63,9 +63,8 @@ void write_vector_numbers(const RunBlocks& blocks, int vector) {
 
 void print_arguments(const std::vector<std::string>& arguments) {
     std::printf("Control: launching program.\n");
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
+    for (std::size_t i = 0; i < arguments.size(); ++i)
         std::printf("Argument #%i = %s\n", static_cast<int>(i), arguments[i].c_str());
-    }
     std::printf("\n");
 }
 

@@ -68,9 +68,8 @@ void RunControlHandler::poll(const RunBlocks& blocks) {
         device::striker_moves(forward_, side_, turn_table(settings_), reading);
     device::store_moves(blocks.doom, device::doom_move_offsets, moves);
     device::store_moves(blocks.heretic, device::heretic_move_offsets, moves);
-    if (doom && turn_around_ == EdgeState::pressed) {
+    if (doom && turn_around_ == EdgeState::pressed)
         device::block::store16(blocks.doom, device::doom_move_offsets.turn, device::doom_half_turn);
-    }
 
     if (settings_[RunKey::debug] != 0)
         record_turn(reading.yaw, blocks.doom);

@@ -12,10 +12,9 @@ bool LineReader::next_from_contents(std::string& piece) {
     if (contents_.empty() || max_chars_ == 0)
         return false;
     std::size_t length = 0;
-    while (length < contents_.size() && length < max_chars_) {
+    while (length < contents_.size() && length < max_chars_)
         if (contents_[length++] == '\n')
             break;
-    }
     // fgets stores a NUL it reads, so the piece ends there.
     const std::string_view chunk = contents_.substr(0, length);
     piece.assign(chunk.substr(0, chunk.find('\0')));

@@ -107,12 +107,11 @@ void integer(Writer& out, const Directive& directive, std::uint64_t value, bool 
     const char* digit_set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
     char digits[32];
     int n = 0;
-    if ((value >> 32) != 0) {
+    if ((value >> 32) != 0)
         for (; value != 0; value /= base) digits[n++] = digit_set[value % base];
-    } else {
+    else
         for (auto v = static_cast<std::uint32_t>(value); v != 0; v /= base)
             digits[n++] = digit_set[v % base];
-    }
     const int precision = directive.precision < 0 ? 1 : directive.precision;
     const bool zero_value = n == 0;
     if (base == 8 && directive.alternate && precision <= n)

@@ -19,11 +19,10 @@ void* memcpy(void* to, const void* from, size_t n) {
 void* memmove(void* to, const void* from, size_t n) {
     auto* d = static_cast<unsigned char*>(to);
     const auto* s = static_cast<const unsigned char*>(from);
-    if (d < s || d >= s + n) {
+    if (d < s || d >= s + n)
         while (n-- > 0) *d++ = *s++;
-    } else {
+    else
         while (n-- > 0) d[n] = s[n];
-    }
     return to;
 }
 

@@ -13,15 +13,13 @@ using base::equals_ignoring_case;
 
 std::optional<std::uint16_t> env_number(const char* name) {
     const char* value = std::getenv(name);
-    if (value == nullptr) {
+    if (value == nullptr)
         return std::nullopt;
-    }
     errno = 0;
     char* end = nullptr;
     unsigned long number = std::strtoul(value, &end, 0);
-    if (end == value || *end != '\0' || errno != 0 || number > 0xFFFF) {
+    if (end == value || *end != '\0' || errno != 0 || number > 0xFFFF)
         return std::uint16_t{0};
-    }
     return static_cast<std::uint16_t>(number);
 }
 
@@ -49,9 +47,8 @@ constexpr TerritoryInfo territories[] = {
 std::string locale_name() {
     for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(name);
-        if (value != nullptr && *value != '\0') {
+        if (value != nullptr && *value != '\0')
             return value;
-        }
     }
     return "";
 }
@@ -65,13 +62,11 @@ bool is_posix_locale(const std::string& locale) {
 
 CountryInfo country_from_locale() {
     std::string locale = locale_name();
-    if (is_posix_locale(locale)) {
+    if (is_posix_locale(locale))
         return {1, 437, 0};
-    }
     std::size_t underscore = locale.find('_');
-    if (underscore == std::string::npos || locale.size() < underscore + 3) {
+    if (underscore == std::string::npos || locale.size() < underscore + 3)
         return {};
-    }
     std::string territory = locale.substr(underscore + 1, 2);
     for (const auto& entry : territories) {
         if (equals_ignoring_case(territory, entry.territory)) {
@@ -93,15 +88,12 @@ CountryInfo country_from_locale() {
 
 CountryInfo country_info() {
     CountryInfo info = country_from_locale();
-    if (auto value = env_number("VSDOS_COUNTRY")) {
+    if (auto value = env_number("VSDOS_COUNTRY"))
         info.country = *value;
-    }
-    if (auto value = env_number("VSDOS_CODEPAGE")) {
+    if (auto value = env_number("VSDOS_CODEPAGE"))
         info.code_page = *value;
-    }
-    if (auto value = env_number("VSDOS_KEYBOARD")) {
+    if (auto value = env_number("VSDOS_KEYBOARD"))
         info.keyboard = *value;
-    }
     return info;
 }
 

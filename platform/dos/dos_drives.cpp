@@ -21,9 +21,8 @@ namespace detail {
 std::string join(const std::string& root, const std::vector<std::string>& components) {
     std::string path = root;
     for (const auto& component : components) {
-        if (path.empty() || path.back() != '/') {
+        if (path.empty() || path.back() != '/')
             path += '/';
-        }
         path += component;
     }
     return path;
@@ -47,38 +46,32 @@ using detail::join;
 // Host directory of a drive (1 = A:), made absolute and canonical where it
 // exists; nullopt for a drive with no mapping.
 std::optional<std::string> drive_root(int drive) {
-    if (drive < 1 || drive > drive_count) {
+    if (drive < 1 || drive > drive_count)
         return std::nullopt;
-    }
     std::string name = "VSDOS_DRIVE_";
     name += static_cast<char>('A' + drive - 1);
     const char* value = std::getenv(name.c_str());
     std::string root;
-    if (value != nullptr && *value != '\0') {
+    if (value != nullptr && *value != '\0')
         root = value;
-    } else if (drive == 3) {
+    else if (drive == 3)
         root = "/";
-    } else {
+    else
         return std::nullopt;
-    }
     std::error_code error;
     fs::path path = fs::weakly_canonical(fs::absolute(root, error), error);
-    if (error) {
+    if (error)
         return std::nullopt;
-    }
     std::string text = path.lexically_normal().string();
-    while (text.size() > 1 && text.back() == '/') {
-        text.pop_back();
-    }
+    while (text.size() > 1 && text.back() == '/') text.pop_back();
     return text;
 }
 
 std::optional<std::string> host_working_directory() {
     std::error_code error;
     fs::path cwd = fs::current_path(error);
-    if (error) {
+    if (error)
         return std::nullopt;
-    }
     return cwd.string();
 }
 
@@ -86,18 +79,15 @@ std::optional<std::string> host_working_directory() {
 std::optional<std::vector<std::string>> components_below(const std::string& root,
                                                          const std::string& host_path) {
     fs::path relative = fs::path(host_path).lexically_relative(root);
-    if (relative.empty()) {
+    if (relative.empty())
         return std::nullopt;
-    }
     std::vector<std::string> components;
     for (const auto& part : relative) {
         std::string text = part.string();
-        if (text == "..") {
+        if (text == "..")
             return std::nullopt;
-        }
-        if (!text.empty() && text != ".") {
+        if (!text.empty() && text != ".")
             components.push_back(text);
-        }
     }
     return components;
 }
@@ -109,9 +99,8 @@ int drive_holding(const std::string& host_path) {
     std::size_t best_length = 0;
     for (int drive = 1; drive <= drive_count; ++drive) {
         auto root = drive_root(drive);
-        if (!root || !components_below(*root, host_path)) {
+        if (!root || !components_below(*root, host_path))
             continue;
-        }
         if (best == 0 || root->size() > best_length) {
             best = drive;
             best_length = root->size();
@@ -142,15 +131,13 @@ DriveState& state() {
 
 std::vector<std::string> directory_components(int drive) {
     DriveState& drives = state();
-    if (drive != drives.current) {
+    if (drive != drives.current)
         return drives.directories[static_cast<std::size_t>(drive)];
-    }
     auto root = drive_root(drive);
     auto cwd = host_working_directory();
     if (root && cwd) {
-        if (auto below = components_below(*root, *cwd)) {
+        if (auto below = components_below(*root, *cwd))
             return *below;
-        }
     }
     return {};
 }
@@ -161,22 +148,18 @@ std::optional<std::string> match_component(const std::string& directory,
                                            const std::string& component) {
     std::string exact = join(directory, {component});
     struct stat info {};
-    if (::lstat(exact.c_str(), &info) == 0) {
+    if (::lstat(exact.c_str(), &info) == 0)
         return component;
-    }
     const UniqueDir dir(::opendir(directory.c_str()));
-    if (!dir) {
+    if (!dir)
         return std::nullopt;
-    }
     std::optional<std::string> best;
     while (const dirent* entry = ::readdir(dir.get())) {
         std::string_view name = entry->d_name;
-        if (name == "." || name == "..") {
+        if (name == "." || name == "..")
             continue;
-        }
-        if (equals_ignoring_case(name, component) && (!best || name < *best)) {
+        if (equals_ignoring_case(name, component) && (!best || name < *best))
             best = std::string(name);
-        }
     }
     return best;
 }
@@ -184,9 +167,8 @@ std::optional<std::string> match_component(const std::string& directory,
 // The path parsed, on the current drive when it names none.
 std::optional<DosPath> parse(std::string_view dos_path) {
     auto parsed = parse_dos_path(dos_path);
-    if (parsed && parsed->drive == 0) {
+    if (parsed && parsed->drive == 0)
         parsed->drive = state().current;
-    }
     return parsed;
 }
 
@@ -200,30 +182,25 @@ struct Resolved {
 // not exist keeps the spelling given.
 std::optional<Resolved> resolve_parsed(const DosPath& parsed, bool keep_last_new) {
     auto root = drive_root(parsed.drive);
-    if (!root) {
+    if (!root)
         return std::nullopt;
-    }
     Resolved resolved{parsed.drive, *root, {}};
-    if (!parsed.absolute) {
+    if (!parsed.absolute)
         resolved.components = directory_components(parsed.drive);
-    }
     for (std::size_t i = 0; i < parsed.components.size(); ++i) {
         const std::string& component = parsed.components[i];
-        if (component == ".") {
+        if (component == ".")
             continue;
-        }
         if (component == "..") {
-            if (!resolved.components.empty()) {
+            if (!resolved.components.empty())
                 resolved.components.pop_back();
-            }
             continue;
         }
         auto match = match_component(join(resolved.root, resolved.components), component);
         if (!match) {
             bool last = i + 1 == parsed.components.size();
-            if (!(keep_last_new && last)) {
+            if (!(keep_last_new && last))
                 return std::nullopt;
-            }
             match = component;
         }
         resolved.components.push_back(*match);
@@ -235,46 +212,38 @@ std::optional<Resolved> resolve_parsed(const DosPath& parsed, bool keep_last_new
 
 std::optional<std::string> resolve(std::string_view dos_path) {
     auto parsed = parse(dos_path);
-    if (!parsed) {
+    if (!parsed)
         return std::nullopt;
-    }
     auto resolved = resolve_parsed(*parsed, false);
-    if (!resolved) {
+    if (!resolved)
         return std::nullopt;
-    }
     std::string host = join(resolved->root, resolved->components);
-    if (parsed->trailing_separator && !is_directory(host)) {
+    if (parsed->trailing_separator && !is_directory(host))
         return std::nullopt;
-    }
     return host;
 }
 
 std::optional<std::string> resolve_for_create(std::string_view dos_path) {
     auto parsed = parse(dos_path);
-    if (!parsed || parsed->components.empty() || parsed->trailing_separator) {
+    if (!parsed || parsed->components.empty() || parsed->trailing_separator)
         return std::nullopt;
-    }
     const std::string& last = parsed->components.back();
-    if (last == "." || last == "..") {
+    if (last == "." || last == "..")
         return std::nullopt;
-    }
     auto resolved = resolve_parsed(*parsed, true);
-    if (!resolved) {
+    if (!resolved)
         return std::nullopt;
-    }
     return join(resolved->root, resolved->components);
 }
 
 std::optional<std::string> dos_path_of(std::string_view host_path) {
     std::error_code error;
     fs::path absolute = fs::absolute(fs::path(host_path), error).lexically_normal();
-    if (error) {
+    if (error)
         return std::nullopt;
-    }
     int drive = drive_holding(absolute.string());
-    if (drive == 0) {
+    if (drive == 0)
         return std::nullopt;
-    }
     auto components = components_below(*drive_root(drive), absolute.string());
     return dos_path_text(drive, *components);
 }
@@ -282,13 +251,11 @@ std::optional<std::string> dos_path_of(std::string_view host_path) {
 std::string running_program_path() {
     std::array<char, PATH_MAX> buffer{};
     ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    if (length <= 0) {
+    if (length <= 0)
         return "";
-    }
     std::string host(buffer.data(), static_cast<std::size_t>(length));
-    if (auto dos = dos_path_of(host)) {
+    if (auto dos = dos_path_of(host))
         return *dos;
-    }
     // No drive holds the program (C: is mapped elsewhere): give its directory
     // the last free drive letter, as SUBST would, so its own files stay
     // reachable by DOS path.
@@ -310,19 +277,16 @@ int current_drive() {
 bool set_current_drive(int drive) {
     DriveState& drives = state();
     auto root = drive_root(drive);
-    if (!root) {
+    if (!root)
         return false;
-    }
-    if (drive == drives.current) {
+    if (drive == drives.current)
         return true;
-    }
     std::vector<std::string> leaving = directory_components(drives.current);
     std::vector<std::string> target = drives.directories[static_cast<std::size_t>(drive)];
     if (::chdir(join(*root, target).c_str()) != 0) {
         target.clear();
-        if (::chdir(root->c_str()) != 0) {
+        if (::chdir(root->c_str()) != 0)
             return false;
-        }
     }
     drives.directories[static_cast<std::size_t>(drives.current)] = leaving;
     drives.current = drive;
@@ -331,32 +295,26 @@ bool set_current_drive(int drive) {
 }
 
 std::optional<std::string> current_directory(int drive) {
-    if (drive == 0) {
+    if (drive == 0)
         drive = state().current;
-    }
-    if (!drive_root(drive)) {
+    if (!drive_root(drive))
         return std::nullopt;
-    }
     return dos_path_text(drive, directory_components(drive));
 }
 
 bool change_directory(std::string_view dos_path) {
     auto parsed = parse(dos_path);
-    if (!parsed) {
+    if (!parsed)
         return false;
-    }
     auto resolved = resolve_parsed(*parsed, false);
-    if (!resolved) {
+    if (!resolved)
         return false;
-    }
     std::string host = join(resolved->root, resolved->components);
-    if (!is_directory(host)) {
+    if (!is_directory(host))
         return false;
-    }
     DriveState& drives = state();
-    if (resolved->drive == drives.current) {
+    if (resolved->drive == drives.current)
         return ::chdir(host.c_str()) == 0;
-    }
     drives.directories[static_cast<std::size_t>(resolved->drive)] = resolved->components;
     return true;
 }
@@ -370,9 +328,8 @@ void reset_state() {
 std::optional<std::string> get_env(std::string_view name) {
     std::string key(name);
     const char* value = std::getenv(key.c_str());
-    if (value == nullptr) {
+    if (value == nullptr)
         return std::nullopt;
-    }
     return std::string(value);
 }
 

@@ -52,18 +52,15 @@ namespace {
 // is a file that cannot be opened.
 std::FILE* open_regular(const std::string& host, int access, const char* flags) {
     UniqueFd fd(::open(host.c_str(), access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!fd) {
+    if (!fd)
         return nullptr;
-    }
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return nullptr;
-    }
     ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
     std::FILE* stream = ::fdopen(fd.get(), flags);
-    if (stream != nullptr) {
+    if (stream != nullptr)
         fd.release();  // the stream closes it
-    }
     return stream;
 }
 
@@ -72,9 +69,8 @@ std::FILE* open_regular(const std::string& host, int access, const char* flags) 
 std::optional<File> File::open(std::string_view dos_path, Mode mode) {
     bool creates = mode == Mode::write || mode == Mode::append;
     auto host = creates ? resolve_for_create(dos_path) : resolve(dos_path);
-    if (!host || is_directory(*host)) {
+    if (!host || is_directory(*host))
         return std::nullopt;
-    }
     const char* flags = "rb";
     switch (mode) {
         case Mode::read:
@@ -91,23 +87,20 @@ std::optional<File> File::open(std::string_view dos_path, Mode mode) {
             break;
     }
     std::FILE* stream = nullptr;
-    if (mode == Mode::read || mode == Mode::read_write) {
+    if (mode == Mode::read || mode == Mode::read_write)
         stream = open_regular(*host, mode == Mode::read ? O_RDONLY : O_RDWR, flags);
-    } else {
+    else
         stream = std::fopen(host->c_str(), flags);
-    }
-    if (stream == nullptr) {
+    if (stream == nullptr)
         return std::nullopt;
-    }
     return File(stream, "");
 }
 
 std::optional<File> File::temporary() {
     // tmpfile() unlinks the file at once: it goes when closed, even after a crash.
     std::FILE* stream = std::tmpfile();
-    if (stream == nullptr) {
+    if (stream == nullptr)
         return std::nullopt;
-    }
     return File(stream, "");
 }
 
@@ -116,17 +109,14 @@ std::size_t File::read(void* buffer, std::size_t count) {
 }
 
 std::optional<std::string> File::read_all() {
-    if (stream_ == nullptr) {
+    if (stream_ == nullptr)
         return std::nullopt;
-    }
     std::string contents;
     char buffer[4096];
-    while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, stream_)) {
+    while (const std::size_t count = std::fread(buffer, 1, sizeof buffer, stream_))
         contents.append(buffer, count);
-    }
-    if (std::ferror(stream_) != 0) {
+    if (std::ferror(stream_) != 0)
         return std::nullopt;
-    }
     return contents;
 }
 
@@ -148,9 +138,8 @@ std::int64_t File::tell() const {
 }
 
 bool File::close() {
-    if (stream_ == nullptr) {
+    if (stream_ == nullptr)
         return true;
-    }
     bool ok = std::ferror(stream_) == 0;
     ok = std::fclose(stream_) == 0 && ok;
     stream_ = nullptr;
@@ -236,12 +225,10 @@ std::optional<std::pair<UniqueFd, std::string>> create_beside(const fs::path& ta
             new_version_name(target.filename().string(), ::getpid(), counter++);
         const std::string path = (target.parent_path() / name).string();
         UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (fd) {
+        if (fd)
             return std::make_pair(std::move(fd), path);
-        }
-        if (errno != EEXIST) {
+        if (errno != EEXIST)
             return std::nullopt;
-        }
     }
     return std::nullopt;
 }
@@ -249,38 +236,33 @@ std::optional<std::pair<UniqueFd, std::string>> create_beside(const fs::path& ta
 // Makes a finished rename durable; the rename itself has already happened.
 void sync_directory(const fs::path& directory) {
     const UniqueFd fd(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd) {
+    if (fd)
         ::fsync(fd.get());
-    }
 }
 
 }  // namespace
 
 std::optional<FileReplacement> FileReplacement::begin(std::string_view dos_path) {
     auto host = resolve_for_create(dos_path);
-    if (!host) {
+    if (!host)
         return std::nullopt;
-    }
     fs::path target(*host);
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists) {
         std::error_code error;
         target = fs::canonical(target, error);
-        if (error || !S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0) {
+        if (error || !S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0)
             return std::nullopt;
-        }
     }
     remove_abandoned_versions(target);
     auto created = create_beside(target);
-    if (!created) {
+    if (!created)
         return std::nullopt;
-    }
     auto& [fd, temporary_path] = *created;
     std::FILE* stream = nullptr;
-    if (!exists || ::fchmod(fd.get(), old.st_mode & 07777) == 0) {
+    if (!exists || ::fchmod(fd.get(), old.st_mode & 07777) == 0)
         stream = ::fdopen(fd.get(), "wb");
-    }
     if (stream == nullptr) {
         ::unlink(temporary_path.c_str());
         return std::nullopt;  // the descriptor closes with `created`
@@ -292,9 +274,8 @@ std::optional<FileReplacement> FileReplacement::begin(std::string_view dos_path)
 bool FileReplacement::commit() {
     std::FILE* stream = file_.stream();
     if (stream == nullptr || std::fflush(stream) != 0 || std::ferror(stream) != 0 ||
-        ::fsync(::fileno(stream)) != 0) {
+        ::fsync(::fileno(stream)) != 0)
         return false;  // the File removes the temporary file when it goes
-    }
     const std::string temporary_path = std::move(file_.remove_on_close_);
     file_.remove_on_close_.clear();
     if (!file_.close() || std::rename(temporary_path.c_str(), target_host_path_.c_str()) != 0) {
@@ -317,15 +298,12 @@ LineReader::LineReader(std::string_view contents, std::size_t max_chars)
 
 bool LineReader::next_from_contents(std::string& piece) {
     piece.clear();
-    if (contents_.empty() || max_chars_ == 0) {
+    if (contents_.empty() || max_chars_ == 0)
         return false;
-    }
     std::size_t length = 0;
-    while (length < contents_.size() && length < max_chars_) {
-        if (contents_[length++] == '\n') {
+    while (length < contents_.size() && length < max_chars_)
+        if (contents_[length++] == '\n')
             break;
-        }
-    }
     // fgets stores a NUL it reads, so the piece ends there.
     const std::string_view chunk = contents_.substr(0, length);
     piece.assign(chunk.substr(0, chunk.find('\0')));
@@ -334,9 +312,8 @@ bool LineReader::next_from_contents(std::string& piece) {
 }
 
 bool LineReader::next(std::string& piece) {
-    if (file_ == nullptr) {
+    if (file_ == nullptr)
         return next_from_contents(piece);
-    }
     std::vector<char> buffer(max_chars_ + 1, '\0');
     std::FILE* stream = file_->stream();
     if (stream == nullptr || buffer.size() > INT_MAX ||

@@ -37,21 +37,17 @@ bool wildcard_match(std::string_view pattern, std::string_view name) {
             return false;
         }
     }
-    while (p < pattern.size() && pattern[p] == '*') {
-        ++p;
-    }
+    while (p < pattern.size() && pattern[p] == '*') ++p;
     return p == pattern.size();
 }
 
 // As on DOS, "NAME.*" also finds a file NAME without extension.
 bool dos_name_match(std::string_view pattern, std::string_view name) {
-    if (wildcard_match(pattern, name)) {
+    if (wildcard_match(pattern, name))
         return true;
-    }
     if (pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
-        name.find('.') == std::string_view::npos) {
+        name.find('.') == std::string_view::npos)
         return wildcard_match(pattern.substr(0, pattern.size() - 2), name);
-    }
     return false;
 }
 }  // namespace
@@ -67,29 +63,24 @@ std::vector<FoundFile> find_files(std::string_view dos_pattern) {
         directory_part = std::string(dos_pattern.substr(0, 2));
         name_pattern = dos_pattern.substr(2);
     }
-    if (name_pattern.empty()) {
+    if (name_pattern.empty())
         return {};
-    }
     std::optional<std::string> directory =
         directory_part.empty() ? resolve(".") : resolve(directory_part);
-    if (!directory) {
+    if (!directory)
         return {};
-    }
     std::vector<FoundFile> found;
     const UniqueDir dir(::opendir(directory->c_str()));
-    if (!dir) {
+    if (!dir)
         return {};
-    }
     while (const dirent* entry = ::readdir(dir.get())) {
         std::string_view name = entry->d_name;
-        if (name.empty() || name.front() == '.' || !dos_name_match(name_pattern, name)) {
+        if (name.empty() || name.front() == '.' || !dos_name_match(name_pattern, name))
             continue;
-        }
         struct stat info {};
         if (::stat(join(*directory, {std::string(name)}).c_str(), &info) != 0 ||
-            !S_ISREG(info.st_mode)) {
+            !S_ISREG(info.st_mode))
             continue;
-        }
         auto size = static_cast<std::uint64_t>(info.st_size);
         found.push_back({std::string(name),
                          static_cast<std::uint32_t>(std::min<std::uint64_t>(size, 0xFFFFFFFFu))});

@@ -96,9 +96,8 @@ std::optional<Reading> driver_reading(machine::Machine& m) {
     const machine::CallStatus call = m.raise(base::driver::vector, regs);
     Reading reading{};
     const std::uint32_t at = std::uint32_t{*segment} << 4;
-    for (std::uint32_t i = 0; i < reading.size(); ++i) {
+    for (std::uint32_t i = 0; i < reading.size(); ++i)
         reading[i] = static_cast<std::int16_t>(m.read16(at + 2 * i));
-    }
     m.release(*segment);
     if (call != machine::CallStatus::ok)
         return std::nullopt;
@@ -116,10 +115,9 @@ std::string reading_text(const Reading& r) {
 std::string hat_text(std::uint8_t bits) {
     static constexpr const char* names[4] = {"up", "right", "down", "left"};
     std::string text;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 4; ++i)
         if ((bits & (1u << i)) != 0)
             text += (text.empty() ? "" : "+") + std::string(names[i]);
-    }
     return text.empty() ? "centred" : text;
 }
 
@@ -135,9 +133,8 @@ void describe_controller(const ControllerReader& reader, View& view) {
     const RawState& state = reader.state();
     view.controller =
         "controller: \"" + reader.name() + "\" (" + layout_name(reader.layout()) + ")";
-    for (std::size_t i = 0; i < state.axes.size(); ++i) {
+    for (std::size_t i = 0; i < state.axes.size(); ++i)
         view.axes.push_back(std::to_string(i) + "=" + std::to_string(state.axes[i]));
-    }
     view.buttons = "buttons pressed:";
     bool any = false;
     for (std::size_t i = 0; i < state.buttons.size(); ++i) {
@@ -149,9 +146,8 @@ void describe_controller(const ControllerReader& reader, View& view) {
     if (!any)
         view.buttons += " none";
     view.hats = "hats:";
-    for (std::size_t i = 0; i < state.hats.size(); ++i) {
+    for (std::size_t i = 0; i < state.hats.size(); ++i)
         view.hats += " " + std::to_string(i) + "=" + hat_text(state.hats[i]);
-    }
     if (state.hats.empty())
         view.hats += " none";
 }
@@ -180,9 +176,8 @@ std::vector<std::string> as_screen(const View& view) {
         return lines;
     for (std::size_t at = 0; at < view.axes.size() || at == 0; at += axes_per_screen_line) {
         std::string line = at == 0 ? "  axes:" : "       ";
-        for (std::size_t i = at; i < view.axes.size() && i < at + axes_per_screen_line; ++i) {
+        for (std::size_t i = at; i < view.axes.size() && i < at + axes_per_screen_line; ++i)
             line += " " + view.axes[i];
-        }
         lines.push_back(view.axes.empty() ? line + " none" : line);
     }
     lines.push_back("  " + view.buttons);
@@ -334,13 +329,12 @@ class ControllerWatch {
 View look(machine::Machine& m, ControllerWatch& controller) {
     View view;
     const mousedrv::DriverStatus status = mousedrv::status(m);
-    if (!status.loaded) {
+    if (!status.loaded)
         view.reading = "driver: not loaded";
-    } else if (const auto reading = driver_reading(m)) {
+    else if (const auto reading = driver_reading(m))
         view.reading = reading_text(*reading);
-    } else {
+    else
         view.reading = "reading: function 0x5301 cannot be called";
-    }
     controller.look(status, view);
     return view;
 }

@@ -86,16 +86,14 @@ std::string guid_for_mappings(const std::uint8_t (&guid)[16]) {
 bool selector_matches(std::string_view selector, int index, std::string_view name) {
     if (selector.empty())
         return true;
-    if (selector.find_first_not_of("0123456789") == std::string_view::npos) {
+    if (selector.find_first_not_of("0123456789") == std::string_view::npos)
         return selector.size() <= 4 && std::stoi(std::string(selector)) == index;
-    }
     if (selector.size() > name.size())
         return false;
     for (std::size_t at = 0; at + selector.size() <= name.size(); ++at) {
         bool same = true;
-        for (std::size_t i = 0; i < selector.size() && same; ++i) {
+        for (std::size_t i = 0; i < selector.size() && same; ++i)
             same = ascii_lower(name[at + i]) == ascii_lower(selector[i]);
-        }
         if (same)
             return true;
     }
@@ -169,9 +167,8 @@ struct ControllerReader::Impl {
         const int axes = SDL_JoystickNumAxes(joystick);
         for (int i = 0; i < axes; ++i) state.axes.push_back(SDL_JoystickGetAxis(joystick, i));
         const int buttons = SDL_JoystickNumButtons(joystick);
-        for (int i = 0; i < buttons; ++i) {
+        for (int i = 0; i < buttons; ++i)
             state.buttons.push_back(SDL_JoystickGetButton(joystick, i));
-        }
         const int hats = SDL_JoystickNumHats(joystick);
         for (int i = 0; i < hats; ++i) state.hats.push_back(SDL_JoystickGetHat(joystick, i));
         if (pad == nullptr)

@@ -273,9 +273,8 @@ Mapping make_mapping(Layout layout, Device device, const Section& section) {
     mapping.hat = striker && !named ? 0 : -1;
     mapping.dpad = striker && named;
     mapping.buttons = button_defaults(device, named);
-    for (const auto& [key, value] : section) {
+    for (const auto& [key, value] : section)
         apply_key(key, value, device, raw_defaults, inverted, mapping);
-    }
     for (std::size_t f = 0; f < field_count; ++f) {
         // A lone throttle lever gives its lowest value forward; a pair of
         // triggers raises the word with the first.
@@ -338,10 +337,9 @@ std::vector<std::string> section_warnings(const Section& section) {
         rules.push_back({name + "DeadZone", 0, max_dead_zone_percent, "a percentage from 0 to 90"});
     }
     rules.push_back({"Hat", -1, max_input_number, "a hat number from -1 to 255"});
-    for (const Device device : {Device::striker, Device::gyrox}) {
+    for (const Device device : {Device::striker, Device::gyrox})
         for (const ButtonMap& button : button_defaults(device, false))
             rules.push_back({button.key, -1, max_input_number, "a button number from -1 to 255"});
-    }
     std::vector<std::string> warnings;
     for (const auto& [key, value] : section) {
         const std::string line = "mousedrv.ini: [HostJoystick] \"" + key + "=" + value + "\"";

@@ -115,10 +115,9 @@ void VirtualTestStick::set_hat(int hat, std::uint8_t sdl_hat_bits) {
 Layout VirtualTestStick::script_layout(const std::string& path) {
     std::istringstream lines(file_text(path));
     std::string word, value;
-    while (lines >> word) {
+    while (lines >> word)
         if (word == "layout" && lines >> value)
             return value == "gamepad" ? Layout::gamepad : Layout::flight_stick;
-    }
     return Layout::flight_stick;
 }
 

@@ -14,10 +14,9 @@ constexpr std::uint16_t striker_button_bits[4] = {striker::trigger, striker::top
                                                   striker::middle};
 
 int button_number(std::uint16_t mask) {
-    for (int n = 0; n < 4; ++n) {
+    for (int n = 0; n < 4; ++n)
         if (mask == (1u << n))
             return n;
-    }
     return -1;
 }
 

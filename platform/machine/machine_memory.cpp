@@ -66,15 +66,14 @@ UniqueFd open_directory(const std::string& dir, std::string& error) {
         error = "the machine directory " + dir + " is not a directory";
         return {};
     }
-    if (info.st_uid != getuid()) {
+    if (info.st_uid != getuid())
         error = "the machine directory " + dir + " belongs to another user; refusing to use it";
-    } else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
         error = "the machine directory " + dir + " is writable by others; refusing to use it";
-    } else if ((info.st_mode & 07777) != 0700 && fchmod(fd.get(), 0700) != 0) {
+    else if ((info.st_mode & 07777) != 0700 && fchmod(fd.get(), 0700) != 0)
         error = "cannot make the machine directory " + dir + " private: " + std::strerror(errno);
-    } else {
+    else
         return fd;
-    }
     return {};
 }
 
@@ -280,12 +279,10 @@ State& process_state() {
 }
 
 std::string configured_directory() {
-    if (const char* named = std::getenv("VSDOS_MACHINE"); named != nullptr && *named != '\0') {
+    if (const char* named = std::getenv("VSDOS_MACHINE"); named != nullptr && *named != '\0')
         return named;
-    }
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime) {
+    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime != nullptr && *runtime)
         return std::string(runtime) + "/vsdos";
-    }
     return "/tmp/vsdos-" + std::to_string(getuid());
 }
 
@@ -354,9 +351,8 @@ void remove_memory_file() {
         return;
     struct stat info {};
     if (fstatat(dir_fd.get(), "memory", &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode) &&
-        info.st_uid == getuid()) {
+        info.st_uid == getuid())
         unlinkat(dir_fd.get(), "memory", 0);
-    }
 }
 
 using namespace detail;

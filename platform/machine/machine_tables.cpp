@@ -58,11 +58,10 @@ void repair_stale_vectors(Machine& machine) {
         if (!removed(target))
             continue;
         FarPtr repaired;
-        for (const auto& hook : bookkeeping().hooks) {
+        for (const auto& hook : bookkeeping().hooks)
             if (hook.used != 0 && hook.vector == number && hook.entry == target &&
                 !removed(hook.saved))
                 repaired = hook.saved;
-        }
         machine.set_vector(number, repaired);
     }
 }
@@ -74,10 +73,9 @@ std::optional<std::uint16_t> Machine::allocate(std::uint16_t paragraphs) {
         return std::nullopt;
     Lock lock;
     auto& table = bookkeeping().allocations;
-    for (auto& record : table) {  // what dead programs held is free again
+    for (auto& record : table)  // what dead programs held is free again
         if (record.paragraphs != 0 && !owner_alive(record.owner))
             drop_dead_block(record);
-    }
     AllocationRecord* slot = nullptr;
     for (auto& record : table) {
         if (record.paragraphs == 0) {
@@ -168,10 +166,9 @@ void Machine::restore_vector(int number, FarPtr saved) {
             matched = true;
         }
     }
-    for (auto& hook : bookkeeping().hooks) {
+    for (auto& hook : bookkeeping().hooks)
         if (!matched && ours(hook))
             hook = HookRecord{};
-    }
     set_vector(number, saved);
 }
 
@@ -185,12 +182,10 @@ void Machine::reclaim_dead_owners() {
             set_vector(hook.vector, hook.saved);
         } else {
             // Hooked over by a later program: let that hook restore what this one saved.
-            for (auto& later : book.hooks) {
+            for (auto& later : book.hooks)
                 if (&later != &hook && later.used != 0 && later.vector == hook.vector &&
-                    later.saved == hook.entry) {
+                    later.saved == hook.entry)
                     later.saved = hook.saved;
-                }
-            }
         }
         // Its socket file goes too, unless a later process got the same pid
         // and listens there now.

@@ -130,17 +130,15 @@ void drop_connection(const Owner& owner) {
 
 int connection_for(const Owner& owner) {
     auto& connections = transport().connections;
-    for (const auto& c : connections) {
+    for (const auto& c : connections)
         if (c.owner == owner)
             return c.fd.get();
-    }
     if (!owner_alive(owner))
         return -1;
     // Connections kept to owners that have ended since go before a new one.
-    for (std::size_t i = connections.size(); i-- > 0;) {
+    for (std::size_t i = connections.size(); i-- > 0;)
         if (!owner_alive(connections[i].owner))
             connections.erase(connections.begin() + static_cast<long>(i));
-    }
     UniqueFd fd = connect_to(owner);
     if (!fd)
         return -1;
@@ -151,9 +149,8 @@ int connection_for(const Owner& owner) {
 enum class Exchange { done, not_sent, lost };
 
 Exchange exchange(int fd, const Request& request, Reply& reply) {
-    if (send(fd, &request, sizeof request, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof request)) {
+    if (send(fd, &request, sizeof request, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof request))
         return Exchange::not_sent;
-    }
     for (;;) {
         ssize_t got = recv(fd, &reply, sizeof reply, 0);
         if (got == static_cast<ssize_t>(sizeof reply))
@@ -290,10 +287,9 @@ int wait_and_serve(int timeout_ms, int extra_fd, const void* mask) {
         if (local.listen_fd) {
             bool new_clients = fds[i].revents != 0;
             ++i;
-            for (; i < fds.size(); ++i) {
+            for (; i < fds.size(); ++i)
                 if (fds[i].revents != 0 && !serve_client(fds[i].fd))
                     closed.push_back(fds[i].fd);
-            }
             if (new_clients)
                 accept_clients();
         }

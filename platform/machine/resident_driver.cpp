@@ -341,9 +341,8 @@ bool unload(machine::Machine& m) {
     DriverState& s = state();
     if (s.loaded == 0)
         return false;
-    if (m.vector(base::driver::vector) == machine::detail::driver_entry) {
+    if (m.vector(base::driver::vector) == machine::detail::driver_entry)
         m.set_vector(base::driver::vector, s.saved_vector);
-    }
     m.write8(machine::detail::driver_entry.linear(), 0);
     s = DriverState{};
     return true;
@@ -396,15 +395,12 @@ bool set_source_reading(const std::int16_t (&reading)[7], std::string_view contr
     DriverState& s = state();
     // Written without the lock, like the simulated device's: readers see
     // each word whole, and a reading one period old at worst.
-    if (s.loaded == 0 || !(s.source == machine::detail::self_owner()) ||
-        !claimed_machine_present()) {
+    if (s.loaded == 0 || !(s.source == machine::detail::self_owner()) || !claimed_machine_present())
         return false;
-    }
     std::memcpy(s.reading, reading, sizeof s.reading);
     if (std::string_view(s.source_name, strnlen(s.source_name, sizeof s.source_name)) !=
-        controller_name) {
+        controller_name)
         copy_name(s.source_name, controller_name);
-    }
     return true;
 }
 
@@ -521,9 +517,8 @@ void driver_interrupt(Machine& m, Registers& regs) {
         case function::set_sensitivity:
             ++s.sensitivity_sets;
             if (regs.cx == base::driver::sensitivity_axis &&
-                regs.bx <= base::driver::max_sensitivity) {
+                regs.bx <= base::driver::max_sensitivity)
                 s.sensitivity = regs.bx;
-            }
             break;
         case function::get_sensitivity:
             if (regs.bx == base::driver::sensitivity_axis)

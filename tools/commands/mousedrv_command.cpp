@@ -215,11 +215,10 @@ int mousedrv_load(Machine& m, const std::vector<std::string>& args) {
     m.reclaim_dead_owners();
     std::vector<std::string> warnings;
     mousedrv::load(m, code, readings, &warnings);
-    if (source != "simulated") {
+    if (source != "simulated")
         for (std::string& warning :
              platform::joystick::section_warnings(platform::joystick::read_section()))
             warnings.push_back(std::move(warning));
-    }
     for (const std::string& warning : warnings)
         std::fprintf(stderr, "mousedrv: warning: %s\n", warning.c_str());
     const auto s = mousedrv::status(m);
@@ -250,15 +249,13 @@ int mousedrv_status(Machine& m) {
                 s.event_entry.offset);
     std::printf("settings sent: sensitivity %u, buttons %u\n", s.sensitivity_sets, s.button_sets);
     if (s.source_running) {
-        if (s.source_name.empty()) {
+        if (s.source_name.empty())
             std::printf("source: joystick (pid %u), no controller connected\n", s.source_pid);
-        } else {
+        else
             std::printf("source: joystick (pid %u), \"%s\"\n", s.source_pid, s.source_name.c_str());
-        }
     }
-    if (s.sequence_readings > 0) {
+    if (s.sequence_readings > 0)
         std::printf("readings: %zu lines, next %zu\n", s.sequence_readings, s.sequence_next + 1);
-    }
     return 0;
 }
 
@@ -296,13 +293,10 @@ int mousedrv_command(const std::vector<std::string>& args) {
         return fd ? platform::joystick::serve_source(args[2], static_cast<int>(*fd)) : status_usage;
     }
     if (command != "load" && command != "unload" && command != "status" && command != "set" &&
-        command != "joysticks" && command != "watch") {
+        command != "joysticks" && command != "watch")
         return mousedrv_usage_error("unknown command '" + command + "'");
-    }
-    if ((command == "unload" || command == "status" || command == "joysticks") &&
-        args.size() != 2) {
+    if ((command == "unload" || command == "status" || command == "joysticks") && args.size() != 2)
         return mousedrv_usage_error(command + " takes no arguments");
-    }
     if (command == "joysticks")
         return platform::joystick::list_controllers();
     if (command == "watch")

@@ -64,10 +64,9 @@ std::uint16_t* register_named(Registers& regs, std::string_view name) {
                                       {"ES", &Registers::es}, {"FLAGS", &Registers::flags}};
     std::string upper(name);
     for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-    for (const auto& entry : table) {
+    for (const auto& entry : table)
         if (upper == entry.name)
             return &(regs.*entry.field);
-    }
     return nullptr;
 }
 
@@ -104,9 +103,8 @@ int vsdos_peek(Machine& m, const std::vector<std::string>& args) {
     auto count = number_in(args[3], 0, memory_size_bytes - *at);
     if (!count)
         return usage_error("bad count '" + args[3] + "' (the bytes must lie below 1 MiB)");
-    for (std::int64_t i = 0; i < *count; ++i) {
+    for (std::int64_t i = 0; i < *count; ++i)
         std::printf(i == 0 ? "%02X" : " %02X", m.read8(static_cast<std::uint32_t>(*at + i)));
-    }
     std::printf("\n");
     return 0;
 }
@@ -128,12 +126,10 @@ int vsdos_poke(Machine& m, const std::vector<std::string>& args) {
             return usage_error("bad bytes '" + hex + "' (hexadecimal digit pairs)");
         bytes.push_back(static_cast<std::uint8_t>(far->offset));
     }
-    if (*at + static_cast<std::int64_t>(bytes.size()) > memory_size_bytes) {
+    if (*at + static_cast<std::int64_t>(bytes.size()) > memory_size_bytes)
         return usage_error("the bytes must lie below 1 MiB");
-    }
-    for (std::size_t i = 0; i < bytes.size(); ++i) {
+    for (std::size_t i = 0; i < bytes.size(); ++i)
         m.write8(static_cast<std::uint32_t>(*at) + static_cast<std::uint32_t>(i), bytes[i]);
-    }
     return 0;
 }
 
@@ -156,9 +152,8 @@ int vsdos_int(Machine& m, const std::vector<std::string>& args) {
         *field = static_cast<std::uint16_t>(*value & 0xFFFF);
     }
     const CallStatus status = m.raise(static_cast<int>(*number), regs);
-    if (status != CallStatus::ok) {
+    if (status != CallStatus::ok)
         return fail("vsdos", "interrupt " + args[2] + ": " + describe(status));
-    }
     print_registers(regs);
     return 0;
 }
@@ -190,9 +185,8 @@ int vsdos_command(const std::vector<std::string>& args) {
         return usage_error("no command given");
     const std::string& command = args[1];
     if (command != "vector" && command != "peek" && command != "poke" && command != "int" &&
-        command != "reset" && command != "reclaim") {
+        command != "reset" && command != "reclaim")
         return usage_error("unknown command '" + command + "'");
-    }
     if (command == "reset")
         return vsdos_reset(args);
     Machine* m = open_machine("vsdos");

@@ -62,10 +62,9 @@ int run(const std::vector<std::string>& args) {
     if (!options.readings_path.empty())
         return fail(status_usage, "--readings: on DOS the driver follows them (MOUSEDRV /R:FILE)");
 
-    if (!options.quiet) {
+    if (!options.quiet)
         for (std::size_t i = 0; i < args.size(); ++i)
             std::printf("arg %zu: %s\n", i, args[i].c_str());
-    }
     const gameprobe::Family family = gameprobe::family_of(options.game);
     std::vector<std::uint8_t> block(gameprobe::block_size_bytes(family));
     const dos::FarPointer at = far_of(options.block_address);

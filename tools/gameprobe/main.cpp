@@ -42,11 +42,9 @@ int fail(int status, const std::string& message) {
 }
 
 bool set_reading(const gameprobe::Reading& reading) {
-    for (std::size_t i = 0; i < reading.size(); ++i) {
-        if (!platform::mousedrv::set_reading_field(gameprobe::reading_fields[i], reading[i])) {
+    for (std::size_t i = 0; i < reading.size(); ++i)
+        if (!platform::mousedrv::set_reading_field(gameprobe::reading_fields[i], reading[i]))
             return false;
-        }
-    }
     return true;
 }
 
@@ -59,37 +57,31 @@ platform::machine::Registers probe_frame(int tic) {
 
 int run(const std::vector<std::string>& args) {
     const gameprobe::ParseResult parsed = gameprobe::parse_arguments(args);
-    if (!parsed.options) {
+    if (!parsed.options)
         return fail(status_usage, parsed.error);
-    }
     const gameprobe::Options& options = *parsed.options;
 
     std::vector<gameprobe::Reading> readings;
     if (!options.readings_path.empty()) {
         std::ifstream file(options.readings_path);
-        if (!file) {
+        if (!file)
             return fail(status_usage, "--readings: cannot read \"" + options.readings_path + "\"");
-        }
         std::stringstream text;
         text << file.rdbuf();
         gameprobe::ReadingsResult result = gameprobe::parse_readings(text.str());
-        if (!result.error.empty()) {
+        if (!result.error.empty())
             return fail(status_usage, options.readings_path + ": " + result.error);
-        }
         readings = std::move(result.readings);
     }
 
-    if (!options.quiet) {
-        for (std::size_t i = 0; i < args.size(); ++i) {
+    if (!options.quiet)
+        for (std::size_t i = 0; i < args.size(); ++i)
             std::printf("arg %zu: %s\n", i, args[i].c_str());
-        }
-    }
 
     std::string error;
     platform::machine::Machine* m = platform::machine::Machine::open(error);
-    if (m == nullptr) {
+    if (m == nullptr)
         return fail(status_failed, error);
-    }
     const gameprobe::Family family = gameprobe::family_of(options.game);
     const std::span<std::uint8_t> block(m->memory() + options.block_address,
                                         gameprobe::block_size_bytes(family));
@@ -113,9 +105,8 @@ int run(const std::vector<std::string>& args) {
     for (int tic = 1; tic <= options.tics; ++tic) {
         if (!readings.empty()) {
             const std::size_t line = std::min(readings.size(), static_cast<std::size_t>(tic)) - 1;
-            if (!set_reading(readings[line])) {
+            if (!set_reading(readings[line]))
                 return fail(status_failed, "--readings: the driver stand-in is not loaded");
-            }
         }
         game.before_call(block);
         const platform::machine::Registers sent = probe_frame(tic);
@@ -125,15 +116,13 @@ int run(const std::vector<std::string>& args) {
             return fail(status_failed, "interrupt " + std::to_string(vector) + ": " +
                                            platform::machine::describe(status));
         }
-        if (!(regs == sent)) {
+        if (!(regs == sent))
             return fail(status_failed, "the interrupt call changed the caller's registers");
-        }
         const std::string fields = game.after_call(block);
         if (!options.quiet) {
             std::printf("tic %d %s\n", tic, fields.c_str());
-            if (options.dump_hex) {
+            if (options.dump_hex)
                 std::printf("tic %d %s\n", tic, gameprobe::hex_bytes(block).c_str());
-            }
             std::fflush(stdout);
         }
         if (tic < options.tics && options.hz > 0) {

@@ -36,11 +36,9 @@ using base::lower;
 
 std::optional<Game> game_from_name(std::string_view name) {
     const std::string wanted = lower(name);
-    for (std::size_t i = 0; i < games.size(); ++i) {
-        if (wanted == games[i].name) {
+    for (std::size_t i = 0; i < games.size(); ++i)
+        if (wanted == games[i].name)
             return static_cast<Game>(i);
-        }
-    }
     return std::nullopt;
 }
 
@@ -59,16 +57,13 @@ std::optional<T> parse_number(std::string_view text) {
     }
     std::int64_t value = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (text.empty() || ec != std::errc{} || end != text.data() + text.size()) {
+    if (text.empty() || ec != std::errc{} || end != text.data() + text.size())
         return std::nullopt;
-    }
-    if (negative) {
+    if (negative)
         value = -value;
-    }
     if (value < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
-        value > static_cast<std::int64_t>(std::numeric_limits<T>::max())) {
+        value > static_cast<std::int64_t>(std::numeric_limits<T>::max()))
         return std::nullopt;
-    }
     return static_cast<T>(value);
 }
 
@@ -124,9 +119,7 @@ void put16(std::span<std::uint8_t> b, std::size_t at, std::uint16_t v) {
 }
 void put_f32(std::span<std::uint8_t> b, std::size_t at, float v) {
     const auto bits = std::bit_cast<std::uint32_t>(v);
-    for (std::size_t i = 0; i < 4; ++i) {
-        b[at + i] = static_cast<std::uint8_t>(bits >> (8 * i));
-    }
+    for (std::size_t i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(bits >> (8 * i));
 }
 
 std::string format(const char* fmt, auto... values) {
@@ -181,12 +174,10 @@ std::size_t block_size_bytes(Family family) {
 
 std::optional<Game> game_from_program(std::string_view path) {
     const std::size_t slash = path.find_last_of("/\\");
-    if (slash != std::string_view::npos) {
+    if (slash != std::string_view::npos)
         path.remove_prefix(slash + 1);
-    }
-    if (const std::size_t dot = path.rfind('.'); dot != std::string_view::npos && dot > 0) {
+    if (const std::size_t dot = path.rfind('.'); dot != std::string_view::npos && dot > 0)
         path = path.substr(0, dot);
-    }
     return game_from_name(path);
 }
 
@@ -228,9 +219,8 @@ ParseResult parse_arguments(const std::vector<std::string>& args) {
             if (!need_value("a rate"))
                 return result;
             const std::optional<double> hz = parse_rate(value);
-            if (!hz || *hz > 100000.0) {
+            if (!hz || *hz > 100000.0)
                 return fail("--hz: not a rate: \"" + value + "\"");
-            }
             options.hz = *hz;
         } else if (arg == "--readings") {
             if (!need_value("a file"))
@@ -287,9 +277,8 @@ ParseResult parse_arguments(const std::vector<std::string>& args) {
                 if (left < 2)
                     return fail("-xcontrol needs a vector and a block address");
                 const auto vector = parse_number<int>(args[i + 1]);
-                if (!vector || *vector < 1 || *vector > 255) {
+                if (!vector || *vector < 1 || *vector > 255)
                     return fail("-xcontrol: not a vector number: \"" + args[i + 1] + "\"");
-                }
                 options.vector = *vector;
                 if (!take_address(args[i + 2]))
                     return result;
@@ -343,9 +332,8 @@ GameSide::GameSide(const Options& options)
     : family_(family_of(options.game)), raw_(options.raw), command_(options.command) {}
 
 void GameSide::before_call(std::span<std::uint8_t> block) {
-    if (raw_) {
+    if (raw_)
         return;
-    }
     switch (family_) {
         case Family::build:
             put16(block, 102, command_);
@@ -379,10 +367,9 @@ std::string GameSide::after_call(std::span<const std::uint8_t> b) {
             static constexpr std::array<std::size_t, 6> button_offsets = {264, 268, 272,
                                                                           276, 280, 288};
             unsigned buttons = 0;
-            for (std::size_t i = 0; i < button_offsets.size(); ++i) {
+            for (std::size_t i = 0; i < button_offsets.size(); ++i)
                 if (le32(b, button_offsets[i]) != 0)
                     buttons |= 1u << i;
-            }
             return format("forward %d side %d turn %d look %d run %d f240 %d buttons 0x%02x",
                           s32(b, 236), s32(b, 244), s16(b, 64), s32(b, 248), s32(b, 256),
                           s32(b, 240), buttons);
@@ -423,9 +410,7 @@ std::string GameSide::after_call(std::span<const std::uint8_t> b) {
 std::string hex_bytes(std::span<const std::uint8_t> block) {
     std::string out;
     out.reserve(block.size() * 2);
-    for (const std::uint8_t byte : block) {
-        out += format("%02x", byte);
-    }
+    for (const std::uint8_t byte : block) out += format("%02x", byte);
     return out;
 }
 
