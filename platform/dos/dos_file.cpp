@@ -293,24 +293,6 @@ bool replace_file(std::string_view dos_path, std::string_view contents) {
 
 LineReader::LineReader(File& file, std::size_t max_chars) : file_(&file), max_chars_(max_chars) {}
 
-LineReader::LineReader(std::string_view contents, std::size_t max_chars)
-    : contents_(contents), max_chars_(max_chars) {}
-
-bool LineReader::next_from_contents(std::string& piece) {
-    piece.clear();
-    if (contents_.empty() || max_chars_ == 0)
-        return false;
-    std::size_t length = 0;
-    while (length < contents_.size() && length < max_chars_)
-        if (contents_[length++] == '\n')
-            break;
-    // fgets stores a NUL it reads, so the piece ends there.
-    const std::string_view chunk = contents_.substr(0, length);
-    piece.assign(chunk.substr(0, chunk.find('\0')));
-    contents_.remove_prefix(length);
-    return true;
-}
-
 bool LineReader::next(std::string& piece) {
     if (file_ == nullptr)
         return next_from_contents(piece);
