@@ -299,6 +299,10 @@ std::optional<dos::FileFailure> save_game_settings(const GameSettings& settings)
         if (!old_contents)
             return dos::FileFailure{*path, "reading it failed"};
         contents = rewritten_settings_text(settings, *old_contents);
+        // A file that already holds these bytes is left as it is: no new
+        // file, no rename, no flush.
+        if (contents == *old_contents)
+            return std::nullopt;
     } else {
         contents = new_settings_text(settings);
     }

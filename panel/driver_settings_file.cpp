@@ -189,8 +189,11 @@ std::optional<platform::dos::FileFailure> write_driver_settings(const ButtonMapp
         // A new file would land in the root of the current drive.
         return dos::FileFailure{std::string(file_name), "CMOUSE is not set"};
     }
-    if (std::optional<std::string> reason = dos::replace_file_or_reason(
-            *path, rewritten_driver_settings(contents, mapping, sensitivity)))
+    const std::string rewritten = rewritten_driver_settings(contents, mapping, sensitivity);
+    // A file that already holds these bytes is left as it is.
+    if (dos::resolve(*path) && rewritten == contents)
+        return std::nullopt;
+    if (std::optional<std::string> reason = dos::replace_file_or_reason(*path, rewritten))
         return dos::FileFailure{*path, std::move(*reason)};
     return std::nullopt;
 }

@@ -203,12 +203,13 @@ TEST_F(Demo, FullscreenByTheVariableOrByAltEnter) {
                                              WINDOW_CONTROL_PATH, "fullscreen", "graphics_demo"});
     ASSERT_EQ(manager.line(), "ready");
     const std::string script =
-        "shot " + dir_ + "/ready.png\nwait 1500\nwholewindowshot whole.png\nkey q\n";
+        "shot " + dir_ + "/ready.png\nwait 2500\nwholewindowshot whole.png\nkey q\n";
     for (const bool by_variable : {true, false}) {
         SCOPED_TRACE(by_variable ? "VSDOS_FULLSCREEN=1" : "Alt+Enter");
-        // The window manager stand-in resizes the window in its own time: on a
-        // loaded machine a run may end before it has, so a run is tried again
-        // (at most three times) until its window has the screen's size.
+        // The window manager stand-in resizes the window, and the program
+        // redraws it, in their own time: on a loaded machine a run may end
+        // before they have, so a run is tried again (at most three times)
+        // until its window shows the screen whole.
         for (int attempt = 1;; ++attempt) {
             std::filesystem::remove(dir_ + "/ready.png");
             vstest::Process demo = start_in_window(
@@ -221,7 +222,11 @@ TEST_F(Demo, FullscreenByTheVariableOrByAltEnter) {
             EXPECT_EQ(r.status, 0) << r.err;
             EXPECT_EQ(r.out.rfind("key 113\nloop cpu", 0), 0u) << r.out;
             const Shot tried(dir_ + "/whole.png");
-            if (attempt == 3 || (tried.width == 1280 && tried.height == 1024))
+            const bool shown_whole = tried.width == 1280 && tried.height == 1024 &&
+                                     tried.all_of(0, 0, 1279, 31, rgb::black) &&
+                                     tried.all_of(0, 992, 1279, 1023, rgb::black) &&
+                                     tried.differences_from(headless, 0, 32, 2) == 0;
+            if (attempt == 3 || shown_whole)
                 break;
         }
         const Shot whole(dir_ + "/whole.png");

@@ -221,6 +221,25 @@ TEST_F(MenuSettings, TextValuesKeepOneLineEndThroughLoadAndSave) {
     EXPECT_EQ(read("doom.ini").substr(0, 24), "alternate = run.bat -x\r\n");
 }
 
+// A file whose bytes a save would not change is not rewritten: it keeps
+// its inode (a rewrite renames a new file over it).
+TEST_F(MenuSettings, AnUnchangedFileIsNotRewritten) {
+    GameSettings doom = defaults(Game::doom);
+    menu::save_game_settings(doom);
+    const std::string before = read("doom.ini");
+    const auto inode = [&] {
+        struct stat info {};
+        return ::stat((mouse_dir() / "doom.ini").c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    const auto first = inode();
+    EXPECT_FALSE(menu::save_game_settings(doom));
+    EXPECT_EQ(inode(), first);
+    EXPECT_EQ(read("doom.ini"), before);
+    doom.forward_medium_speed = 30;
+    EXPECT_FALSE(menu::save_game_settings(doom));
+    EXPECT_NE(inode(), first);
+}
+
 // What the menu does with a game's file: loading at start-up, saving when
 // it is left (the records start from the defaults each time).
 std::string load_and_save(Game game) {
