@@ -13,36 +13,22 @@ namespace launcher {
 namespace {
 
 constexpr FamilyLayout no_layout{};
-constexpr FamilyLayout doom_layout{.family = Family::doom,
-                                   .block_size_bytes = doom_block_size,
-                                   .vector_offset = 0,
-                                   .vector_width_bytes = 4,
-                                   .needs_handler_stack = false};
-constexpr FamilyLayout heretic_layout{.family = Family::heretic,
-                                      .block_size_bytes = heretic_block_size,
-                                      .vector_offset = 0,
-                                      .vector_width_bytes = 2,
-                                      .needs_handler_stack = false};
-constexpr FamilyLayout dark_layout{.family = Family::dark,
-                                   .block_size_bytes = dark_block_size,
-                                   .vector_offset = 8,
-                                   .vector_width_bytes = 4,
-                                   .needs_handler_stack = false};
-constexpr FamilyLayout build_layout{.family = Family::build,
-                                    .block_size_bytes = build_block_size,
-                                    .vector_offset = 2,
-                                    .vector_width_bytes = 2,
-                                    .needs_handler_stack = true};
-constexpr FamilyLayout quake_layout{.family = Family::quake,
-                                    .block_size_bytes = quake_block_size,
-                                    .vector_offset = 0,
-                                    .vector_width_bytes = 4,
-                                    .needs_handler_stack = false};
-constexpr FamilyLayout descent_layout{.family = Family::descent,
-                                      .block_size_bytes = descent_block_size,
-                                      .vector_offset = 0,
-                                      .vector_width_bytes = 0,
-                                      .needs_handler_stack = true};
+constexpr FamilyLayout layout_for(Family family, const base::control_block::Layout& block,
+                                  bool needs_handler_stack) {
+    return {.family = family,
+            .block_size_bytes = block.size_bytes,
+            .vector_offset = block.vector_at,
+            .vector_width_bytes = block.vector_width_bytes,
+            .needs_handler_stack = needs_handler_stack};
+}
+constexpr FamilyLayout doom_layout = layout_for(Family::doom, base::control_block::doom, false);
+constexpr FamilyLayout heretic_layout =
+    layout_for(Family::heretic, base::control_block::heretic, false);
+constexpr FamilyLayout dark_layout = layout_for(Family::dark, base::control_block::dark, false);
+constexpr FamilyLayout build_layout = layout_for(Family::build, base::control_block::build, true);
+constexpr FamilyLayout quake_layout = layout_for(Family::quake, base::control_block::quake, false);
+constexpr FamilyLayout descent_layout =
+    layout_for(Family::descent, base::control_block::descent, true);
 
 constexpr std::array<const FamilyLayout*, game_type_count> layouts{
     &no_layout,    &doom_layout,  &doom_layout,    &heretic_layout, &heretic_layout, &dark_layout,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "base/control_blocks.h"
 #include "device/driver.h"
 #include "device/shaping.h"
 #include "device/striker_doom_engine.h"
@@ -14,12 +15,14 @@
 
 namespace launcher {
 
-constexpr std::size_t doom_block_size = device::doom_block_bytes;
-constexpr std::size_t heretic_block_size = device::heretic_block_bytes;
-constexpr std::size_t dark_block_size = 308;
-constexpr std::size_t build_block_size = 116;
-constexpr std::size_t quake_block_size = 60;
-constexpr std::size_t descent_block_size = 152;
+constexpr std::size_t doom_block_size = base::control_block::doom.size_bytes;
+constexpr std::size_t heretic_block_size = base::control_block::heretic.size_bytes;
+constexpr std::size_t dark_block_size = base::control_block::dark.size_bytes;
+constexpr std::size_t build_block_size = base::control_block::build.size_bytes;
+constexpr std::size_t quake_block_size = base::control_block::quake.size_bytes;
+constexpr std::size_t descent_block_size = base::control_block::descent.size_bytes;
+static_assert(doom_block_size == device::doom_block_bytes &&
+              heretic_block_size == device::heretic_block_bytes);
 
 // Shaper parameters and turn table from the settings, read at each call.
 void load_shaper_settings(const LaunchSettings& settings, device::AxisShaper& forward,

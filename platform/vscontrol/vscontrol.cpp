@@ -9,27 +9,24 @@
 #include <string>
 #include <string_view>
 
+#include "base/control_blocks.h"
 #include "platform/machine/machine.h"
 
 namespace {
 
 namespace machine = platform::machine;
 
-struct Layout {
-    std::size_t size_bytes = 0;
-    std::size_t vector_at = 0;
-    std::size_t vector_width_bytes = 0;  // 0: the vector comes from the command line
-};
+using base::control_block::Layout;
 
 // Indexed by vscontrol_family.
 constexpr Layout layouts[] = {
-    {},           // no family 0
-    {12, 0, 4},   // DOOM
-    {12, 0, 2},   // Heretic
-    {308, 8, 4},  // Dark Forces
-    {116, 2, 2},  // Build engine
-    {60, 0, 4},   // Quake
-    {152, 0, 0},  // Descent II
+    {},  // no family 0
+    base::control_block::doom,
+    base::control_block::heretic,
+    base::control_block::dark,
+    base::control_block::build,
+    base::control_block::quake,
+    base::control_block::descent,
 };
 constexpr int family_count = static_cast<int>(sizeof layouts / sizeof layouts[0]);
 
@@ -70,11 +67,9 @@ namespace {
 int vector_in(const vscontrol_block& block) {
     if (block.layout.vector_width_bytes == 0)
         return block.command_line_vector;
-    std::uint32_t value = 0;
-    for (std::size_t i = 0; i < block.layout.vector_width_bytes; ++i)
-        value |= std::uint32_t{block.machine->read8(block.address + block.layout.vector_at + i)}
-                 << (8 * i);
-    return value >= 1 && value <= 255 ? static_cast<int>(value) : 0;
+    const int vector = base::control_block::vector_in(
+        block.layout, {block.machine->memory() + block.address, block.layout.size_bytes});
+    return vector >= 1 ? vector : 0;
 }
 
 // The vector is named and points somewhere.

@@ -69,9 +69,7 @@ int run(const std::vector<std::string>& args) {
     std::vector<std::uint8_t> block(gameprobe::block_size_bytes(family));
     const dos::FarPointer at = far_of(options.block_address);
     dos::copy_from_far(block.data(), at, block.size());
-    const int vector = family == gameprobe::Family::descent
-                           ? options.vector
-                           : gameprobe::vector_in_block(family, block);
+    const int vector = gameprobe::game_vector(options, block);
     if (vector == 0) {
         return fail(status_usage, "no interrupt vector in the control block at " +
                                       std::to_string(options.block_address));

@@ -85,9 +85,7 @@ int run(const std::vector<std::string>& args) {
     const gameprobe::Family family = gameprobe::family_of(options.game);
     const std::span<std::uint8_t> block(m->memory() + options.block_address,
                                         gameprobe::block_size_bytes(family));
-    const int vector = family == gameprobe::Family::descent
-                           ? options.vector
-                           : gameprobe::vector_in_block(family, block);
+    const int vector = gameprobe::game_vector(options, block);
     if (vector == 0) {
         return fail(status_usage, "no interrupt vector in the control block at " +
                                       std::to_string(options.block_address));

@@ -1,5 +1,7 @@
 #include "tools/gameprobe/probe.h"
 
+#include "base/control_blocks.h"
+
 #include <bit>
 #include <cctype>
 #include <charconv>
@@ -155,21 +157,27 @@ const char* game_name(Game game) {
     return games[static_cast<std::size_t>(game)].name;
 }
 
-std::size_t block_size_bytes(Family family) {
+const base::control_block::Layout& layout_of(Family family) {
+    namespace block = base::control_block;
     switch (family) {
         case Family::doom:
+            return block::doom;
         case Family::heretic:
-            return 12;
+            return block::heretic;
         case Family::dark:
-            return 308;
+            return block::dark;
         case Family::build:
-            return 116;
+            return block::build;
         case Family::quake:
-            return 60;
+            return block::quake;
         case Family::descent:
-            return 152;
+            break;
     }
-    return 0;
+    return block::descent;
+}
+
+std::size_t block_size_bytes(Family family) {
+    return layout_of(family).size_bytes;
 }
 
 std::optional<Game> game_from_program(std::string_view path) {
@@ -307,25 +315,12 @@ ParseResult parse_arguments(const std::vector<std::string>& args) {
 }
 
 int vector_in_block(Family family, std::span<const std::uint8_t> block) {
-    std::uint32_t vector = 0;
-    switch (family) {
-        case Family::doom:
-        case Family::quake:
-            vector = le32(block, 0);
-            break;
-        case Family::heretic:
-            vector = le16(block, 0);
-            break;
-        case Family::dark:
-            vector = le32(block, 8);
-            break;
-        case Family::build:
-            vector = le16(block, 2);
-            break;
-        case Family::descent:
-            return 0;
-    }
-    return vector <= 255 ? static_cast<int>(vector) : 0;
+    return base::control_block::vector_in(layout_of(family), block);
+}
+
+int game_vector(const Options& options, std::span<const std::uint8_t> block) {
+    const Family family = family_of(options.game);
+    return family == Family::descent ? options.vector : vector_in_block(family, block);
 }
 
 GameSide::GameSide(const Options& options)

@@ -55,6 +55,9 @@ using platform::mousedrv::ReadingsResult;
 
 // The vector number the game finds in its block; 0 when there is none.
 int vector_in_block(Family family, std::span<const std::uint8_t> block);
+// The vector the game raises: the one in its block, or for d2 the one its
+// command line gave; 0 when there is none.
+int game_vector(const Options& options, std::span<const std::uint8_t> block);
 
 // What the game does with its block around each interrupt call, and what
 // it takes from it afterwards.
