@@ -101,8 +101,10 @@ endfunction()
 # A GoogleTest executable. Each of PROGRAMS is built first and its path is
 # handed to the test as <PROGRAM>_PATH in upper case (VSLAUNCH_PATH, ...).
 # LABELS are ctest labels for all its tests.
+# RUN_SERIAL runs its tests alone, for those that share a display server with
+# programs whose timing a loaded machine disturbs.
 function(vs_gtest name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;PROGRAMS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "RUN_SERIAL" "" "SOURCES;LIBS;PROGRAMS;LABELS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
@@ -111,8 +113,15 @@ function(vs_gtest name)
     add_dependencies(${name} ${program})
     target_compile_definitions(${name} PRIVATE ${macro}_PATH="$<TARGET_FILE:${program}>")
   endforeach()
+  set(properties "")
   if(T_LABELS)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${T_LABELS}")
+    list(APPEND properties LABELS "${T_LABELS}")
+  endif()
+  if(T_RUN_SERIAL)
+    list(APPEND properties RUN_SERIAL TRUE)
+  endif()
+  if(properties)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${properties})
   else()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
   endif()
