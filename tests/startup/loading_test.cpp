@@ -1,7 +1,8 @@
 // What the programs load: a run without a window loads neither SDL nor the
-// window module; a window asked for loads the module, and a module or a
-// library of it that is missing is named in the one line the program ends
-// with. The dynamic loader lists what it maps (LD_DEBUG=files).
+// window module, and libpng only with the PNG module once it writes a
+// screenshot; a window asked for loads the window module, and a module or a
+// library of it that is missing is named on standard error. The dynamic
+// loader lists what it maps (LD_DEBUG=files).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -64,7 +65,7 @@ class Loading : public ::testing::Test {
 
 const std::string no_x = "DISPLAY=:65535";
 
-TEST_F(Loading, RunsWithoutAWindowLoadNoSdl) {
+TEST_F(Loading, RunsWithoutAWindowOrScreenshotLoadNeitherSdlNorLibpng) {
     struct Case {
         std::string name;
         vstest::Args env, args;
@@ -88,7 +89,21 @@ TEST_F(Loading, RunsWithoutAWindowLoadNoSdl) {
         ASSERT_NE(files.find("libstdc++"), std::string::npos) << "no loader output";
         EXPECT_EQ(files.find("libSDL2"), std::string::npos) << files;
         EXPECT_EQ(files.find("libvsuite-window"), std::string::npos) << files;
+        EXPECT_EQ(files.find("libpng"), std::string::npos) << files;
     }
+}
+
+TEST_F(Loading, AScreenshotLoadsThePngModuleAlone) {
+    const fs::path shot = machine_.root() / "end.png";
+    const vstest::RunResult result =
+        run("demo_shot", {"VSDOS_VIDEO=headless", "VSDOS_SCREENSHOT=" + shot.string()},
+            {GRAPHICS_DEMO_PATH});
+    EXPECT_EQ(result.status, 3) << result.err;
+    EXPECT_TRUE(fs::is_regular_file(shot));
+    const std::string files = loaded("demo_shot");
+    EXPECT_NE(files.find("libvsuite-png.so"), std::string::npos) << files;
+    EXPECT_NE(files.find("libpng16"), std::string::npos) << files;
+    EXPECT_EQ(files.find("libSDL2"), std::string::npos) << files;
 }
 
 // With a display named where no server answers, each drawing program loads
@@ -109,10 +124,12 @@ TEST_F(Loading, AWindowAskedForLoadsTheModule) {
     }
 }
 
-// A program away from the build tree looks for the module in lib/vsuite
-// beside its bin folder. Without it, or with a module whose library is
-// missing, a window asked for ends the program as any window that cannot
-// open does, naming what is missing; headless it runs as before.
+// A program away from the build tree looks for the modules in lib/vsuite
+// beside its bin folder. Without the window module, or with one whose
+// library is missing, a window asked for ends the program as any window
+// that cannot open does, naming what is missing; headless it runs as
+// before, and a screenshot it cannot write without the PNG module is named
+// as any screenshot that cannot be written.
 TEST_F(Loading, AMissingModuleOrLibraryIsNamed) {
     const fs::path bin = machine_.root() / "prefix" / "bin";
     const fs::path modules = (bin / VS_MODULE_DIR_FROM_PROGRAMS).lexically_normal();
@@ -120,7 +137,17 @@ TEST_F(Loading, AMissingModuleOrLibraryIsNamed) {
     const fs::path demo = bin / "graphics_demo";
     fs::copy_file(GRAPHICS_DEMO_PATH, demo);
 
-    EXPECT_EQ(run("copy_headless", {"VSDOS_VIDEO=headless"}, {demo}).status, 3);
+    const fs::path shot = machine_.root() / "end.png";
+    const vstest::RunResult headless =
+        run("copy_headless", {"VSDOS_VIDEO=headless", "VSDOS_SCREENSHOT=" + shot.string()}, {demo});
+    EXPECT_EQ(headless.status, 3);
+    EXPECT_NE(headless.err.find(
+                  "graphics_demo: cannot write the screenshot " + shot.string() +
+                  " (the PNG module cannot be loaded: " + (modules / "libvsuite-png.so").string() +
+                  ": cannot open shared object file: No such file or directory)\n"),
+              std::string::npos)
+        << headless.err;
+    EXPECT_FALSE(fs::exists(shot));
 
     struct Case {
         std::string name;
