@@ -61,9 +61,9 @@ std::unique_ptr<Display> make_window_display(std::string& failure);
 // The window module (window_sdl.cpp in libvsuite-window.so) exports only
 // this: make_window_display's window, owned by the caller.
 extern "C" Display* vsuite_open_window(std::string& failure);
-// make_window_display through the window module, loaded on this first ask so
-// that a run without a window loads no SDL; a module or library that is
-// missing is a failure that names it.
+// make_window_display through the window module, loaded when a window is
+// asked for so that a run without one loads no SDL; a module or library
+// that is missing is a failure that names it.
 std::unique_ptr<Display> load_window_display(std::string& failure);
 // The display VSDOS_VIDEO asks for: a window (the default when DISPLAY or
 // WAYLAND_DISPLAY is set), or headless. VSDOS_VIDEO=sdl without either
