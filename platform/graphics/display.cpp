@@ -53,7 +53,7 @@ std::unique_ptr<Display> choose_display() {
             "drawing headless\n");
     } else if (choice == "sdl" || (choice.empty() && !displays.empty())) {
         std::string failure;
-        if (auto window = make_window_display(failure))
+        if (auto window = load_window_display(failure))
             return window;
         end_without_window(displays, failure);
     } else if (!choice.empty()) {

@@ -58,6 +58,13 @@ std::unique_ptr<Display> make_headless_display();
 // nullptr when no window can be opened, with `failure` saying why; a window
 // only SDL's offscreen or dummy driver would give counts as none.
 std::unique_ptr<Display> make_window_display(std::string& failure);
+// The window module (window_sdl.cpp in libvsuite-window.so) exports only
+// this: make_window_display's window, owned by the caller.
+extern "C" Display* vsuite_open_window(std::string& failure);
+// make_window_display through the window module, loaded when a window is
+// asked for so that a run without one loads no SDL; a module or library
+// that is missing is a failure that names it.
+std::unique_ptr<Display> load_window_display(std::string& failure);
 // The display VSDOS_VIDEO asks for: a window (the default when DISPLAY or
 // WAYLAND_DISPLAY is set), or headless. VSDOS_VIDEO=sdl without either
 // variable, and a value that is neither sdl nor headless, fall back to

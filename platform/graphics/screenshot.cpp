@@ -1,30 +1,24 @@
-// PNG screenshots through libpng's simplified interface.
+// PNG screenshots, written through the PNG module (png_module.h), loaded
+// when a screenshot is written.
 #include <fcntl.h>
-#include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/graphics/display.h"
+#include "platform/graphics/png_module.h"
 #include "platform/graphics/warning.h"
+#include "platform/module_loader.h"
 
 namespace bgi {
 namespace {
 
-png_image image_header(png_uint_32 format, int width = screen_width, int height = screen_height) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = format;
-    return image;
-}
-
-enum class ShotResult { written, not_regular, failed };
+enum class ShotResult { written, not_regular, failed, no_writer };
 
 // Opens `path` to be written when it is a regular file, or creates it. The
 // open does not wait, so a FIFO is refused at once instead of holding the
@@ -52,19 +46,26 @@ std::FILE* open_regular_for_writing(const char* path, ShotResult& refusal) {
     return file;
 }
 
-// Writes through png_image_write_to_stdio and checks the flush and close
-// itself, so that a write that fails only there (a full disk) is a failure
-// too. A failed write removes only a file it created, never one that was
-// there before.
-ShotResult write_png_file(png_image& image, const char* path, const void* pixels,
-                          const void* colormap) {
+// Writes through the PNG module and checks the flush and close itself, so
+// that a write that fails only there (a full disk) is a failure too. A
+// failed write removes only a file it created, never one that was there
+// before. When the module cannot be loaded, nothing is opened and `why`
+// says so.
+ShotResult write_png_file(const char* path, const detail::PngPicture& picture, std::string& why) {
+    const platform::Module module = platform::Module::open(VS_PNG_MODULE, why);
+    void* entry = module.is_open() ? module.symbol("vsuite_write_png", why) : nullptr;
+    if (entry == nullptr) {
+        why = "the PNG module cannot be loaded: " + why;
+        return ShotResult::no_writer;
+    }
+    const auto write_png = reinterpret_cast<decltype(&detail::vsuite_write_png)>(entry);
     std::error_code ignored;
     const bool existed = std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
     ShotResult refusal = ShotResult::failed;
     std::FILE* file = open_regular_for_writing(path, refusal);
     if (file == nullptr)
         return refusal;
-    bool ok = png_image_write_to_stdio(&image, file, 0, pixels, 0, colormap) != 0;
+    bool ok = write_png(file, picture);
     ok = std::fflush(file) == 0 && std::ferror(file) == 0 && ok;
     ok = std::fclose(file) == 0 && ok;
     if (!ok && !existed)
@@ -73,51 +74,48 @@ ShotResult write_png_file(png_image& image, const char* path, const void* pixels
 }
 
 // An indexed PNG whose palette is the one shown.
-ShotResult write_framebuffer_png(const char* path) {
-    png_image image = image_header(PNG_FORMAT_RGB_COLORMAP);
-    image.colormap_entries = 16;
-    png_byte colormap[16 * 3];
+ShotResult write_framebuffer_png(const char* path, std::string& why) {
+    std::uint8_t colormap[16 * 3];
     for (int i = 0; i < 16; ++i) {
         const std::uint32_t rgb = detail::shown_rgb(i);
-        colormap[3 * i] = static_cast<png_byte>(rgb >> 16);
-        colormap[3 * i + 1] = static_cast<png_byte>(rgb >> 8);
-        colormap[3 * i + 2] = static_cast<png_byte>(rgb);
+        colormap[3 * i] = static_cast<std::uint8_t>(rgb >> 16);
+        colormap[3 * i + 1] = static_cast<std::uint8_t>(rgb >> 8);
+        colormap[3 * i + 2] = static_cast<std::uint8_t>(rgb);
     }
     const auto& pixels = detail::framebuffer().pixels;
-    const ShotResult result = write_png_file(image, path, &pixels[0][0], colormap);
-    png_image_free(&image);
-    return result;
+    return write_png_file(path, {screen_width, screen_height, &pixels[0][0], colormap, 16}, why);
 }
 
-ShotResult write_rgb_png(const char* path, const detail::RgbImage& shown) {
+ShotResult write_rgb_png(const char* path, const detail::RgbImage& shown, std::string& why) {
     const std::vector<std::uint32_t>& rgb = shown.pixels;
     if (shown.width <= 0 || shown.height <= 0 ||
         rgb.size() != std::size_t(shown.width) * std::size_t(shown.height))
         return ShotResult::failed;
-    std::vector<png_byte> bytes(rgb.size() * 3);
+    std::vector<std::uint8_t> bytes(rgb.size() * 3);
     for (std::size_t i = 0; i < rgb.size(); ++i) {
-        bytes[3 * i] = static_cast<png_byte>(rgb[i] >> 16);
-        bytes[3 * i + 1] = static_cast<png_byte>(rgb[i] >> 8);
-        bytes[3 * i + 2] = static_cast<png_byte>(rgb[i]);
+        bytes[3 * i] = static_cast<std::uint8_t>(rgb[i] >> 16);
+        bytes[3 * i + 1] = static_cast<std::uint8_t>(rgb[i] >> 8);
+        bytes[3 * i + 2] = static_cast<std::uint8_t>(rgb[i]);
     }
-    png_image image = image_header(PNG_FORMAT_RGB, shown.width, shown.height);
-    const ShotResult result = write_png_file(image, path, bytes.data(), nullptr);
-    png_image_free(&image);
-    return result;
+    return write_png_file(path, {shown.width, shown.height, bytes.data()}, why);
 }
 
 }  // namespace
 
 bool write_screenshot(const char* path) {
-    return write_framebuffer_png(path) == ShotResult::written;
+    std::string why;
+    return write_framebuffer_png(path, why) == ShotResult::written;
 }
 
 namespace detail {
 bool write_screenshot_or_warn(const char* path, const RgbImage& shown) {
+    std::string why;
     const ShotResult result =
-        shown.empty() ? write_framebuffer_png(path) : write_rgb_png(path, shown);
+        shown.empty() ? write_framebuffer_png(path, why) : write_rgb_png(path, shown, why);
     if (result == ShotResult::not_regular)
         warn("cannot write the screenshot %s: not a regular file\n", path);
+    else if (result == ShotResult::no_writer)
+        warn("cannot write the screenshot %s (%s)\n", path, why.c_str());
     else if (result == ShotResult::failed)
         warn("cannot write the screenshot %s\n", path);
     return result == ShotResult::written;

@@ -372,4 +372,9 @@ std::unique_ptr<Display> make_window_display(std::string& failure) {
     return window;
 }
 
+// The module's entry, found by name when a program loads it.
+extern "C" [[gnu::visibility("default")]] Display* vsuite_open_window(std::string& failure) {
+    return make_window_display(failure).release();
+}
+
 }  // namespace bgi::detail

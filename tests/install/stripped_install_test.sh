@@ -59,6 +59,27 @@ mousedrv --version >"$work/out" && expect_in "mousedrv (vsuite)" "$work/out"
 mousedrv load >"$work/out" 2>&1 || { cat "$work/out" >&2; fail "mousedrv load"; }
 mousedrv status >"$work/out" && expect_in "driver: loaded" "$work/out"
 
+# The modules lie in lib/vsuite: headless, vsmenu loads neither the window
+# module nor SDL, and the PNG module only for its screenshot; a window asked
+# for on a display where no server answers loads the window module, and SDL
+# says why no window opens.
+for f in libvsuite-window.so libvsuite-png.so; do
+    [ -f "$prefix/lib/vsuite/$f" ] || fail "lib/vsuite/$f not installed"
+done
+: >"$work/no_steps"
+env -u DISPLAY -u WAYLAND_DISPLAY VSDOS_VIDEO=headless VSDOS_INPUT="$work/no_steps" \
+    VSDOS_SCREENSHOT="$work/menu.png" LD_DEBUG=files LD_DEBUG_OUTPUT="$work/ld" vsmenu \
+    >"$work/out" 2>&1 || true
+[ -s "$work/menu.png" ] || { cat "$work/out" >&2; fail "vsmenu headless wrote no screenshot"; }
+if cat "$work"/ld.* | grep -q "libSDL2\|libvsuite-window"; then fail "vsmenu headless loads SDL"; fi
+grep -q "libvsuite-png" "$work"/ld.* || fail "vsmenu's screenshot did not go through the PNG module"
+status=0
+env -u WAYLAND_DISPLAY DISPLAY=:65535 XDG_RUNTIME_DIR="$work" ASAN_OPTIONS=detect_leaks=0 \
+    VSDOS_VIDEO=sdl vsmenu >"$work/out" 2>&1 || status=$?
+[ "$status" = 5 ] || { cat "$work/out" >&2; fail "vsmenu with no window: status $status"; }
+expect_in "vsmenu: cannot open a window on DISPLAY=:65535 (" "$work/out"
+if grep -q "module" "$work/out"; then cat "$work/out" >&2; fail "the installed window module does not load"; fi
+
 # vslaunch from the prefix, started elsewhere: the settings file sends it
 # to the game directory.
 cd "$work/c"
