@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -46,6 +47,7 @@ std::string run_module_in_place(const std::string& path, const std::vector<std::
     argv.reserve(args.size() + 1);
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    std::fflush(nullptr);  // what this process printed comes first
     execv(path.c_str(), argv.data());
     return path + ": " + std::strerror(errno);
 }
