@@ -3,8 +3,12 @@
 #include "platform/module_loader.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -37,6 +41,11 @@ std::filesystem::path module_folder(std::string& failure) {
     if (!error && lies_under(program, build))
         return VS_BUILD_MODULE_DIR;
     return (program.parent_path() / VS_MODULE_DIR_FROM_PROGRAMS).lexically_normal();
+}
+
+bool is_program(const std::filesystem::path& path) {
+    std::error_code error;
+    return access(path.c_str(), X_OK) == 0 && !std::filesystem::is_directory(path, error);
 }
 
 }  // namespace
@@ -79,6 +88,35 @@ void* Module::symbol(const char* name, std::string& failure) const {
     if (address == nullptr)
         failure = last_load_error();
     return address;
+}
+
+std::string find_module(std::string_view name, std::string& error) {
+    std::string failure;
+    const std::filesystem::path folder = module_folder(failure);
+    if (folder.empty()) {
+        error = failure;
+        return "";
+    }
+    const std::filesystem::path in_folder = folder / name;
+    if (is_program(in_folder))
+        return in_folder.string();
+    std::error_code unknown;
+    const std::filesystem::path beside =
+        std::filesystem::read_symlink("/proc/self/exe", unknown).parent_path() / name;
+    if (!unknown && is_program(beside))
+        return beside.string();
+    error = in_folder.string() + " is not there";
+    return "";
+}
+
+std::string run_module_in_place(const std::string& path, const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::fflush(nullptr);  // what this process printed comes first
+    execv(path.c_str(), argv.data());
+    return path + ": " + std::strerror(errno);
 }
 
 }  // namespace platform

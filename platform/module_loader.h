@@ -1,9 +1,13 @@
-// Shared libraries of the suite's own, loaded while a program runs, so that
-// a part needing heavy host libraries (the window and SDL) costs nothing to
-// the runs that do not use it.
+// The suite's modules: shared libraries and programs of its own, taken in
+// only when a program is asked for what needs them (the window and SDL,
+// SDL's controller support), so that they cost nothing to the runs that do
+// not use them. They lie in lib/vsuite and are found from the running
+// program's own place, so that an installed tree works wherever it lies.
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -34,5 +38,15 @@ class Module {
     explicit Module(void* handle) : handle_(handle) {}
     void* handle_ = nullptr;
 };
+
+// The path of the module program `name`: in the suite's module folder (as
+// Module::open finds it), else beside the running program. Empty, with
+// `error` saying where it was looked for, when it is in neither.
+std::string find_module(std::string_view name, std::string& error);
+
+// Runs the module program at `path` with `args` (args[0] included) in place
+// of this process: the same pid, files, terminal and signals. Returns only
+// when it cannot, with the reason.
+std::string run_module_in_place(const std::string& path, const std::vector<std::string>& args);
 
 }  // namespace platform

@@ -220,6 +220,13 @@ const std::string& ControllerReader::name() const {
     return impl_->name;
 }
 
+std::string ControllerReader::device_path() const {
+    if (impl_->joystick == nullptr)
+        return "";
+    const char* path = SDL_JoystickPath(impl_->joystick);
+    return path != nullptr ? path : "";
+}
+
 Layout ControllerReader::layout() const {
     return impl_->layout;
 }

@@ -60,7 +60,10 @@ class ControllerReader {
     Reading poll(int wait_ms);
     bool connected() const;
     const std::string& name() const;  // "" while none is connected
-    Layout layout() const;            // of the controller last opened
+    // The connected controller's device file (/dev/input/event*), as SDL
+    // opened it; "" while none is connected or when it has none (a virtual one).
+    std::string device_path() const;
+    Layout layout() const;  // of the controller last opened
     // What the last poll read; empty while none is connected.
     const RawState& state() const;
 

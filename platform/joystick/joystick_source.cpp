@@ -10,6 +10,7 @@
 
 #include "platform/joystick/device_watch.h"
 #include "platform/joystick/host_joystick.h"
+#include "platform/joystick/source_wait.h"
 #include "platform/joystick/stop_signals.h"
 #include "platform/joystick/virtual_test_stick.h"
 #include "platform/machine/driver_host.h"
@@ -142,6 +143,12 @@ int serve_source(const std::string& source, int ready_fd) {
     if (!mousedrv::claim_source())
         return report.fail("the driver is not loaded");
     ControllerReader reader(selector, device, read_section());
+    const WaitMode mode = source_wait_mode();
+    SourceWait wait;
+    if (test_stick)
+        wait.watch_file(script);
+    else
+        wait.watch_devices("/dev/input");
     Reading reading = reader.poll(0);
     report.ok(describe(reader, selector));
     for (;;) {
@@ -151,9 +158,18 @@ int serve_source(const std::string& source, int ready_fd) {
             return 0;  // unloaded, reloaded or reset: the driver has moved on
         if (termination_requested())
             break;
+        if (mode == WaitMode::poll) {
+            if (test_stick)
+                test_stick->follow_script(script);
+            reading = reader.poll(source_period_ms);
+            continue;
+        }
+        wait.follow_device(reader.device_path());
+        // The test stick changes only when its script does.
+        wait.wait(reader.connected() && !wait.following_device() && !test_stick);
         if (test_stick)
             test_stick->follow_script(script);
-        reading = reader.poll(source_period_ms);
+        reading = reader.poll(0);
     }
     mousedrv::release_source();
     return 0;

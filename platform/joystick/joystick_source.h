@@ -9,7 +9,8 @@
 
 namespace platform::joystick {
 
-// Polling period of the source: 250 readings a second.
+// The source's period where it cannot wait on the controller (one with no
+// device file, or VSDOS_JOYSTICK_WAIT=poll): 250 readings a second.
 constexpr int source_period_ms = 4;
 
 // Prints the controllers SDL finds, one a line; exit status.

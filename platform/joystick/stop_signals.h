@@ -6,5 +6,8 @@ namespace platform::joystick {
 
 void catch_termination_signals();
 bool termination_requested();
+// Becomes readable when a stop is requested, so that a loop blocked in
+// poll() wakes for it; -1 before catch_termination_signals.
+int termination_wake_fd();
 
 }  // namespace platform::joystick

@@ -56,6 +56,13 @@ ln -s "$bin/vsgame-standin" "$work/c/GAMES/DOOM2/DOOM2.EXE"
 printf '0 0 0 -4160 0 0 0\n0 0 0 0 0 3 0x04\n' >"$work/readings"
 
 mousedrv --version >"$work/out" && expect_in "mousedrv (vsuite)" "$work/out"
+# The controller commands' program is installed among the modules and found
+# from the installed mousedrv; mousedrv itself needs no SDL.
+find "$prefix" -path "*/vsuite/mousedrv-controller" -perm -u+x | grep -q . ||
+    fail "mousedrv-controller not installed in lib/vsuite"
+mousedrv joysticks >"$work/out" 2>&1 || true
+if grep -q "no controller support" "$work/out"; then cat "$work/out" >&2; fail "mousedrv joysticks"; fi
+if LD_TRACE_LOADED_OBJECTS=1 "$bin/mousedrv" | grep -q libSDL2; then fail "mousedrv links SDL"; fi
 mousedrv load >"$work/out" 2>&1 || { cat "$work/out" >&2; fail "mousedrv load"; }
 mousedrv status >"$work/out" && expect_in "driver: loaded" "$work/out"
 

@@ -37,6 +37,33 @@ TEST_F(Source, StatusAndTheDriverFollowTheController) {
     EXPECT_EQ(driver_reading(), "00 00 00 00 FF 1F 00 00 90 E8 32 00 20 00\n");
 }
 
+TEST_F(Source, BothWaysOfWaitingFollowEveryChangeAndEndOnASignal) {
+    for (const char* wait : {"poll", "events"}) {
+        SCOPED_TRACE(wait);
+        ::setenv("VSDOS_JOYSTICK_WAIT", wait, 1);
+        script("axis 1 -32768\n");
+        load_virtual();
+        ::unsetenv("VSDOS_JOYSTICK_WAIT");
+        auto status = [&] { return status_line(reading_prefix); };
+        std::string seen;
+        // Each change is taken in.
+        for (const char* axis : {"32767", "0", "-32768", "32767"}) {
+            script(std::string("axis 1 ") + axis + "\n");
+            const std::string pitch = axis[0] == '3' ? "6000" : axis[0] == '-' ? "-6000" : "0";
+            EXPECT_TRUE(eventually(
+                status, "reading: x=0 y=0 z=0 pitch=" + pitch + " roll=0 yaw=0 buttons=0x0000",
+                &seen))
+                << seen;
+        }
+        const int pid = source_pid();
+        ASSERT_GT(pid, 0);
+        ASSERT_EQ(::kill(pid, SIGTERM), 0);
+        EXPECT_TRUE(eventually_ends(pid));
+        EXPECT_EQ(status_line("source: "), "");
+        EXPECT_EQ(status(), "reading: x=0 y=0 z=0 pitch=0 roll=0 yaw=0 buttons=0x0000");
+    }
+}
+
 TEST_F(Source, UnpluggingGivesANeutralReadingAndTheControllerIsPickedUpAgain) {
     script("axis 1 -32768\nbutton 1 1\n");
     load_virtual();

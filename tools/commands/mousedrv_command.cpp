@@ -3,18 +3,19 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
 
-#include "platform/joystick/device_watch.h"
-#include "platform/joystick/joystick_source.h"
+#include "platform/joystick/joystick_mapping.h"
 #include "platform/machine/driver_host.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/reading_setting.h"
 #include "platform/machine/resident_driver.h"
+#include "platform/module_loader.h"
 #include "tools/commands/command_support.h"
 
 namespace tools {
@@ -34,9 +35,6 @@ const char* mousedrv_usage =
     "--readings FILE: a line \"x y z pitch roll yaw buttons\" for each call of function\n"
     "  0x5301, the last repeating (# comments, at most 4096 readings);\n"
     "  set, unload or a load without --readings end the sequence\n";
-
-// The hidden command line of the resident source process.
-constexpr const char* source_command = "joystick-source";
 
 // A --source value: the simulated device, a host controller, or (for the
 // tests only) a virtual controller driven by a script file.
@@ -102,14 +100,37 @@ std::string read_ready_line(int fd, std::chrono::milliseconds timeout) {
     }
 }
 
+// The controller program, or "" after `why` says it is missing.
+std::string controller_program(std::string& why) {
+    std::string error;
+    std::string path = platform::find_module(mousedrv_controller_program, error);
+    if (path.empty())
+        why = "no controller support: " + error;
+    return path;
+}
+
+// Why the source ended before it was ready: a controller program that
+// cannot start (its libraries missing) ends with 127.
+std::string why_source_ended(pid_t pid, const std::string& program) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 127)
+        return "no controller support: " + program + " cannot start (is SDL 2 installed?)";
+    return "it ended before it was ready";
+}
+
 // Starts the resident process that feeds the reading from a host controller:
-// this program again, detached from the terminal, with the hidden command.
+// the controller program, detached from the terminal, with the hidden command.
 int start_controller_source(const std::string& source) {
     const char* not_started = "the simulated device serves";
+    std::string missing;
+    const std::string program = controller_program(missing);
+    if (program.empty())
+        return fail("mousedrv",
+                    "cannot start the joystick source: " + missing + "; " + not_started);
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return fail("mousedrv", std::string("cannot start the joystick source; ") + not_started);
-    const char* argv[] = {"mousedrv", source_command, source.c_str(), "3", nullptr};
+    const char* argv[] = {"mousedrv", mousedrv_source_command, source.c_str(), "3", nullptr};
     const pid_t pid = fork();
     if (pid == 0) {
         setsid();
@@ -124,7 +145,7 @@ int start_controller_source(const std::string& source) {
         // The resident process keeps none of its caller's other files open
         // (a pipe its caller's caller waits on, for one).
         close_range(4, ~0u, 0);
-        execv("/proc/self/exe", const_cast<char* const*>(argv));
+        execv(program.c_str(), const_cast<char* const*>(argv));
         _exit(127);
     }
     close(fds[1]);
@@ -141,8 +162,17 @@ int start_controller_source(const std::string& source) {
     }
     kill(pid, SIGKILL);
     const std::string why =
-        line.starts_with("error ") ? line.substr(6) : "it ended before it was ready";
+        line.starts_with("error ") ? line.substr(6) : why_source_ended(pid, program);
     return fail("mousedrv", "cannot start the joystick source: " + why + "; " + not_started);
+}
+
+// `joysticks` and `watch`: the controller program in place of this one.
+int run_controller_command(const std::vector<std::string>& args) {
+    std::string why;
+    const std::string program = controller_program(why);
+    if (!program.empty())
+        why = platform::run_module_in_place(program, args);
+    return fail("mousedrv", why);
 }
 
 // A readings file bigger than this is refused before it is parsed.
@@ -288,19 +318,13 @@ int mousedrv_command(const std::vector<std::string>& args) {
     if (args.size() < 2)
         return mousedrv_usage_error("no command given");
     const std::string& command = args[1];
-    if (command == source_command && args.size() == 4) {
-        auto fd = number_in(args[3], 0, 1023);
-        return fd ? platform::joystick::serve_source(args[2], static_cast<int>(*fd)) : status_usage;
-    }
     if (command != "load" && command != "unload" && command != "status" && command != "set" &&
         command != "joysticks" && command != "watch")
         return mousedrv_usage_error("unknown command '" + command + "'");
     if ((command == "unload" || command == "status" || command == "joysticks") && args.size() != 2)
         return mousedrv_usage_error(command + " takes no arguments");
-    if (command == "joysticks")
-        return platform::joystick::list_controllers();
-    if (command == "watch")
-        return platform::joystick::watch_device(args, mousedrv_usage);
+    if (command == "joysticks" || command == "watch")
+        return run_controller_command(args);
     Machine* m = open_machine("mousedrv");
     if (m == nullptr)
         return status_failed;

@@ -1,0 +1,26 @@
+#include <cstdio>
+
+#include "platform/joystick/device_watch.h"
+#include "platform/joystick/joystick_source.h"
+#include "tools/commands/command_support.h"
+#include "tools/commands/mousedrv_command.h"
+
+namespace tools {
+
+using namespace commands;
+
+int mousedrv_controller_command(const std::vector<std::string>& args) {
+    if (args.size() == 4 && args[1] == mousedrv_source_command) {
+        auto fd = number_in(args[3], 0, 1023);
+        return fd ? platform::joystick::serve_source(args[2], static_cast<int>(*fd)) : status_usage;
+    }
+    if (args.size() == 2 && args[1] == "joysticks")
+        return platform::joystick::list_controllers();
+    if (args.size() >= 2 && args[1] == "watch")
+        return platform::joystick::watch_device(args, mousedrv_usage_text());
+    std::fprintf(stderr, "mousedrv: %s is run by mousedrv for its controller commands\n%s",
+                 mousedrv_controller_program, mousedrv_usage_text());
+    return status_usage;
+}
+
+}  // namespace tools
