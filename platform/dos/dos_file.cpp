@@ -250,10 +250,11 @@ std::optional<FileReplacement> FileReplacement::begin(std::string_view dos_path)
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists) {
-        std::error_code error;
-        target = fs::canonical(target, error);
-        if (error || !S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0)
+        const std::optional<std::string> real =
+            detail::real_path(*host, detail::MissingTail::refused);
+        if (!real || !S_ISREG(old.st_mode) || ::access(real->c_str(), W_OK) != 0)
             return std::nullopt;
+        target = *real;
     }
     remove_abandoned_versions(target);
     auto created = create_beside(target);
