@@ -104,7 +104,7 @@ std::optional<std::string> real_path(const std::string& host_path, MissingTail m
             if (!target || ++links > max_links_followed)
                 return std::nullopt;
             if (target->front() == '/')
-                resolved = "/";
+                resolved.erase(1);  // back to the root
             push_components(pending, *target);
             continue;
         }
