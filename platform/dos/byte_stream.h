@@ -4,6 +4,7 @@
 // Nothing here reaches the host; both builds compile it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -77,6 +78,22 @@ class LinePieces {
     std::size_t max_chars_ = 0;
     base::LineEnds ends_ = base::LineEnds::line_feed;
     std::optional<char> following_;
+};
+
+// Compares the parts given with the next bytes of a source, a block at a
+// time, so that a new version of a file is checked against the file without
+// either being held whole.
+class SameBytes {
+  public:
+    explicit SameBytes(ByteSource& source) : source_(source) {}
+    void operator()(std::string_view part);
+    // True when every part matched and the source holds nothing more.
+    bool same_to_the_end();
+
+  private:
+    ByteSource& source_;
+    std::array<char, 512> block_{};
+    bool same_ = true;
 };
 
 }  // namespace platform::dos

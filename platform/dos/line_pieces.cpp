@@ -61,6 +61,19 @@ std::optional<std::string_view> LinePieces::next() {
     return piece;
 }
 
+void SameBytes::operator()(std::string_view part) {
+    while (same_ && !part.empty()) {
+        const std::size_t count = std::min(part.size(), block_.size());
+        same_ = source_.read_bytes(block_.data(), count) == count &&
+                std::equal(part.begin(), part.begin() + count, block_.begin());
+        part.remove_prefix(count);
+    }
+}
+
+bool SameBytes::same_to_the_end() {
+    return same_ && source_.read_bytes(block_.data(), 1) == 0 && !source_.read_failed();
+}
+
 LineReader::LineReader(ByteSource& source, std::size_t max_chars) : pieces_(source, max_chars) {}
 
 LineReader::LineReader(std::string_view contents, std::size_t max_chars)
