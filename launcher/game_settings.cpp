@@ -181,37 +181,41 @@ std::optional<NotANumber> number_without_digits(std::string_view piece) {
                       std::string(base::without_line_end(tokens->second))};
 }
 
-// True when `piece`, which ends at `end` in `text`, ends its line: a line
-// feed, or a carriage return whose line feed is not the next piece.
-bool ends_line(std::string_view text, std::string_view piece, std::size_t end) {
+// True when `piece` ends its line: a line feed, or a carriage return whose
+// line feed is not the next piece (`following`, the byte after it).
+bool ends_line(std::string_view piece, std::optional<char> following) {
     if (piece.empty())
         return false;
-    return piece.back() == '\n' ||
-           (piece.back() == '\r' && (end >= text.size() || text[end] != '\n'));
+    return piece.back() == '\n' || (piece.back() == '\r' && following != '\n');
 }
+
+struct AppliedPieces {
+    std::vector<NotANumber> not_numbers;
+    bool read_failed = false;
+};
 
 // The file's lines in pieces of at most 79 characters, as fgets with an
 // 80-byte buffer gives them, except that a carriage return without a line
 // feed after it ends a line too (a file written with CR line ends keeps its
 // settings apart). A NUL ends the piece's text, as it ends the string fgets
-// fills.
-std::vector<NotANumber> apply_setting_pieces(LaunchSettings& settings, std::string_view contents) {
-    std::vector<NotANumber> not_numbers;
+// fills. The source is read as a stream, a window at a time.
+AppliedPieces apply_setting_pieces(LaunchSettings& settings, platform::dos::ByteSource& source) {
+    AppliedPieces applied;
+    platform::dos::LinePieces pieces(source, settings_piece_chars,
+                                     base::LineEnds::line_feed_or_carriage_return);
     int line_number = 1;
-    std::size_t pos = 0;
-    while (pos < contents.size()) {
-        const std::string_view piece = base::next_line_piece(
-            contents, pos, settings_piece_chars, base::LineEnds::line_feed_or_carriage_return);
-        const std::string_view text = piece.substr(0, piece.find('\0'));
+    while (const std::optional<std::string_view> piece = pieces.next()) {
+        const std::string_view text = piece->substr(0, piece->find('\0'));
         if (std::optional<NotANumber> not_number = number_without_digits(text)) {
             not_number->line_number = line_number;
-            not_numbers.push_back(std::move(*not_number));
+            applied.not_numbers.push_back(std::move(*not_number));
         }
         apply_setting_line(settings, text);
-        if (ends_line(contents, piece, pos))
+        if (ends_line(*piece, pieces.following()))
             ++line_number;
     }
-    return not_numbers;
+    applied.read_failed = pieces.failed();
+    return applied;
 }
 
 }  // namespace
@@ -283,14 +287,18 @@ SettingsResult read_game_settings(LaunchSettings& settings) {
     const std::optional<std::string> cmouse = platform::dos::get_env("CMOUSE");
     if (!cmouse || cmouse->empty())
         return SettingsResult::no_cmouse;
+    const std::string path = *cmouse + "\\" + file_name;
+    std::optional<platform::files::FileReader> file = platform::files::FileReader::open(path);
+    if (!file)
+        return SettingsResult::cannot_open;
     // A file that cannot be read to its end counts as one that cannot be
     // opened, and is applied not at all rather than in part.
-    const std::optional<std::string> contents =
-        platform::files::read_file(*cmouse + "\\" + file_name);
-    if (!contents)
+    LaunchSettings read = settings;
+    AppliedPieces applied = apply_setting_pieces(read, *file);
+    if (applied.read_failed)
         return SettingsResult::cannot_open;
-    const std::string path = *cmouse + "\\" + file_name;
-    for (const NotANumber& not_number : apply_setting_pieces(settings, *contents)) {
+    settings = read;
+    for (const NotANumber& not_number : applied.not_numbers) {
         // Standard output first, so that the warning follows the line
         // naming the file.
         std::fflush(stdout);
@@ -300,7 +308,8 @@ SettingsResult read_game_settings(LaunchSettings& settings) {
 }
 
 std::vector<NotANumber> apply_settings_text(LaunchSettings& settings, std::string_view contents) {
-    return apply_setting_pieces(settings, contents);
+    platform::dos::TextSource source(contents);
+    return apply_setting_pieces(settings, source).not_numbers;
 }
 
 std::string not_a_number_warning(std::string_view path, const NotANumber& not_number) {

@@ -96,13 +96,9 @@ constexpr std::size_t piece_chars = 127;
 
 constexpr std::string_view white_space = " \t\r\n\v\f";
 
-template <typename Visit>
-void for_each_piece(std::string_view text, Visit visit) {
-    std::size_t pos = 0;
-    while (pos < text.size()) {
-        visit(base::next_line_piece(text, pos, piece_chars,
-                                    base::LineEnds::line_feed_or_carriage_return));
-    }
+// The pieces of a file or text, read as a stream.
+dos::LinePieces settings_pieces(dos::ByteSource& source) {
+    return dos::LinePieces(source, piece_chars, base::LineEnds::line_feed_or_carriage_return);
 }
 
 // The number after the first '=': white space skipped, an optional sign,
@@ -221,35 +217,73 @@ std::optional<std::string> settings_path(const GameSettings& s) {
     return *cmouse + "\\" + s.name + ".ini";
 }
 
-}  // namespace
-
-void read_settings_text(GameSettings& settings, std::string_view contents) {
-    for_each_piece(
-        contents, [&](std::string_view piece) { read_piece(settings, piece); });
+// Reads the settings from a source; false when reading failed part way.
+bool read_settings(GameSettings& settings, dos::ByteSource& source) {
+    dos::LinePieces pieces = settings_pieces(source);
+    while (const std::optional<std::string_view> piece = pieces.next())
+        read_piece(settings, *piece);
+    return !pieces.failed();
 }
 
-std::string rewritten_settings_text(const GameSettings& settings, std::string_view old_contents) {
+// The rewrite of the file read from `source`, given to `put` a part at a
+// time: every line the menu does not edit as it was, each setting line in
+// place of the line it replaces, the settings the file lacks at its end.
+// False when reading failed part way.
+template <typename Put>
+bool rewrite_settings(const GameSettings& settings, dos::ByteSource& source, Put put) {
     std::array<bool, key_count> seen{};
-    std::string out;
-    for_each_piece(old_contents, [&](std::string_view piece) {
-        const std::optional<std::size_t> row = key_of_line(piece);
-        if (!row) {
-            out += piece;
+    std::optional<char> last;  // the last byte given
+    const auto emit = [&](std::string_view text) {
+        if (text.empty())
             return;
+        put(text);
+        last = text.back();
+    };
+    dos::LinePieces pieces = settings_pieces(source);
+    while (const std::optional<std::string_view> piece = pieces.next()) {
+        const std::optional<std::size_t> row = key_of_line(*piece);
+        if (!row) {
+            emit(*piece);
+            continue;
         }
         seen[*row] = true;
         // A text line keeps the line end of the line it replaces, so that
         // the lines after it are split as before.
-        out += setting_line(settings, *row, base::trailing_line_end(piece));
-    });
+        emit(setting_line(settings, *row, base::trailing_line_end(*piece)));
+    }
+    if (pieces.failed())
+        return false;
     for (const std::size_t row : appended_keys(file_layout_of(settings.name))) {
         if (seen[row])
             continue;
         // A last line without line end would run into the appended one.
-        if (!out.empty() && base::trailing_line_end(out).empty())
-            out += '\n';
-        out += setting_line(settings, row);
+        if (last && *last != '\n' && *last != '\r')
+            emit("\n");
+        emit(setting_line(settings, row));
     }
+    return true;
+}
+
+// The file's rewrite written into `out`, read from `old` again.
+bool write_rewrite(const GameSettings& settings, dos::File& old, dos::File& out, bool& read_ok) {
+    bool written = old.rewind();
+    read_ok = written && rewrite_settings(settings, old, [&](std::string_view text) {
+                  written = out.write_text(text) && written;
+              });
+    return written && read_ok;
+}
+
+}  // namespace
+
+void read_settings_text(GameSettings& settings, std::string_view contents) {
+    dos::TextSource source(contents);
+    read_settings(settings, source);
+}
+
+std::string rewritten_settings_text(const GameSettings& settings, std::string_view old_contents) {
+    dos::TextSource source(old_contents);
+    std::string out;
+    rewrite_settings(settings, source, [&](std::string_view text) { out += text; });
     return out;
 }
 
@@ -281,32 +315,46 @@ void load_game_settings(GameSettings& settings) {
     std::optional<dos::File> file = dos::File::open(*path, dos::File::Mode::read);
     if (!file)
         return;
-    if (const std::optional<std::string> contents = file->read_all())
-        read_settings_text(settings, *contents);
+    // A file that cannot be read to its end leaves the record as it was.
+    GameSettings read = settings;
+    if (read_settings(read, *file))
+        settings = read;
 }
 
 std::optional<dos::FileFailure> save_game_settings(const GameSettings& settings) {
     const std::optional<std::string> path = settings_path(settings);
     if (!path)
         return dos::FileFailure{std::string(settings.name) + ".ini", "CMOUSE is not set"};
-    std::string contents;
-    if (dos::resolve(*path)) {
-        // An existing file that may not be written stays as it is.
-        std::optional<dos::File> old = dos::File::open(*path, dos::File::Mode::read_write);
-        if (!old)
-            return dos::FileFailure{*path, dos::open_failure_reason(*path)};
-        const std::optional<std::string> old_contents = old->read_all();
-        if (!old_contents)
-            return dos::FileFailure{*path, "reading it failed"};
-        contents = rewritten_settings_text(settings, *old_contents);
-        // A file that already holds these bytes is left as it is: no new
-        // file, no rename, no flush.
-        if (contents == *old_contents)
-            return std::nullopt;
-    } else {
-        contents = new_settings_text(settings);
+    if (!dos::resolve(*path)) {
+        if (std::optional<std::string> reason =
+                dos::replace_file_or_reason(*path, new_settings_text(settings)))
+            return dos::FileFailure{*path, std::move(*reason)};
+        return std::nullopt;
     }
-    if (std::optional<std::string> reason = dos::replace_file_or_reason(*path, contents))
+    // An existing file that may not be written stays as it is.
+    std::optional<dos::File> old = dos::File::open(*path, dos::File::Mode::read_write);
+    if (!old)
+        return dos::FileFailure{*path, dos::open_failure_reason(*path)};
+    const dos::FileFailure read_failure{*path, "reading it failed"};
+    // A file that already holds these bytes is left as it is: no new file,
+    // no rename, no flush. The rewrite is compared with the file as both
+    // are read, then written while the file is read again.
+    std::optional<dos::File> original = dos::File::open(*path, dos::File::Mode::read);
+    if (!original)
+        return read_failure;
+    dos::SameBytes same(*original);
+    if (!rewrite_settings(settings, *old, [&](std::string_view text) { same(text); }))
+        return read_failure;
+    if (same.same_to_the_end())
+        return std::nullopt;
+    if (original->read_failed())
+        return read_failure;
+    bool read_ok = true;
+    std::optional<std::string> reason = dos::replace_file_or_reason(
+        *path, [&](dos::File& out) { return write_rewrite(settings, *old, out, read_ok); });
+    if (!read_ok)
+        return read_failure;
+    if (reason)
         return dos::FileFailure{*path, std::move(*reason)};
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #include "panel/driver_settings_file.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -47,6 +48,27 @@ std::string_view next_piece(std::string_view text, std::size_t& at) {
     return text.substr(start, at - start);
 }
 
+// The pieces of a source read as a stream: the window holds the longest
+// piece, every character of it a CR LF pair, and the byte after it.
+class Pieces {
+  public:
+    explicit Pieces(platform::dos::ByteSource& source) : ahead_(source, 2 * max_piece_chars + 1) {}
+    // The next piece, valid until the next call; nullopt at the end.
+    std::optional<std::string_view> next() {
+        const std::string_view window = ahead_.window();
+        if (window.empty())
+            return std::nullopt;
+        std::size_t at = 0;
+        const std::string_view piece = next_piece(window, at);
+        ahead_.skip(at);
+        return piece;
+    }
+    bool failed() const { return ahead_.failed(); }
+
+  private:
+    platform::dos::ReadAhead ahead_;
+};
+
 // A piece that filled the buffer without reaching its line end: the next
 // piece goes on with the same line.
 bool is_full(std::string_view piece) {
@@ -59,15 +81,6 @@ std::string_view line_end_of(std::string_view piece) {
     return piece.ends_with('\n') ? "\n" : "";
 }
 
-// The line end the file uses, that of its first line; CR LF, as a DOS text
-// file has, when it has none.
-std::string_view file_line_end(std::string_view text) {
-    const std::size_t line_feed = text.find('\n');
-    if (line_feed == std::string_view::npos)
-        return "\r\n";
-    return line_feed > 0 && text[line_feed - 1] == '\r' ? "\r\n" : "\n";
-}
-
 // "key=value" and the line end.
 std::string key_line(std::size_t key, const ButtonMapping& mapping, std::int16_t sensitivity,
                      std::string_view line_end) {
@@ -76,24 +89,129 @@ std::string key_line(std::size_t key, const ButtonMapping& mapping, std::int16_t
     return std::string(key_names[key]) + "=" + value + std::string(line_end);
 }
 
-// The last line of a text that ends with a line feed.
-std::string_view last_line(std::string_view text) {
-    const std::size_t before =
-        text.size() < 2 ? std::string_view::npos : text.rfind('\n', text.size() - 2);
-    return text.substr(before == std::string_view::npos ? 0 : before + 1);
-}
+// What a rewrite needs to know of the whole file before it writes: the line
+// end the file uses (that of its first line; CR LF, as a DOS text file has,
+// when it has none) and the keys its section holds.
+struct FileShape {
+    std::string_view line_end = "\r\n";
+    std::array<bool, key_count> seen{};
+};
+
+// Passes the rewrite's parts on, keeping what the rules look back at: the
+// last byte, and whether the last line ended was blank.
+template <typename Put>
+class Output {
+  public:
+    explicit Output(Put& put) : put_(put) {}
+    void operator()(std::string_view text) {
+        if (text.empty())
+            return;
+        put_(text);
+        for (const char c : text) {
+            if (c == '\n') {
+                ended_line_blank_ = line_blank_;
+                line_blank_ = true;
+            } else if (!is_blank(std::string_view(&c, 1))) {
+                line_blank_ = false;
+            }
+        }
+        empty_ = false;
+        ends_with_line_feed_ = text.back() == '\n';
+    }
+    bool empty() const { return empty_; }
+    bool ends_with_line_feed() const { return ends_with_line_feed_; }
+    // Whether the last line, which ends with a line feed, is blank.
+    bool last_line_blank() const { return ended_line_blank_; }
+
+  private:
+    Put& put_;
+    bool empty_ = true;
+    bool ends_with_line_feed_ = false;
+    bool line_blank_ = true;
+    bool ended_line_blank_ = false;
+};
 
 // A file without the section gets it at its end, after a blank line so
 // that it does not run on from a section above it.
-void append_section(std::string& out, std::string_view line_end) {
+template <typename Put>
+void append_section(Output<Put>& out, std::string_view line_end) {
     if (!out.empty()) {
-        if (!out.ends_with('\n'))
-            out += line_end;
-        if (!is_blank(last_line(out)))
-            out += line_end;
+        if (!out.ends_with_line_feed())
+            out(line_end);
+        if (!out.last_line_blank())
+            out(line_end);
     }
-    out += section_header;
-    out += line_end;
+    out(section_header);
+    out(line_end);
+}
+
+// The rewrite of the file read from `source`, given to `put` a part at a
+// time, for a file of `shape`; the shape of the file read is given back,
+// or nullopt when reading failed part way. With a shape that is not the
+// file's (a first pass learning it), only the shape given back is of use.
+template <typename Put>
+std::optional<FileShape> rewrite(platform::dos::ByteSource& source, const FileShape& shape,
+                                 const ButtonMapping& mapping, std::int16_t sensitivity, Put put) {
+    enum class Phase { before_section, in_section, after_section };
+    Output<Put> out(put);
+    FileShape found;
+    bool line_end_found = false;
+    Phase phase = Phase::before_section;
+    bool inserted = false;  // the keys the section lacks are in place
+    const auto insert_added = [&] {
+        inserted = true;
+        for (std::size_t key = 0; key < key_count; ++key)
+            if (!shape.seen[key])
+                out(key_line(key, mapping, sensitivity, shape.line_end));
+    };
+    Pieces pieces(source);
+    bool last_full = false;
+    while (const std::optional<std::string_view> piece = pieces.next()) {
+        if (!line_end_found && piece->ends_with('\n')) {
+            line_end_found = true;
+            found.line_end = line_end_of(*piece);
+        }
+        if (phase == Phase::in_section && is_blank(*piece)) {
+            phase = Phase::after_section;
+            if (!inserted)
+                insert_added();
+        }
+        const std::optional<std::size_t> key =
+            phase == Phase::in_section ? key_of(*piece) : std::nullopt;
+        if (key) {
+            found.seen[*key] = true;
+            const std::string_view own_end = line_end_of(*piece);
+            out(key_line(*key, mapping, sensitivity, own_end.empty() ? shape.line_end : own_end));
+        } else {
+            out(*piece);
+        }
+        if (phase == Phase::before_section && piece->starts_with(section_header))
+            phase = Phase::in_section;
+        // The first line start after the header takes the added keys.
+        if (phase == Phase::in_section && !inserted && out.ends_with_line_feed())
+            insert_added();
+        last_full = is_full(*piece);
+    }
+    if (pieces.failed())
+        return std::nullopt;
+    if (phase == Phase::before_section) {
+        append_section(out, shape.line_end);
+        insert_added();
+    } else if (!inserted) {
+        // The header's line runs to the end of the file. After a full piece
+        // the keys start the next piece; otherwise a line end comes first.
+        if (!last_full)
+            out(shape.line_end);
+        insert_added();
+    }
+    return found;
+}
+
+// The shape of the file read from `source`: a first pass that writes
+// nothing.
+std::optional<FileShape> shape_of(platform::dos::ByteSource& source) {
+    const auto ignore = [](std::string_view) {};
+    return rewrite(source, FileShape{}, ButtonMapping{}, 0, ignore);
 }
 
 }  // namespace
@@ -119,50 +237,12 @@ std::string button_mask_text(std::uint16_t number) {
 
 std::string rewritten_driver_settings(std::string_view old_contents, const ButtonMapping& mapping,
                                       std::int16_t sensitivity) {
-    enum class Phase { before_section, in_section, after_section };
-    const std::string_view line_end = file_line_end(old_contents);
+    platform::dos::TextSource first(old_contents);
+    const std::optional<FileShape> shape = shape_of(first);
+    platform::dos::TextSource second(old_contents);
     std::string out;
-    Phase phase = Phase::before_section;
-    std::array<bool, key_count> seen{};
-    std::optional<std::size_t> insert_at;  // where the keys the section lacks go
-    std::string_view piece;
-    for (std::size_t at = 0; at < old_contents.size();) {
-        piece = next_piece(old_contents, at);
-        if (phase == Phase::in_section && is_blank(piece)) {
-            phase = Phase::after_section;
-            if (!insert_at)
-                insert_at = out.size();
-        }
-        const std::optional<std::size_t> key =
-            phase == Phase::in_section ? key_of(piece) : std::nullopt;
-        if (key) {
-            seen[*key] = true;
-            const std::string_view own_end = line_end_of(piece);
-            out += key_line(*key, mapping, sensitivity, own_end.empty() ? line_end : own_end);
-        } else {
-            out += piece;
-        }
-        if (phase == Phase::before_section && piece.starts_with(section_header))
-            phase = Phase::in_section;
-        // The first line start after the header takes the added keys.
-        if (phase == Phase::in_section && !insert_at && out.ends_with('\n'))
-            insert_at = out.size();
-    }
-    if (phase == Phase::before_section) {
-        append_section(out, line_end);
-        insert_at = out.size();
-    } else if (!insert_at) {
-        // The header's line runs to the end of the file. After a full piece
-        // the keys start the next piece; otherwise a line end comes first.
-        if (!is_full(piece))
-            out += line_end;
-        insert_at = out.size();
-    }
-    std::string added;
-    for (std::size_t key = 0; key < key_count; ++key)
-        if (!seen[key])
-            added += key_line(key, mapping, sensitivity, line_end);
-    out.insert(*insert_at, added);
+    const auto append = [&](std::string_view text) { out += text; };
+    rewrite(second, *shape, mapping, sensitivity, append);
     return out;
 }
 
@@ -176,24 +256,47 @@ std::optional<platform::dos::FileFailure> write_driver_settings(const ButtonMapp
     if (!path)
         return dos::FileFailure{*cmouse + "\\" + std::string(file_name),
                                 "the path is longer than 127 characters"};
-    std::string contents;
-    if (dos::resolve(*path)) {
-        std::optional<dos::File> file = dos::File::open(*path, dos::File::Mode::read);
-        if (!file)
-            return dos::FileFailure{*path, dos::open_failure_reason(*path)};
-        const std::optional<std::string> old_contents = file->read_all();
-        if (!old_contents || !file->close())
-            return dos::FileFailure{*path, "reading it failed"};
-        contents = *old_contents;
-    } else if (cmouse->empty()) {
-        // A new file would land in the root of the current drive.
-        return dos::FileFailure{std::string(file_name), "CMOUSE is not set"};
-    }
-    const std::string rewritten = rewritten_driver_settings(contents, mapping, sensitivity);
-    // A file that already holds these bytes is left as it is.
-    if (dos::resolve(*path) && rewritten == contents)
+    if (!dos::resolve(*path)) {
+        if (cmouse->empty()) {
+            // A new file would land in the root of the current drive.
+            return dos::FileFailure{std::string(file_name), "CMOUSE is not set"};
+        }
+        const std::string contents = rewritten_driver_settings("", mapping, sensitivity);
+        if (std::optional<std::string> reason = dos::replace_file_or_reason(*path, contents))
+            return dos::FileFailure{*path, std::move(*reason)};
         return std::nullopt;
-    if (std::optional<std::string> reason = dos::replace_file_or_reason(*path, rewritten))
+    }
+    std::optional<dos::File> file = dos::File::open(*path, dos::File::Mode::read);
+    if (!file)
+        return dos::FileFailure{*path, dos::open_failure_reason(*path)};
+    // The file is read as a stream: once for its shape, once to compare its
+    // rewrite with it (a file that already holds these bytes is left as it
+    // is), and once more while the rewrite is written.
+    const dos::FileFailure read_failure{*path, "reading it failed"};
+    const std::optional<FileShape> shape = shape_of(*file);
+    std::optional<dos::File> original = dos::File::open(*path, dos::File::Mode::read);
+    if (!shape || !original || !file->rewind())
+        return read_failure;
+    platform::dos::SameBytes same(*original);
+    const auto compare = [&](std::string_view text) { same(text); };
+    if (!rewrite(*file, *shape, mapping, sensitivity, compare))
+        return read_failure;
+    if (same.same_to_the_end())
+        return std::nullopt;
+    if (original->read_failed())
+        return read_failure;
+    bool read_ok = true;
+    std::optional<std::string> reason = dos::replace_file_or_reason(*path, [&](dos::File& out) {
+        bool written = file->rewind();
+        const auto write = [&](std::string_view text) {
+            written = out.write_text(text) && written;
+        };
+        read_ok = written && rewrite(*file, *shape, mapping, sensitivity, write).has_value();
+        return written && read_ok;
+    });
+    if (!read_ok)
+        return read_failure;
+    if (reason)
         return dos::FileFailure{*path, std::move(*reason)};
     return std::nullopt;
 }

@@ -30,6 +30,7 @@ std::optional<std::string> read_file(std::string_view dos_path) {
 struct FileReader::State {
     dos_platform::FileHandle file;
     std::uint32_t position = 0;
+    bool failed = false;
 };
 
 std::optional<FileReader> FileReader::open(std::string_view dos_path) {
@@ -38,7 +39,7 @@ std::optional<FileReader> FileReader::open(std::string_view dos_path) {
         dos_platform::FileHandle::open_to_read(path.c_str());
     if (!file)
         return std::nullopt;
-    auto state = std::unique_ptr<State>(new (std::nothrow) State{std::move(*file), 0});
+    auto state = std::unique_ptr<State>(new (std::nothrow) State{std::move(*file), 0, false});
     if (!state)
         return std::nullopt;
     return FileReader(std::move(state));
@@ -57,6 +58,8 @@ std::size_t FileReader::read(void* buffer, std::size_t count) {
     while (done < count) {
         const auto piece = static_cast<std::uint16_t>(std::min(count - done, piece_limit));
         const std::optional<std::uint16_t> got = state_->file.read(at + done, piece);
+        if (!got)
+            state_->failed = true;
         if (!got || *got == 0)
             break;
         done += *got;
@@ -65,6 +68,10 @@ std::size_t FileReader::read(void* buffer, std::size_t count) {
             break;
     }
     return done;
+}
+
+bool FileReader::read_failed() const {
+    return state_->failed;
 }
 
 bool FileReader::seek(std::int64_t offset) {

@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -33,6 +35,84 @@ bool is_directory(const std::string& host_path) {
     return ::stat(host_path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+namespace {
+
+// As many links as the kernel follows in one path lookup.
+constexpr int max_links_followed = 40;
+
+// Pushes the components of `path` onto `pending` so that the first comes
+// off the back first.
+void push_components(std::vector<std::string>& pending, std::string_view path) {
+    std::vector<std::string> components;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('/', start), path.size());
+        if (end > start)
+            components.emplace_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    pending.insert(pending.end(), components.rbegin(), components.rend());
+}
+
+void drop_last_component(std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    path.resize(slash == 0 || slash == std::string::npos ? 1 : slash);
+}
+
+std::optional<std::string> link_target(const std::string& link) {
+    std::array<char, PATH_MAX> buffer{};
+    const ssize_t length = ::readlink(link.c_str(), buffer.data(), buffer.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= buffer.size())
+        return std::nullopt;
+    return std::string(buffer.data(), static_cast<std::size_t>(length));
+}
+
+}  // namespace
+
+std::optional<std::string> real_path(const std::string& host_path, MissingTail missing) {
+    std::vector<std::string> pending;
+    if (host_path.empty() || host_path.front() != '/') {
+        std::array<char, PATH_MAX> cwd{};
+        if (::getcwd(cwd.data(), cwd.size()) == nullptr)
+            return std::nullopt;
+        push_components(pending, host_path);
+        push_components(pending, cwd.data());
+    } else {
+        push_components(pending, host_path);
+    }
+    std::string resolved = "/";
+    bool exists = true;  // every component so far exists
+    int links = 0;
+    while (!pending.empty()) {
+        const std::string part = std::move(pending.back());
+        pending.pop_back();
+        if (part == ".")
+            continue;
+        if (part == "..") {
+            drop_last_component(resolved);
+            continue;
+        }
+        std::string next = join(resolved, {part});
+        struct stat info {};
+        if (exists && ::lstat(next.c_str(), &info) != 0) {
+            if (missing == MissingTail::refused || (errno != ENOENT && errno != ENOTDIR))
+                return std::nullopt;
+            exists = false;
+        }
+        if (exists && S_ISLNK(info.st_mode)) {
+            const std::optional<std::string> target = link_target(next);
+            if (!target || ++links > max_links_followed)
+                return std::nullopt;
+            if (target->front() == '/')
+                resolved.erase(1);  // back to the root
+            push_components(pending, *target);
+            continue;
+        }
+        resolved = std::move(next);
+    }
+    return resolved;
+}
+
 }  // namespace detail
 
 namespace {
@@ -58,13 +138,7 @@ std::optional<std::string> drive_root(int drive) {
         root = "/";
     else
         return std::nullopt;
-    std::error_code error;
-    fs::path path = fs::weakly_canonical(fs::absolute(root, error), error);
-    if (error)
-        return std::nullopt;
-    std::string text = path.lexically_normal().string();
-    while (text.size() > 1 && text.back() == '/') text.pop_back();
-    return text;
+    return detail::real_path(root, detail::MissingTail::kept);
 }
 
 std::optional<std::string> host_working_directory() {

@@ -120,6 +120,10 @@ std::optional<std::string> File::read_all() {
     return contents;
 }
 
+bool File::read_failed() const {
+    return stream_ == nullptr || std::ferror(stream_) != 0;
+}
+
 std::size_t File::write(const void* buffer, std::size_t count) {
     return stream_ == nullptr ? 0 : std::fwrite(buffer, 1, count, stream_);
 }
@@ -250,10 +254,11 @@ std::optional<FileReplacement> FileReplacement::begin(std::string_view dos_path)
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists) {
-        std::error_code error;
-        target = fs::canonical(target, error);
-        if (error || !S_ISREG(old.st_mode) || ::access(target.c_str(), W_OK) != 0)
+        const std::optional<std::string> real =
+            detail::real_path(*host, detail::MissingTail::refused);
+        if (!real || !S_ISREG(old.st_mode) || ::access(real->c_str(), W_OK) != 0)
             return std::nullopt;
+        target = *real;
     }
     remove_abandoned_versions(target);
     auto created = create_beside(target);
@@ -289,22 +294,6 @@ bool FileReplacement::commit() {
 bool replace_file(std::string_view dos_path, std::string_view contents) {
     auto replacement = FileReplacement::begin(dos_path);
     return replacement && replacement->file().write_text(contents) && replacement->commit();
-}
-
-LineReader::LineReader(File& file, std::size_t max_chars) : file_(&file), max_chars_(max_chars) {}
-
-bool LineReader::next(std::string& piece) {
-    if (file_ == nullptr)
-        return next_from_contents(piece);
-    std::vector<char> buffer(max_chars_ + 1, '\0');
-    std::FILE* stream = file_->stream();
-    if (stream == nullptr || buffer.size() > INT_MAX ||
-        std::fgets(buffer.data(), static_cast<int>(buffer.size()), stream) == nullptr) {
-        piece.clear();
-        return false;
-    }
-    piece.assign(buffer.data());
-    return true;
 }
 
 }  // namespace platform::dos

@@ -1,20 +1,23 @@
 // Files by DOS path: File, FileReplacement (a new version put in place
-// whole) and LineReader (fgets with a fixed buffer).
+// whole) and LineReader (fgets with a fixed buffer, over a stream).
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "platform/dos/byte_stream.h"
 
 namespace platform::dos {
 
 // A file opened by DOS path, closed by its destructor. Text and binary mode
 // behave alike on this host (no CR/LF translation). Opened to read (read,
 // read_write), only a regular file opens: a FIFO or a device does not.
-class File {
+class File final : public ByteSource {
   public:
     enum class Mode { read, write, append, read_write };
     static std::optional<File> open(std::string_view dos_path, Mode mode);
@@ -24,9 +27,12 @@ class File {
     File& operator=(File&& other) noexcept;
     File(const File&) = delete;
     File& operator=(const File&) = delete;
-    ~File();
+    ~File() override;
 
     std::size_t read(void* buffer, std::size_t count);
+    // A file is a stream's source: read, and whether reading failed.
+    std::size_t read_bytes(void* buffer, std::size_t count) override { return read(buffer, count); }
+    bool read_failed() const override;
     // The rest of the file; nothing when reading failed part way.
     std::optional<std::string> read_all();
     std::size_t write(const void* buffer, std::size_t count);
@@ -73,21 +79,21 @@ bool replace_file(std::string_view dos_path, std::string_view contents);
 
 // fgets with a fixed buffer of max_chars + 1: gives at most max_chars
 // characters at a time, the line feed included when it fits, so a longer line
-// comes in several pieces. False at end of file.
+// comes in several pieces; a NUL read ends the piece's text. False at end of
+// file. The source (a File, or a platform::files::FileReader) is read as a
+// stream: the reader holds a window of max_chars + 1 bytes and a block.
 class LineReader {
   public:
-    explicit LineReader(File& file, std::size_t max_chars = 79);
+    explicit LineReader(ByteSource& source, std::size_t max_chars = 79);
     // The same pieces from the contents of a file held in memory, so that the
     // readers built on this class can be given a text directly.
     explicit LineReader(std::string_view contents, std::size_t max_chars = 79);
     bool next(std::string& piece);
+    bool failed() const { return pieces_.failed(); }
 
   private:
-    bool next_from_contents(std::string& piece);
-
-    File* file_ = nullptr;  // nullptr: reading `contents_`
-    std::string_view contents_;
-    std::size_t max_chars_;
+    std::unique_ptr<TextSource> text_;  // the contents' source, when given contents
+    LinePieces pieces_;
 };
 
 }  // namespace platform::dos

@@ -51,10 +51,16 @@ std::string open_failure_reason(std::string_view dos_path) {
 
 std::optional<std::string> replace_file_or_reason(std::string_view dos_path,
                                                   std::string_view contents) {
+    return replace_file_or_reason(
+        dos_path, [contents](File& file) { return file.write_text(contents); });
+}
+
+std::optional<std::string> replace_file_or_reason(std::string_view dos_path,
+                                                  const std::function<bool(File&)>& write) {
     std::optional<FileReplacement> replacement = FileReplacement::begin(dos_path);
     if (!replacement)
         return begin_failure_reason(dos_path);
-    if (!replacement->file().write_text(contents) || !replacement->commit())
+    if (!write(replacement->file()) || !replacement->commit())
         return "writing it failed (is the disk full?)";
     return std::nullopt;
 }

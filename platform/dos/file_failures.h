@@ -2,6 +2,7 @@
 // can say on its way out which files it left as they were.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,12 @@ std::string open_failure_reason(std::string_view dos_path);
 // the new contents failed. Nothing when the new contents are in place.
 std::optional<std::string> replace_file_or_reason(std::string_view dos_path,
                                                   std::string_view contents);
+
+class File;
+// The same, with the new contents written by `write` into the new version
+// (false when writing them failed), so that they need not be held whole.
+std::optional<std::string> replace_file_or_reason(std::string_view dos_path,
+                                                  const std::function<bool(File&)>& write);
 
 // One line on standard error for each failure:
 // "<program>: cannot write <path>: <reason>".

@@ -29,6 +29,10 @@ std::size_t FileReader::read(void* buffer, std::size_t count) {
     return state_->file.read(buffer, count);
 }
 
+bool FileReader::read_failed() const {
+    return state_->file.read_failed();
+}
+
 bool FileReader::seek(std::int64_t offset) {
     return state_->file.seek(offset);
 }

@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "platform/dos/host_path.h"
 #include "tests/common/file_size_limit.h"
 
 namespace fs = std::filesystem;
@@ -200,6 +201,70 @@ TEST_F(DosFiles, FindsOrdinaryFilesWithDosWildcards) {
     auto found = platform::dos::find_files("VSLAUNCH");
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0].size_bytes, 5u);
+}
+
+// The real form of a path agrees with the standard library's: every link
+// resolved (relative, absolute, chained, through ".."), a missing tail kept
+// or refused, a loop refused.
+TEST_F(DosFiles, RealPathsAgreeWithTheStandardLibrary) {
+    using platform::dos::detail::MissingTail;
+    using platform::dos::detail::real_path;
+    make_file("d/a/b/file.txt");
+    fs::create_symlink("a/b", root_ / "d/to_b");
+    fs::create_symlink(root_ / "d/a", root_ / "d/to_a");
+    fs::create_symlink("../to_b/../b", root_ / "d/a/up");
+    fs::create_symlink("to_a", root_ / "d/chain");
+    fs::create_symlink("loop2", root_ / "d/loop1");
+    fs::create_symlink("loop1", root_ / "d/loop2");
+    const std::vector<std::string> paths = {
+        host("d"),
+        host("d/a/b/file.txt"),
+        host("d//a/./b/"),
+        host("d/to_b"),
+        host("d/to_b/file.txt"),
+        host("d/to_b/.."),
+        host("d/a/up/file.txt"),
+        host("d/chain/b"),
+        host("d/chain/../e"),
+        host("d/missing"),
+        host("d/to_b/missing/../x"),
+        host("d/a/b/file.txt/x"),
+        "d/to_b",
+        "./d/../e/",
+        "/",
+        host("d/loop1"),
+        host("d/loop1/x"),
+    };
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        std::error_code error;
+        fs::path weak = fs::weakly_canonical(fs::absolute(path), error);
+        std::optional<std::string> expected;
+        if (!error) {
+            std::string text = weak.lexically_normal().string();
+            while (text.size() > 1 && text.back() == '/') {
+                text.pop_back();
+            }
+            expected = text;
+        }
+        EXPECT_EQ(real_path(path, MissingTail::kept), expected);
+        fs::path strict = fs::canonical(path, error);
+        EXPECT_EQ(real_path(path, MissingTail::refused),
+                  error ? std::nullopt : std::optional<std::string>(strict.string()));
+    }
+}
+
+// A drive whose host directory is reached through a link lies at the
+// link's target: a host path there has its DOS form, and the drive's files
+// open.
+TEST_F(DosFiles, ADriveThroughALinkResolvesToItsTarget) {
+    make_file("e/Sub/Game.ini", "x");
+    fs::create_symlink(root_ / "e", root_ / "e_link");
+    ::setenv("VSDOS_DRIVE_F", (root_ / "e_link" / "Sub" / "..").c_str(), 1);
+    platform::dos::reset_state();
+    EXPECT_EQ(platform::dos::resolve("F:\\SUB\\GAME.INI"), host("e/Sub/Game.ini"));
+    EXPECT_EQ(platform::dos::dos_path_of(host("e/Sub/Game.ini")), "E:\\Sub\\Game.ini");
+    EXPECT_TRUE(platform::dos::File::open("F:\\sub\\game.ini", platform::dos::File::Mode::read));
 }
 
 TEST_F(DosFiles, LineReaderGivesFixedSizePieces) {
