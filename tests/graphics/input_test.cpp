@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -311,22 +312,45 @@ TEST_F(Input, AnIdleWindowPollWaitsForTheWindowsEvents) {
 
 // A screen that reads the device each pass gets no event when the device
 // moves: its polls wait only a few milliseconds while it reads, and long
-// again soon after it stops.
+// again soon after it stops. The passes read through a counting link, and
+// through function 0x5301 of the driver loaded here with the host's link.
 TEST_F(Input, AWindowLoopThatReadsTheDeviceWaitsBriefly) {
-    input::wiring::DriverLink link;
-    link.device_readings_served = &count_readings;
-    input::wiring::set_driver_link(link);
-    WaitingWindow window;
-    input::session::display_opened(window);
-    for (int pass = 0; pass < 20; ++pass) {
-        EXPECT_FALSE(input::kbhit());
-        ++readings_served;  // the pass's on_pass
+    const TempDir root;
+    setenv("VSDOS_MACHINE", (root.path() / "m").c_str(), 1);
+    std::string error;
+    platform::machine::Machine* m = platform::machine::Machine::open(error);
+    ASSERT_NE(m, nullptr) << error;
+    mousedrv::load(*m, 76);
+    input::wiring::DriverLink counting;
+    counting.device_readings_served = &count_readings;
+    const auto read_through_driver = [m] {
+        platform::machine::Registers regs;
+        regs.ax = 0x5301;
+        regs.es = 0x9000;
+        EXPECT_EQ(m->raise(0x33, regs), platform::machine::CallStatus::ok);
+    };
+    const std::vector<std::pair<input::wiring::DriverLink, std::function<void()>>> cases = {
+        {counting, [] { ++readings_served; }},
+        {input::wiring::default_driver_link(), read_through_driver}};
+    for (const auto& [link, read_device] : cases) {
+        input::wiring::set_driver_link(link);
+        input::wiring::reset();
+        WaitingWindow window;
+        input::session::display_opened(window);
+        for (int pass = 0; pass < 20; ++pass) {
+            EXPECT_FALSE(input::kbhit());
+            read_device();  // the pass's on_pass
+        }
+        ASSERT_EQ(window.waits_ms.size(), 20u);
+        for (std::size_t i = 1; i < window.waits_ms.size(); ++i) {
+            EXPECT_LE(window.waits_ms[i], 10) << i;
+        }
+        for (int pass = 0; pass < 20; ++pass) {
+            EXPECT_FALSE(input::kbhit());
+        }
+        EXPECT_GE(window.waits_ms.back(), 50);
+        input::session::display_closed();
     }
-    ASSERT_EQ(window.waits_ms.size(), 20u);
-    for (std::size_t i = 1; i < window.waits_ms.size(); ++i) EXPECT_LE(window.waits_ms[i], 10) << i;
-    for (int pass = 0; pass < 20; ++pass) EXPECT_FALSE(input::kbhit());
-    EXPECT_GE(window.waits_ms.back(), 50);
-    input::session::display_closed();
 }
 
 // With ScriptEnd::leaves a script that runs out leaves with Esc too, and the
