@@ -14,6 +14,7 @@
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,6 +104,7 @@ class Child {
         pid_ = ::fork();
         if (pid_ != 0)
             return;
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);  // a bench that is killed leaves nothing running
         if (!cwd.empty() && ::chdir(cwd.c_str()) != 0)
             ::_exit(127);
         std::FILE* out = std::fopen(log.c_str(), "w");
@@ -169,7 +171,15 @@ std::optional<Window> find_named(Display* display, Window window, const char* na
     return found;
 }
 
-// Pixels of a rectangle of the window, as the server holds them.
+// A failed request (a window gone, as SDL may make its window anew while it
+// sets up the renderer) shows as an empty reading rather than ending the
+// bench, whose children would outlive it.
+int ignore_x_error(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// Pixels of a rectangle of the window, as the server holds them; empty when
+// they cannot be read.
 std::vector<unsigned long> read_pixels(Display* display, Window window, int x, int y, int width,
                                        int height) {
     std::vector<unsigned long> pixels;
@@ -262,9 +272,13 @@ bool start(Subject& s, std::string& why) {
             XGetWindowAttributes(s.display, *found, &attributes);
             if (attributes.map_state == IsViewable && attributes.width == window_width &&
                 attributes.height == window_height) {
-                s.window = *found;
-                // Time to draw the first screen and settle.
+                // Time to draw the first screen and settle; the window is
+                // looked up again, as it may have been made anew meanwhile.
                 std::this_thread::sleep_for(std::chrono::seconds(1));
+                found = find_named(s.display, DefaultRootWindow(s.display), s.name.c_str());
+                if (!found)
+                    continue;
+                s.window = *found;
                 return true;
             }
         }
@@ -406,6 +420,7 @@ void print_report(const std::vector<std::unique_ptr<Subject>>& subjects, const O
 
 int main(int argc, char** argv) {
     const Options options = parse_options(argc, argv);
+    XSetErrorHandler(ignore_x_error);
     std::vector<std::unique_ptr<Subject>> subjects;
     const auto add = [&](const char* name, const char* label, int cycle, const char* program,
                          bool needs_driver) {
