@@ -4,7 +4,7 @@
 # and the DOS build's 32-bit C++ headers and DOSBox for its tests.
 set -eu
 packages="cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libgmock-dev
-libbenchmark-dev libsdl2-dev libpng-dev zlib1g-dev hershey-fonts-data console-data xvfb xauth groff-base
+libbenchmark-dev libsdl2-dev libx11-dev libpng-dev zlib1g-dev hershey-fonts-data console-data xvfb xauth groff-base
 dpkg-dev patch xz-utils libsdl2-mixer-dev libsdl2-net-dev libsamplerate0-dev freedoom
 g++-multilib dosbox"
 missing=""

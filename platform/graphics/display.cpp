@@ -15,6 +15,8 @@ class HeadlessDisplay final : public Display {
     bool is_window() const override { return false; }
     void present(bool) override { framebuffer().dirty = false; }
     void pump(std::vector<HostEvent>&) override {}
+    // Headless runs never wait: an input script drives them as fast as they go.
+    void wait_and_pump(std::vector<HostEvent>&, int) override {}
     RgbImage read_shown() override { return {}; }
     RgbImage read_window() override { return {}; }
 };

@@ -45,6 +45,14 @@ class Display {
     // always when `force`).
     virtual void present(bool force) = 0;
     virtual void pump(std::vector<HostEvent>& events) = 0;
+    // Waits until the window has an event or `timeout_ms` have passed (less
+    // when a changed framebuffer is due to be shown), then pumps as pump()
+    // does, whatever time has passed since the last pump. The default, for
+    // a display that has nothing to wait on, only pumps.
+    virtual void wait_and_pump(std::vector<HostEvent>& events, int timeout_ms) {
+        static_cast<void>(timeout_ms);
+        pump(events);
+    }
     // What the window shows of the screen, 640x480, each screen pixel read
     // at the middle of the window pixels it covers; empty when there is no
     // window.

@@ -52,12 +52,26 @@ struct State {
     ScriptEnd script_end = ScriptEnd::ends_program;
     LeaveCause leaving = LeaveCause::none;
     int polls_leaving = 0;
+    // The device readings counted at the last wait, and how many more waits
+    // stay short since the count last grew.
+    std::uint64_t readings_at_wait = 0;
+    int short_waits_left = 0;
 };
 
 // Polls that find nothing once the script is done before the program counts
 // as waiting for more: it may still finish the pass that read the last input
 // and end on its own.
 constexpr int polls_before_ending = 64;
+
+// How long a window poll that finds nothing waits for the window's events.
+// A caught signal is acted on at the latest when the wait ends; a screen that
+// reads the device, which sends no events, is let round again at about the
+// rate a controller source updates the reading.
+constexpr int idle_wait_ms = 100;
+constexpr int device_wait_ms = 4;
+// Waits kept short after a pass that read the device: a screen that reads it
+// in every pass is followed however its polls and reads interleave.
+constexpr int short_waits_after_reading = 4;
 
 State state;
 wiring::DriverLink link = wiring::default_driver_link();
@@ -255,6 +269,60 @@ void take_window_mouse() {
     }
 }
 
+enum class WindowEvents { taken, closed };
+
+// The window's events: keys and mouse events once the script is done (the
+// person takes over after it), a close at any time.
+WindowEvents take_window_events(std::vector<bgi::detail::HostEvent>& events, bool& activity) {
+    for (auto& event : events) {
+        if (event.kind == bgi::detail::HostEvent::Kind::quit) {
+            if (!state.esc_leaves)
+                end_for_lack_of_input("the window was closed");
+            begin_leaving(LeaveCause::window_closed, "the window was closed");
+            return WindowEvents::closed;
+        }
+        if (script_running())
+            continue;
+        activity = true;
+        if (event.kind == bgi::detail::HostEvent::Kind::key)
+            state.keys.insert(state.keys.end(), event.codes.begin(), event.codes.end());
+        else
+            state.window_mouse.push_back(std::move(event));
+    }
+    return WindowEvents::taken;
+}
+
+bool nothing_pending() {
+    return input_consumed() && state.window_mouse.empty();
+}
+
+// Whether the program read the device since one of the last few waits.
+bool following_device() {
+    if (link.device_readings_served == nullptr)
+        return false;
+    const std::uint64_t readings = link.device_readings_served();
+    if (readings != state.readings_at_wait) {
+        state.readings_at_wait = readings;
+        state.short_waits_left = short_waits_after_reading;
+    }
+    if (state.short_waits_left == 0)
+        return false;
+    --state.short_waits_left;
+    return true;
+}
+
+// A poll in a window that found nothing to do: rather than go round again
+// at once, the program sleeps until the window has an event for it (or the
+// device may have moved, or a caught signal is due to be looked at). What
+// came in is taken as a poll takes it.
+void wait_for_window(bgi::detail::Display& display) {
+    std::vector<bgi::detail::HostEvent> events;
+    display.wait_and_pump(events, following_device() ? device_wait_ms : idle_wait_ms);
+    bool activity = false;
+    take_window_events(events, activity);
+    display.present(false);
+}
+
 enum class PollKind { keyboard, mouse };
 
 void poll(PollKind kind) {
@@ -275,21 +343,9 @@ void poll(PollKind kind) {
     if (window) {
         std::vector<bgi::detail::HostEvent> events;
         display->pump(events);
-        for (auto& event : events) {
-            if (event.kind == bgi::detail::HostEvent::Kind::quit) {
-                if (!state.esc_leaves)
-                    end_for_lack_of_input("the window was closed");
-                begin_leaving(LeaveCause::window_closed, "the window was closed");
-                display->present(false);
-                return;
-            }
-            if (script_running())
-                continue;  // the person takes over after the script
-            activity = true;
-            if (event.kind == bgi::detail::HostEvent::Kind::key)
-                state.keys.insert(state.keys.end(), event.codes.begin(), event.codes.end());
-            else
-                state.window_mouse.push_back(std::move(event));
+        if (take_window_events(events, activity) == WindowEvents::closed) {
+            display->present(false);
+            return;
         }
     }
     if (state.wait_left > 0) {
@@ -313,8 +369,12 @@ void poll(PollKind kind) {
     }
     if (window) {
         display->present(false);
-        if (!activity)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (activity)
+            return;
+        if (script_running())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a script's pace
+        else if (nothing_pending())
+            wait_for_window(*display);
     }
 }
 

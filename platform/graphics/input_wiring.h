@@ -16,6 +16,8 @@ struct DriverLink {
     void (*set_mouse_source)(mousedrv::MouseSource source) = nullptr;
     void (*deliver_mouse_event)(std::uint16_t events, std::uint16_t buttons, std::int16_t x,
                                 std::int16_t y) = nullptr;
+    // The device readings taken so far; null when there is no device to follow.
+    std::uint64_t (*device_readings_served)() = nullptr;
 };
 DriverLink default_driver_link();
 void set_driver_link(const DriverLink& link);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "platform/graphics/display.h"
@@ -18,7 +19,8 @@ namespace {
 
 constexpr Uint32 frame_interval_ms = 16;
 // Asking the window system for events costs more than a screen loop's pass;
-// a few milliseconds between asks are not noticeable.
+// a few milliseconds between asks are not noticeable. A loop that waits
+// (wait_and_pump) is woken by the events themselves.
 constexpr Uint32 pump_interval_ms = 4;
 
 constexpr int largest_scale = 16;
@@ -219,7 +221,53 @@ class WindowDisplay final : public Display {
         const Uint32 now = SDL_GetTicks();
         if (now - last_pump_ms_ < pump_interval_ms)
             return;
-        last_pump_ms_ = now;
+        take_events(events);
+    }
+
+    void wait_and_pump(std::vector<HostEvent>& events, int timeout_ms) override {
+        const int wait_ms = std::min(timeout_ms, ms_until_frame_due());
+        // A null event leaves what came in the queue for take_events.
+        if (wait_ms > 0)
+            SDL_WaitEventTimeout(nullptr, wait_ms);
+        take_events(events);
+    }
+
+    RgbImage read_shown() override {
+        const RgbImage window = read_window();
+        if (window.empty())
+            return {};
+        const ShownArea area = shown_area(window.width, window.height);
+        RgbImage shown{screen_width, screen_height,
+                       std::vector<std::uint32_t>(std::size_t{screen_width} * screen_height)};
+        for (int y = 0; y < screen_height; ++y)
+            for (int x = 0; x < screen_width; ++x) {
+                const ScreenPoint at = window_point(area, x, y);
+                shown.pixels[std::size_t(y) * screen_width + x] =
+                    window.pixels[std::size_t(at.y) * std::size_t(window.width) + at.x];
+            }
+        return shown;
+    }
+
+    RgbImage read_window() override {
+        render();
+        RgbImage window;
+        if (SDL_GetRendererOutputSize(renderer_, &window.width, &window.height) != 0 ||
+            window.width <= 0 || window.height <= 0)
+            return {};
+        window.pixels.resize(std::size_t(window.width) * std::size_t(window.height));
+        const bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                                             window.pixels.data(), window.width * 4) == 0;
+        SDL_RenderPresent(renderer_);
+        if (!ok)
+            return {};
+        for (std::uint32_t& pixel : window.pixels) pixel &= 0xFFFFFF;
+        return window;
+    }
+
+  private:
+    // Everything the window has for us; the time of this pump is noted.
+    void take_events(std::vector<HostEvent>& events) {
+        last_pump_ms_ = SDL_GetTicks();
         SDL_Event event;
         while (SDL_PollEvent(&event) != 0) {
             switch (event.type) {
@@ -273,39 +321,15 @@ class WindowDisplay final : public Display {
         }
     }
 
-    RgbImage read_shown() override {
-        const RgbImage window = read_window();
-        if (window.empty())
-            return {};
-        const ShownArea area = shown_area(window.width, window.height);
-        RgbImage shown{screen_width, screen_height,
-                       std::vector<std::uint32_t>(std::size_t{screen_width} * screen_height)};
-        for (int y = 0; y < screen_height; ++y)
-            for (int x = 0; x < screen_width; ++x) {
-                const ScreenPoint at = window_point(area, x, y);
-                shown.pixels[std::size_t(y) * screen_width + x] =
-                    window.pixels[std::size_t(at.y) * std::size_t(window.width) + at.x];
-            }
-        return shown;
+    // How long a changed framebuffer may still wait to be shown; a large
+    // number when nothing changed.
+    int ms_until_frame_due() const {
+        if (!framebuffer().dirty)
+            return std::numeric_limits<int>::max();
+        const Uint32 since_ms = SDL_GetTicks() - last_present_ms_;
+        return since_ms >= frame_interval_ms ? 0 : static_cast<int>(frame_interval_ms - since_ms);
     }
 
-    RgbImage read_window() override {
-        render();
-        RgbImage window;
-        if (SDL_GetRendererOutputSize(renderer_, &window.width, &window.height) != 0 ||
-            window.width <= 0 || window.height <= 0)
-            return {};
-        window.pixels.resize(std::size_t(window.width) * std::size_t(window.height));
-        const bool ok = SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                             window.pixels.data(), window.width * 4) == 0;
-        SDL_RenderPresent(renderer_);
-        if (!ok)
-            return {};
-        for (std::uint32_t& pixel : window.pixels) pixel &= 0xFFFFFF;
-        return window;
-    }
-
-  private:
     // The framebuffer in the middle of the window, black bars around it.
     void render() {
         Framebuffer& frame = framebuffer();

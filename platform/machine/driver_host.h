@@ -34,6 +34,11 @@ struct MouseState {
 using MouseSource = MouseState (*)();
 void set_mouse_source(MouseSource source);
 
+// How many device readings (function 0x5301) the driver has given this
+// process: a screen loop that finds the count grown since its last wait is
+// following the device, which sends no events, and waits only briefly.
+std::uint64_t device_readings_served();
+
 // A mouse event for the handler installed with function 12: calls it (in this
 // process) when its mask has any of `events`.
 void deliver_mouse_event(std::uint16_t events, std::uint16_t buttons, std::int16_t x,

@@ -32,6 +32,7 @@ using machine::Registers;
 using machine::detail::DriverState;
 
 MouseSource mouse_source = nullptr;
+std::uint64_t readings_served = 0;  // in this process
 
 DriverState& state() {
     return machine::detail::bookkeeping().driver;
@@ -437,6 +438,10 @@ void set_mouse_source(MouseSource source) {
     mouse_source = source;
 }
 
+std::uint64_t device_readings_served() {
+    return readings_served;
+}
+
 void deliver_mouse_event(std::uint16_t events, std::uint16_t buttons, std::int16_t x,
                          std::int16_t y) {
     machine::Machine* m = open_machine();
@@ -511,6 +516,7 @@ void driver_interrupt(Machine& m, Registers& regs) {
             }
             break;
         case function::read_device:
+            ++mousedrv::readings_served;
             mousedrv::take_sequence_reading(m, s);
             mousedrv::write_reading(m, es_dx, s);
             break;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -248,6 +249,108 @@ TEST_F(Input, AClosedWindowMakesAProgramThatLeavesWithEscLeave) {
     EXPECT_EXIT(input::kbhit(), ::testing::ExitedWithCode(input::script_ended_status),
                 "the window was closed; ending the program");
     input::session::display_closed();
+}
+
+// A window that notes how long each poll asked to wait for its events and
+// gives its key on the wait it is told.
+class WaitingWindow final : public bgi::detail::Display {
+  public:
+    explicit WaitingWindow(bool window = true) : window_(window) {}
+    bool is_window() const override { return window_; }
+    void present(bool) override {}
+    void pump(std::vector<bgi::detail::HostEvent>&) override {}
+    void wait_and_pump(std::vector<bgi::detail::HostEvent>& events, int timeout_ms) override {
+        waits_ms.push_back(timeout_ms);
+        if (waits_ms.size() == key_on_wait)
+            events.push_back({bgi::detail::HostEvent::Kind::key, {'k'}});
+    }
+    bgi::detail::RgbImage read_shown() override { return {}; }
+    bgi::detail::RgbImage read_window() override { return {}; }
+
+    std::vector<int> waits_ms;
+    std::size_t key_on_wait = 0;  // 0: none
+
+  private:
+    bool window_ = true;
+};
+
+std::uint64_t readings_served = 0;
+std::uint64_t count_readings() {
+    return readings_served;
+}
+
+// An idle window loop sleeps on the window's events, long enough to cost
+// nothing and short enough to see a caught signal soon; a key that comes
+// during the wait is the poll's own. A script in a window and a headless run
+// never wait on the window.
+TEST_F(Input, AnIdleWindowPollWaitsForTheWindowsEvents) {
+    WaitingWindow window;
+    window.key_on_wait = 3;
+    input::session::display_opened(window);
+    EXPECT_FALSE(input::kbhit());
+    EXPECT_EQ(input::mouse_state().buttons, 0);
+    EXPECT_TRUE(input::kbhit());
+    EXPECT_EQ(input::getch(), 'k');
+    ASSERT_EQ(window.waits_ms.size(), 3u);
+    for (int wait_ms : window.waits_ms) {
+        EXPECT_GE(wait_ms, 50);
+        EXPECT_LE(wait_ms, 200);
+    }
+    input::session::display_closed();
+
+    for (const bool is_window : {true, false}) {
+        script("wait 20\nkey q\n");
+        WaitingWindow scripted(is_window);
+        input::session::display_opened(scripted);
+        while (!input::kbhit()) {
+        }
+        EXPECT_EQ(input::getch(), 'q');
+        EXPECT_TRUE(scripted.waits_ms.empty()) << is_window;
+        input::session::display_closed();
+    }
+}
+
+// A screen that reads the device each pass gets no event when the device
+// moves: its polls wait only a few milliseconds while it reads, and long
+// again soon after it stops. The passes read through a counting link, and
+// through function 0x5301 of the driver loaded here with the host's link.
+TEST_F(Input, AWindowLoopThatReadsTheDeviceWaitsBriefly) {
+    const TempDir root;
+    setenv("VSDOS_MACHINE", (root.path() / "m").c_str(), 1);
+    std::string error;
+    platform::machine::Machine* m = platform::machine::Machine::open(error);
+    ASSERT_NE(m, nullptr) << error;
+    mousedrv::load(*m, 76);
+    input::wiring::DriverLink counting;
+    counting.device_readings_served = &count_readings;
+    const auto read_through_driver = [m] {
+        platform::machine::Registers regs;
+        regs.ax = 0x5301;
+        regs.es = 0x9000;
+        EXPECT_EQ(m->raise(0x33, regs), platform::machine::CallStatus::ok);
+    };
+    const std::vector<std::pair<input::wiring::DriverLink, std::function<void()>>> cases = {
+        {counting, [] { ++readings_served; }},
+        {input::wiring::default_driver_link(), read_through_driver}};
+    for (const auto& [link, read_device] : cases) {
+        input::wiring::set_driver_link(link);
+        input::wiring::reset();
+        WaitingWindow window;
+        input::session::display_opened(window);
+        for (int pass = 0; pass < 20; ++pass) {
+            EXPECT_FALSE(input::kbhit());
+            read_device();  // the pass's on_pass
+        }
+        ASSERT_EQ(window.waits_ms.size(), 20u);
+        for (std::size_t i = 1; i < window.waits_ms.size(); ++i) {
+            EXPECT_LE(window.waits_ms[i], 10) << i;
+        }
+        for (int pass = 0; pass < 20; ++pass) {
+            EXPECT_FALSE(input::kbhit());
+        }
+        EXPECT_GE(window.waits_ms.back(), 50);
+        input::session::display_closed();
+    }
 }
 
 // With ScriptEnd::leaves a script that runs out leaves with Esc too, and the
