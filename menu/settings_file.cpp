@@ -264,15 +264,6 @@ bool rewrite_settings(const GameSettings& settings, dos::ByteSource& source, Put
     return true;
 }
 
-// The file's rewrite written into `out`, read from `old` again.
-bool write_rewrite(const GameSettings& settings, dos::File& old, dos::File& out, bool& read_ok) {
-    bool written = old.rewind();
-    read_ok = written && rewrite_settings(settings, old, [&](std::string_view text) {
-                  written = out.write_text(text) && written;
-              });
-    return written && read_ok;
-}
-
 }  // namespace
 
 void read_settings_text(GameSettings& settings, std::string_view contents) {
@@ -335,26 +326,11 @@ std::optional<dos::FileFailure> save_game_settings(const GameSettings& settings)
     std::optional<dos::File> old = dos::File::open(*path, dos::File::Mode::read_write);
     if (!old)
         return dos::FileFailure{*path, dos::open_failure_reason(*path)};
-    const dos::FileFailure read_failure{*path, "reading it failed"};
-    // A file that already holds these bytes is left as it is: no new file,
-    // no rename, no flush. The rewrite is compared with the file as both
-    // are read, then written while the file is read again.
-    std::optional<dos::File> original = dos::File::open(*path, dos::File::Mode::read);
-    if (!original)
-        return read_failure;
-    dos::SameBytes same(*original);
-    if (!rewrite_settings(settings, *old, [&](std::string_view text) { same(text); }))
-        return read_failure;
-    if (same.same_to_the_end())
-        return std::nullopt;
-    if (original->read_failed())
-        return read_failure;
-    bool read_ok = true;
-    std::optional<std::string> reason = dos::replace_file_or_reason(
-        *path, [&](dos::File& out) { return write_rewrite(settings, *old, out, read_ok); });
-    if (!read_ok)
-        return read_failure;
-    if (reason)
+    // A file that already holds these bytes is left as it is.
+    const auto rewrite = [&](dos::File& source, const dos::PutPart& put) {
+        return rewrite_settings(settings, source, put);
+    };
+    if (std::optional<std::string> reason = dos::rewrite_file_or_reason(*path, *old, rewrite))
         return dos::FileFailure{*path, std::move(*reason)};
     return std::nullopt;
 }

@@ -269,34 +269,16 @@ std::optional<platform::dos::FileFailure> write_driver_settings(const ButtonMapp
     std::optional<dos::File> file = dos::File::open(*path, dos::File::Mode::read);
     if (!file)
         return dos::FileFailure{*path, dos::open_failure_reason(*path)};
-    // The file is read as a stream: once for its shape, once to compare its
-    // rewrite with it (a file that already holds these bytes is left as it
-    // is), and once more while the rewrite is written.
-    const dos::FileFailure read_failure{*path, "reading it failed"};
+    // The file is read as a stream: once for its shape, then as
+    // rewrite_file_or_reason reads it (a file that already holds these
+    // bytes is left as it is).
     const std::optional<FileShape> shape = shape_of(*file);
-    std::optional<dos::File> original = dos::File::open(*path, dos::File::Mode::read);
-    if (!shape || !original || !file->rewind())
-        return read_failure;
-    platform::dos::SameBytes same(*original);
-    const auto compare = [&](std::string_view text) { same(text); };
-    if (!rewrite(*file, *shape, mapping, sensitivity, compare))
-        return read_failure;
-    if (same.same_to_the_end())
-        return std::nullopt;
-    if (original->read_failed())
-        return read_failure;
-    bool read_ok = true;
-    std::optional<std::string> reason = dos::replace_file_or_reason(*path, [&](dos::File& out) {
-        bool written = file->rewind();
-        const auto write = [&](std::string_view text) {
-            written = out.write_text(text) && written;
-        };
-        read_ok = written && rewrite(*file, *shape, mapping, sensitivity, write).has_value();
-        return written && read_ok;
-    });
-    if (!read_ok)
-        return read_failure;
-    if (reason)
+    if (!shape)
+        return dos::FileFailure{*path, "reading it failed"};
+    const auto write = [&](dos::File& source, const dos::PutPart& put) {
+        return rewrite(source, *shape, mapping, sensitivity, put).has_value();
+    };
+    if (std::optional<std::string> reason = dos::rewrite_file_or_reason(*path, *file, write))
         return dos::FileFailure{*path, std::move(*reason)};
     return std::nullopt;
 }

@@ -65,6 +65,32 @@ std::optional<std::string> replace_file_or_reason(std::string_view dos_path,
     return std::nullopt;
 }
 
+std::optional<std::string> rewrite_file_or_reason(std::string_view dos_path, File& source,
+                                                  const StreamRewrite& rewrite) {
+    const std::string read_failure = "reading it failed";
+    std::optional<File> original = File::open(dos_path, File::Mode::read);
+    if (!original || !source.rewind())
+        return read_failure;
+    SameBytes same(*original);
+    if (!rewrite(source, [&](std::string_view part) { same(part); }))
+        return read_failure;
+    if (same.same_to_the_end())
+        return std::nullopt;
+    if (original->read_failed())
+        return read_failure;
+    bool read_ok = true;
+    std::optional<std::string> reason = replace_file_or_reason(dos_path, [&](File& out) {
+        bool written = source.rewind();
+        read_ok = written && rewrite(source, [&](std::string_view part) {
+                      written = out.write_text(part) && written;
+                  });
+        return written && read_ok;
+    });
+    if (!read_ok)
+        return read_failure;
+    return reason;
+}
+
 void report_file_failures(std::string_view program, const std::vector<FileFailure>& failures) {
     for (const FileFailure& failure : failures) {
         std::fprintf(stderr, "%.*s: cannot write %s: %s\n", static_cast<int>(program.size()),

@@ -33,6 +33,19 @@ class File;
 std::optional<std::string> replace_file_or_reason(std::string_view dos_path,
                                                   const std::function<bool(File&)>& write);
 
+// A rewrite of the file at `dos_path` that reads the old file as it goes:
+// `rewrite` reads `source` from its start, hands its output to `put` a part
+// at a time and says whether its read went well. The output is first
+// compared with the file, both read as streams, and a file that already
+// holds those bytes is left as it is (no new file, no rename, no flush);
+// otherwise it is written into a new version while `source` is read again.
+// Nothing when the file holds the output at the end; else why not
+// ("reading it failed", or what replace_file_or_reason says).
+using PutPart = std::function<void(std::string_view)>;
+using StreamRewrite = std::function<bool(File& source, const PutPart& put)>;
+std::optional<std::string> rewrite_file_or_reason(std::string_view dos_path, File& source,
+                                                  const StreamRewrite& rewrite);
+
 // One line on standard error for each failure:
 // "<program>: cannot write <path>: <reason>".
 void report_file_failures(std::string_view program, const std::vector<FileFailure>& failures);
