@@ -388,9 +388,6 @@ std::vector<int> watched_fds(int extra_fd) {
 // watcher ringing it when a socket, `extra_fd` or a signal needs the wait.
 int ring_and_serve(Deadline deadline, int extra_fd, const sigset_t* mask) {
     DoorbellOwner& bell = *transport().doorbell;
-    // A wait inside a handler takes the watch over from the one outside it.
-    if (bell.stop_watching())
-        return -1;
     struct StopWatching {
         DoorbellOwner& bell;
         ~StopWatching() { bell.stop_watching(); }
@@ -430,6 +427,10 @@ int wait_and_serve(int timeout_ms, int extra_fd, const void* mask) {
     Deadline deadline;
     if (timeout_ms >= 0)
         deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    // A wait inside a handler takes the watch over from the one outside it,
+    // which starts it again with its own fds.
+    if (transport().doorbell && transport().doorbell->stop_watching())
+        return -1;
     for (;;) {
         if (has_doorbell_callers())
             return ring_and_serve(deadline, extra_fd, signal_mask);
