@@ -83,6 +83,26 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.owner) + "_owner_" + info.param.caller + "_caller";
     });
 
+// An owner waiting for its child while the child calls it through the
+// doorbell: a signal still ends the wait and reaches the child, with the
+// child's end seen through a pidfd or through SIGCHLD alone.
+TEST_F(MachineTest, ASignalReachesTheChildOfAnOwnerServingTheDoorbell) {
+    std::filesystem::create_symlink(probe, root_ / "RAISER.EXE");
+    std::filesystem::current_path(root_);
+    for (const char* no_pidfd : {"", "1"}) {
+        SCOPED_TRACE(std::string("VSDOS_NO_PIDFD=") + no_pidfd);
+        Process owner =
+            start({"/usr/bin/env", std::string("VSDOS_NO_PIDFD=") + no_pidfd, probe, "hook", "0x61",
+                   "1", "--", "raiser", "relay", "0x62", "2", "0x61", "1"});
+        ASSERT_EQ(owner.line(), "ready");
+        // The child now keeps a doorbell connection to its owner.
+        ASSERT_EQ(run({probe, "raise", "0x62", "2", "50"}).out, "ok 50\n");
+        ::kill(owner.pid(), SIGTERM);
+        const RunResult ended = owner.wait();
+        EXPECT_EQ(ended.out, "ready\nchild 143\nsignal 15\n") << ended.err;
+    }
+}
+
 // The frames of the socket protocol, as an owner built before the doorbell
 // knows them.
 struct SocketRequest {
