@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine/doorbell.h"
 #include "platform/machine/machine.h"
 #include "platform/unique_fd.h"
 
@@ -120,10 +121,17 @@ struct Transport {
     std::vector<LocalEntry> entries;  // index = the entry's number; handler null when removed
     UniqueFd listen_fd;
     std::string socket_path;
-    std::vector<UniqueFd> clients;
+    // The pages and bell of this process's doorbell, made when a caller first asks.
+    std::unique_ptr<DoorbellOwner> doorbell;
+    struct Client {
+        UniqueFd fd;
+        int slot = -1;  // its doorbell slot; -1: it calls over the socket
+    };
+    std::vector<Client> clients;
     struct Connection {
         Owner owner;
         UniqueFd fd;
+        std::optional<DoorbellLine> doorbell;  // none: calls go over the socket
     };
     std::vector<Connection> connections;  // to other owners, kept open for speed
 };

@@ -1,7 +1,10 @@
 // Software interrupts between the programs of a machine: each process that
 // installs a handler entry listens on a Unix socket in the machine
 // directory, and a raise() of a vector pointing at another process's entry
-// sends the register frame there and waits for it to come back.
+// sends the register frame there and waits for it to come back. A caller
+// that asks for it on a new connection gets a doorbell (doorbell.h) and
+// sends its frames through shared memory instead; the socket then carries
+// only the set-up and the owner's end.
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -75,12 +78,42 @@ bool peer_is_our_user(int fd) {
     return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
 }
 
+// Answers a caller that asks for a doorbell: a slot, or a refusal that
+// leaves it on the socket.
+int grant_doorbell(int fd) {
+    Transport& local = transport();
+    if (chosen_transport() == TransportKind::doorbell && !local.doorbell)
+        local.doorbell = DoorbellOwner::create();
+    if (chosen_transport() == TransportKind::socket || !local.doorbell) {
+        const DoorbellGrant refused;
+        send(fd, &refused, sizeof refused, MSG_NOSIGNAL);
+        return -1;
+    }
+    return local.doorbell->grant(fd);
+}
+
+Transport::Client* client_on(int fd) {
+    for (Transport::Client& client : transport().clients)
+        if (client.fd.get() == fd)
+            return &client;
+    return nullptr;
+}
+
 // Answers one request on a client connection; false when it has closed.
 bool serve_client(int fd) {
     Request request;
     ssize_t got = recv(fd, &request, sizeof request, MSG_DONTWAIT);
     if (got < 0 && (errno == EAGAIN || errno == EINTR))
         return true;
+    Transport::Client* client = client_on(fd);
+    if (got == static_cast<ssize_t>(sizeof(DoorbellAsk)) && client != nullptr && client->slot < 0) {
+        std::uint32_t magic = 0;
+        std::memcpy(&magic, static_cast<const void*>(&request), sizeof magic);
+        if (magic == doorbell_magic) {
+            client->slot = grant_doorbell(fd);
+            return true;
+        }
+    }
     if (got != static_cast<ssize_t>(sizeof request))
         return false;
     Reply reply;
@@ -92,13 +125,25 @@ bool serve_client(int fd) {
     return send(fd, &reply, sizeof reply, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof reply);
 }
 
+void drop_client(int fd) {
+    Transport& local = transport();
+    for (auto it = local.clients.begin(); it != local.clients.end(); ++it) {
+        if (it->fd.get() == fd) {
+            if (local.doorbell)
+                local.doorbell->free_slot(it->slot);
+            local.clients.erase(it);
+            return;
+        }
+    }
+}
+
 void accept_clients() {
     for (;;) {
         UniqueFd fd(accept4(transport().listen_fd.get(), nullptr, nullptr, SOCK_CLOEXEC));
         if (!fd)
             return;
         if (peer_is_our_user(fd.get()))
-            transport().clients.push_back(std::move(fd));
+            transport().clients.push_back({std::move(fd), -1});
     }
 }
 
@@ -128,22 +173,40 @@ void drop_connection(const Owner& owner) {
     }
 }
 
-int connection_for(const Owner& owner) {
+// A new connection to `owner`, on the doorbell when both sides take it.
+std::optional<Transport::Connection> connect_with_doorbell(const Owner& owner) {
+    UniqueFd fd = connect_to(owner);
+    if (!fd)
+        return std::nullopt;
+    if (chosen_transport() == TransportKind::socket)
+        return Transport::Connection{owner, std::move(fd), std::nullopt};
+    bool closed = false;
+    std::optional<DoorbellLine> line = DoorbellLine::ask(fd.get(), closed);
+    if (!closed)
+        return Transport::Connection{owner, std::move(fd), std::move(line)};
+    // An owner that speaks only the socket closes a connection that asks.
+    fd = connect_to(owner);
+    if (!fd)
+        return std::nullopt;
+    return Transport::Connection{owner, std::move(fd), std::nullopt};
+}
+
+Transport::Connection* connection_for(const Owner& owner) {
     auto& connections = transport().connections;
-    for (const auto& c : connections)
+    for (auto& c : connections)
         if (c.owner == owner)
-            return c.fd.get();
+            return &c;
     if (!owner_alive(owner))
-        return -1;
+        return nullptr;
     // Connections kept to owners that have ended since go before a new one.
     for (std::size_t i = connections.size(); i-- > 0;)
         if (!owner_alive(connections[i].owner))
             connections.erase(connections.begin() + static_cast<long>(i));
-    UniqueFd fd = connect_to(owner);
-    if (!fd)
-        return -1;
-    connections.push_back({owner, std::move(fd)});
-    return connections.back().fd.get();
+    std::optional<Transport::Connection> made = connect_with_doorbell(owner);
+    if (!made)
+        return nullptr;
+    connections.push_back(std::move(*made));
+    return &connections.back();
 }
 
 enum class Exchange { done, not_sent, lost };
@@ -166,11 +229,27 @@ CallStatus call_remote(const Owner& owner, std::uint16_t index, Registers& regs)
     request.index = index;
     request.regs = regs;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        int fd = connection_for(owner);
-        if (fd < 0)
+        Transport::Connection* connection = connection_for(owner);
+        if (connection == nullptr)
             return CallStatus::owner_gone;
+        if (connection->doorbell) {
+            Registers frame = regs;
+            CallStatus status = CallStatus::ok;
+            const DoorbellLine::Outcome outcome =
+                connection->doorbell->call(connection->fd.get(), owner, index, frame, status);
+            if (outcome == DoorbellLine::Outcome::answered) {
+                if (status == CallStatus::ok)
+                    regs = frame;
+                return status;
+            }
+            drop_connection(owner);
+            // A kept connection the owner closed before it took the call: once more on a fresh one.
+            if (outcome == DoorbellLine::Outcome::lost)
+                return CallStatus::owner_gone;
+            continue;
+        }
         Reply reply;
-        Exchange result = exchange(fd, request, reply);
+        Exchange result = exchange(connection->fd.get(), request, reply);
         if (result == Exchange::done) {
             auto status = static_cast<CallStatus>(reply.status);
             if (status == CallStatus::ok)
@@ -234,6 +313,7 @@ void close_transport() {
     Transport& local = transport();
     local.clients.clear();
     local.connections.clear();
+    local.doorbell.reset();
     local.entries.clear();
     if (local.listen_fd) {
         local.listen_fd.reset();
@@ -246,57 +326,135 @@ void forget_entries() {
     for (auto& e : transport().entries) e = LocalEntry{};
 }
 
-int wait_and_serve(int timeout_ms, int extra_fd, const void* mask) {
-    using Clock = std::chrono::steady_clock;
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Deadline = std::optional<Clock::time_point>;
+
+enum class Round { extra_ready, interrupted, failed, timed_out, served };
+
+// One ppoll over the listening socket, the client connections and
+// `extra_fd`, serving what is ready.
+Round poll_round(const timespec* wait, int extra_fd, const sigset_t* mask) {
     Transport& local = transport();
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeout_ms < 0 ? 0 : timeout_ms);
     std::vector<pollfd> fds;
+    if (extra_fd >= 0)
+        fds.push_back({extra_fd, POLLIN, 0});
+    if (local.listen_fd)
+        fds.push_back({local.listen_fd.get(), POLLIN, 0});
+    for (const Transport::Client& client : local.clients)
+        fds.push_back({client.fd.get(), POLLIN, 0});
+    const int ready = ppoll(fds.data(), fds.size(), wait, mask);
+    if (ready < 0)
+        return errno == EINTR ? Round::interrupted : Round::failed;
+    if (ready == 0)
+        return Round::timed_out;
+    std::size_t i = 0;
+    if (extra_fd >= 0) {
+        if (fds[i].revents != 0)
+            return Round::extra_ready;
+        ++i;
+    }
+    std::vector<int> closed;
+    if (local.listen_fd) {
+        bool new_clients = fds[i].revents != 0;
+        ++i;
+        for (; i < fds.size(); ++i)
+            if (fds[i].revents != 0 && !serve_client(fds[i].fd))
+                closed.push_back(fds[i].fd);
+        if (new_clients)
+            accept_clients();
+    }
+    for (int fd : closed) drop_client(fd);
+    return Round::served;
+}
+
+bool has_doorbell_callers() {
+    return transport().doorbell && transport().doorbell->has_slots();
+}
+
+std::vector<int> watched_fds(int extra_fd) {
+    Transport& local = transport();
+    std::vector<int> fds;
+    if (extra_fd >= 0)
+        fds.push_back(extra_fd);
+    if (local.listen_fd)
+        fds.push_back(local.listen_fd.get());
+    for (const Transport::Client& client : local.clients) fds.push_back(client.fd.get());
+    return fds;
+}
+
+// The wait while callers use the doorbell: asleep on the bell, with the fd
+// watcher ringing it when a socket, `extra_fd` or a signal needs the wait.
+int ring_and_serve(Deadline deadline, int extra_fd, const sigset_t* mask) {
+    DoorbellOwner& bell = *transport().doorbell;
+    struct StopWatching {
+        DoorbellOwner& bell;
+        ~StopWatching() { bell.stop_watching(); }
+    } stop_on_return{bell};
     for (;;) {
-        fds.clear();
-        if (extra_fd >= 0)
-            fds.push_back({extra_fd, POLLIN, 0});
-        if (local.listen_fd)
-            fds.push_back({local.listen_fd.get(), POLLIN, 0});
-        for (const UniqueFd& fd : local.clients) fds.push_back({fd.get(), POLLIN, 0});
+        bell.serve_slots(run_local_entry);
+        if (bell.watch_reported()) {
+            if (bell.stop_watching())
+                return -1;
+            const timespec now{};
+            switch (poll_round(&now, extra_fd, mask)) {
+                case Round::extra_ready:
+                    return 1;
+                case Round::interrupted:
+                    return -1;
+                case Round::failed:
+                    return 0;
+                case Round::timed_out:
+                case Round::served:
+                    break;
+            }
+            continue;
+        }
+        if (deadline && Clock::now() >= *deadline)
+            return 0;
+        if (!bell.watching())
+            bell.watch(watched_fds(extra_fd), mask);
+        if (!bell.sleep(deadline, run_local_entry))
+            return -1;
+    }
+}
+
+}  // namespace
+
+int wait_and_serve(int timeout_ms, int extra_fd, const void* mask) {
+    const auto* signal_mask = static_cast<const sigset_t*>(mask);
+    Deadline deadline;
+    if (timeout_ms >= 0)
+        deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+    // A wait inside a handler takes the watch over from the one outside it,
+    // which starts it again with its own fds.
+    if (transport().doorbell && transport().doorbell->stop_watching())
+        return -1;
+    for (;;) {
+        if (has_doorbell_callers())
+            return ring_and_serve(deadline, extra_fd, signal_mask);
         timespec wait{};
-        timespec* wait_ptr = nullptr;
-        if (timeout_ms >= 0) {
+        if (deadline) {
             auto left =
-                std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now());
+                std::chrono::duration_cast<std::chrono::nanoseconds>(*deadline - Clock::now());
             if (left.count() < 0)
                 left = std::chrono::nanoseconds(0);
             wait.tv_sec = static_cast<time_t>(left.count() / 1000000000);
             wait.tv_nsec = static_cast<long>(left.count() % 1000000000);
-            wait_ptr = &wait;
         }
-        int ready = ppoll(fds.data(), fds.size(), wait_ptr, static_cast<const sigset_t*>(mask));
-        if (ready < 0) {
-            if (errno == EINTR)
-                return -1;
-            return 0;
-        }
-        if (ready == 0)
-            return 0;
-        std::size_t i = 0;
-        if (extra_fd >= 0) {
-            if (fds[i].revents != 0)
+        switch (poll_round(deadline ? &wait : nullptr, extra_fd, signal_mask)) {
+            case Round::extra_ready:
                 return 1;
-            ++i;
+            case Round::interrupted:
+                return -1;
+            case Round::failed:
+            case Round::timed_out:
+                return 0;
+            case Round::served:
+                break;
         }
-        std::vector<int> closed;
-        if (local.listen_fd) {
-            bool new_clients = fds[i].revents != 0;
-            ++i;
-            for (; i < fds.size(); ++i)
-                if (fds[i].revents != 0 && !serve_client(fds[i].fd))
-                    closed.push_back(fds[i].fd);
-            if (new_clients)
-                accept_clients();
-        }
-        for (int fd : closed)
-            std::erase_if(local.clients,
-                          [fd](const UniqueFd& client) { return client.get() == fd; });
-        if (timeout_ms >= 0 && Clock::now() >= deadline)
+        if (deadline && Clock::now() >= *deadline)
             return 0;
     }
 }

@@ -1,11 +1,14 @@
 // The machine's transport measured in interleaved rounds: one interrupt
 // round trip between two processes, a full poll (the game raises the
 // launcher's vector, the launcher's handler reads the device through the
-// driver on interrupt 0x33 and fills the block, the frame goes back), a bare
-// ping-pong over the same kind of socket (SOCK_SEQPACKET) and a futex
-// ping-pong over shared memory between two processes. Each round times every
-// method in turn, so that noise falls on all of them alike; the program
-// prints min/median/max of each method and of the ratios over the rounds.
+// driver on interrupt 0x33 and fills the block, the frame goes back), each
+// over the socket and over the doorbell (VSDOS_TRANSPORT), a bare ping-pong
+// over the same kind of socket (SOCK_SEQPACKET) and a futex ping-pong over
+// shared memory between two processes. The full polls are also timed one
+// at a time after a pause, as a game polls once a tic, so that the owner is
+// asleep when it is called. Each round times every method in turn, so that
+// noise falls on all of them alike; the program prints min/median/max of
+// each method and of the ratios over the rounds.
 //   machine_bench [--rounds N] [--calls N]
 #include <linux/futex.h>
 #include <signal.h>
@@ -23,10 +26,12 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "device/driver.h"
@@ -40,6 +45,7 @@
 namespace {
 
 constexpr int bench_vector = 0x60;
+constexpr int socket_bench_vector = 0x62;
 constexpr std::size_t frame_bytes = 24;  // what a call carries each way
 
 void add_one(platform::machine::Registers& regs, void*) {
@@ -78,6 +84,7 @@ pid_t start_server(int vector, Setup setup) {
 }
 
 constexpr int poll_vector = 0x61;
+constexpr int socket_poll_vector = 0x63;
 
 // The launcher's side of a poll: the doom handler with the Striker, its
 // block in machine memory.
@@ -93,8 +100,8 @@ void launcher_entry(platform::machine::Registers&, void* context) {
     side->handler->poll(side->block);
 }
 
-pid_t start_launcher_side() {
-    return start_server(poll_vector, [](platform::machine::Machine& m) {
+pid_t start_launcher_side(int vector) {
+    return start_server(vector, [](platform::machine::Machine& m) {
         platform::mousedrv::load(m, base::driver::code_striker);
         platform::mousedrv::set_reading_field("pitch", -3000);
         static LauncherSide side;
@@ -205,20 +212,35 @@ struct Method {
     const char* name;
     std::function<bool()> call;
     std::vector<double> ns_per_call;
+    // Timed one call at a time after this pause (a tenth of the calls); 0: back to back.
+    std::chrono::microseconds pause{0};
 };
 
 double ns_per_call(Method& method, int calls) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < calls; ++i)
+    using Clock = std::chrono::steady_clock;
+    if (method.pause.count() == 0) {
+        const auto start = Clock::now();
+        for (int i = 0; i < calls; ++i)
+            if (!method.call())
+                return -1;
+        const auto elapsed = Clock::now() - start;
+        return std::chrono::duration<double, std::nano>(elapsed).count() / calls;
+    }
+    const int spaced_calls = calls / 10 + 1;
+    Clock::duration in_calls{};
+    for (int i = 0; i < spaced_calls; ++i) {
+        std::this_thread::sleep_for(method.pause);
+        const auto start = Clock::now();
         if (!method.call())
             return -1;
-    const auto elapsed = std::chrono::steady_clock::now() - start;
-    return std::chrono::duration<double, std::nano>(elapsed).count() / calls;
+        in_calls += Clock::now() - start;
+    }
+    return std::chrono::duration<double, std::nano>(in_calls).count() / spaced_calls;
 }
 
 void print_spread(const char* name, std::vector<double> values, const char* unit) {
     std::sort(values.begin(), values.end());
-    std::printf("%-34s min %9.2f  median %9.2f  max %9.2f %s\n", name, values.front(),
+    std::printf("%-32s min %9.2f  median %9.2f  max %9.2f %s\n", name, values.front(),
                 values[values.size() / 2], values.back(), unit);
 }
 
@@ -247,12 +269,18 @@ int main(int argc, char** argv) {
     {
         SocketEcho socket_echo;
         FutexEcho futex_echo;
-        const Server round_trip_server{start_server(bench_vector,
-                                                    [](platform::machine::Machine& m) {
-                                                        return m.install_entry(add_one, nullptr);
-                                                    }),
-                                       bench_vector};
-        const Server poll_server{start_launcher_side(), poll_vector};
+        const auto start_adder = [](int vector) {
+            return Server{start_server(vector,
+                                       [](platform::machine::Machine& m) {
+                                           return m.install_entry(add_one, nullptr);
+                                       }),
+                          vector};
+        };
+        const Server round_trip_server = start_adder(bench_vector);
+        const Server socket_round_trip_server = start_adder(socket_bench_vector);
+        const Server poll_server{start_launcher_side(poll_vector), poll_vector};
+        const Server socket_poll_server{start_launcher_side(socket_poll_vector),
+                                        socket_poll_vector};
         std::string error;
         platform::machine::Machine* m = platform::machine::Machine::open(error);
         if (m == nullptr) {
@@ -263,6 +291,16 @@ int main(int argc, char** argv) {
             platform::machine::Registers regs;
             return m->raise(vector, regs) == platform::machine::CallStatus::ok;
         };
+        // The transport is chosen when a connection is made: the first call
+        // to each owner makes the one it keeps.
+        setenv("VSDOS_TRANSPORT", "socket", 1);
+        const bool socket_connected = raise(socket_bench_vector) && raise(socket_poll_vector);
+        setenv("VSDOS_TRANSPORT", "doorbell", 1);
+        if (!socket_connected || !raise(bench_vector) || !raise(poll_vector)) {
+            std::fprintf(stderr, "machine_bench: the owners do not answer\n");
+            return 1;
+        }
+        const auto pause = std::chrono::microseconds(500);
         std::vector<Method> methods = {
             {"seqpacket ping-pong",
              [&] {
@@ -276,9 +314,15 @@ int main(int argc, char** argv) {
                  return true;
              },
              {}},
-            {"interrupt round trip", [&] { return raise(bench_vector); }, {}},
-            {"full poll", [&] { return raise(poll_vector); }, {}},
+            {"round trip, socket", [&] { return raise(socket_bench_vector); }, {}},
+            {"round trip, doorbell", [&] { return raise(bench_vector); }, {}},
+            {"full poll, socket", [&] { return raise(socket_poll_vector); }, {}},
+            {"full poll, doorbell", [&] { return raise(poll_vector); }, {}},
+            {"paused full poll, socket", [&] { return raise(socket_poll_vector); }, {}, pause},
+            {"paused full poll, doorbell", [&] { return raise(poll_vector); }, {}, pause},
         };
+        std::map<std::string, const Method*> by_name;
+        for (const Method& method : methods) by_name[method.name] = &method;
         for (Method& method : methods) ns_per_call(method, calls / 10 + 1);  // warm-up
         for (int round = 0; round < rounds && status == 0; ++round) {
             for (Method& method : methods) {
@@ -292,12 +336,23 @@ int main(int argc, char** argv) {
             }
         }
         if (status == 0) {
-            std::printf("%d interleaved rounds of %d calls each\n", rounds, calls);
+            std::printf(
+                "%d interleaved rounds of %d calls each (paused: %d calls, %lld us apart)\n",
+                rounds, calls, calls / 10 + 1, static_cast<long long>(pause.count()));
             for (const Method& method : methods)
                 print_spread(method.name, method.ns_per_call, "ns");
-            print_spread("round trip / seqpacket", ratios(methods[2], methods[0]), "");
-            print_spread("full poll / seqpacket", ratios(methods[3], methods[0]), "");
-            print_spread("full poll / futex", ratios(methods[3], methods[1]), "");
+            const auto ratio = [&](const char* label, const char* a, const char* b) {
+                print_spread(label, ratios(*by_name.at(a), *by_name.at(b)), "");
+            };
+            ratio("round trip, socket / seqpacket", "round trip, socket", "seqpacket ping-pong");
+            ratio("full poll, socket / seqpacket", "full poll, socket", "seqpacket ping-pong");
+            ratio("full poll, socket / futex", "full poll, socket", "futex ping-pong");
+            ratio("full poll, doorbell / seqpacket", "full poll, doorbell", "seqpacket ping-pong");
+            ratio("full poll, doorbell / futex", "full poll, doorbell", "futex ping-pong");
+            ratio("full poll, doorbell / socket", "full poll, doorbell", "full poll, socket");
+            ratio("paused poll, doorbell / futex", "paused full poll, doorbell", "futex ping-pong");
+            ratio("paused poll, doorbell / socket", "paused full poll, doorbell",
+                  "paused full poll, socket");
         }
         m->reclaim_dead_owners();
     }

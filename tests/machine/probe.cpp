@@ -4,6 +4,8 @@
 //
 //   probe hook VEC TAG [--] CHILD ARGS...   hook, run the child, restore
 //   probe serve VEC TAG                     hook, print "ready", serve forever
+//   probe relay VEC TAG NEXT NEXT_TAG       as serve, with a handler that first raises
+//                                           NEXT (served elsewhere) and checks its frame
 //   probe raise VEC TAG COUNT               raise COUNT times, check every frame
 //   probe alloc PARAGRAPHS                  allocate, print the segment, end
 //   probe claim TAG                         claim the first free of 0x60-0x66, print it
@@ -41,10 +43,29 @@ void handler(platform::machine::Registers& regs, void* context) {
     regs = machine_test::transform(regs, *static_cast<std::uint16_t*>(context));
 }
 
-platform::machine::FarPtr hook(platform::machine::Machine& m, int vector, std::uint16_t tag) {
+// What a relaying handler calls from inside its own call.
+struct Relay {
+    platform::machine::Machine* machine = nullptr;
+    int next_vector = 0;
+    std::uint16_t next_tag = 0;
+};
+Relay relay;
+
+void relaying_handler(platform::machine::Registers& regs, void* context) {
+    platform::machine::Registers inner = regs;
+    const bool passed =
+        relay.machine->raise(relay.next_vector, inner) == platform::machine::CallStatus::ok &&
+        inner == machine_test::transform(regs, relay.next_tag);
+    regs = machine_test::transform(regs, *static_cast<std::uint16_t*>(context));
+    if (!passed)
+        regs.es = 0xBAD;
+}
+
+platform::machine::FarPtr hook(platform::machine::Machine& m, int vector, std::uint16_t tag,
+                               platform::machine::InterruptHandler serving = handler) {
     tag_storage = tag;
     m.reclaim_dead_owners();
-    auto entry = m.install_entry(handler, &tag_storage);
+    auto entry = m.install_entry(serving, &tag_storage);
     if (!entry) {
         std::fprintf(stderr, "probe: no entry\n");
         std::exit(3);
@@ -130,6 +151,14 @@ int main(int argc, char** argv) {
     }
     if (command == "serve") {
         hook(*m, vector, tag);
+        std::printf("ready\n");
+        std::fflush(stdout);
+        for (;;) m->serve(1000);
+    }
+    if (command == "relay" && args.size() == 6) {
+        relay = {m, std::stoi(args[4], nullptr, 0),
+                 static_cast<std::uint16_t>(std::stoi(args[5], nullptr, 0))};
+        hook(*m, vector, tag, relaying_handler);
         std::printf("ready\n");
         std::fflush(stdout);
         for (;;) m->serve(1000);
