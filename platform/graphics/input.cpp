@@ -1,18 +1,20 @@
 // Keyboard, mouse and input scripts.
 #include "platform/graphics/input.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
-#include <fstream>
 #include <iterator>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "platform/graphics/input_wiring.h"
 #include "platform/graphics/warning.h"
 #include "platform/program_end.h"
+#include "platform/unique_fd.h"
 
 namespace platform::input {
 namespace {
@@ -124,24 +127,41 @@ void restore_signals() {
     caught_signal = 0;
 }
 
+// The whole of a regular file, read without the streams' locale set-up:
+// nothing for anything else (a FIFO or a device would never end) or a
+// failed read.
+std::optional<std::string> read_regular_file(const char* name) {
+    // O_NONBLOCK: opening a FIFO with no writer would wait.
+    const UniqueFd fd(::open(name, O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat status {};
+    if (!fd || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    std::string text;
+    char block[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd.get(), block, sizeof block);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            return text;
+        text.append(block, static_cast<std::size_t>(got));
+    }
+}
+
 void load_script() {
     state.loaded = true;
     const char* name = std::getenv("VSDOS_INPUT");
     if (name == nullptr || *name == '\0')
         return;
     state.script_name = name;
-    // Only a regular file: a FIFO or a device would never end.
-    std::error_code not_regular;
-    std::ifstream file;
-    if (std::filesystem::is_regular_file(name, not_regular))
-        file.open(name, std::ios::binary);
-    if (!file.is_open()) {
+    const std::optional<std::string> text = read_regular_file(name);
+    if (!text) {
         bgi::detail::warn("cannot read the input script %s\n", name);
         end_program(script_error_status);
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    ParsedScript script = parse_script(text.str());
+    ParsedScript script = parse_script(*text);
     if (script.error) {
         bgi::detail::warn("%s:%zu: %s\n", name, script.error->line, script.error->message.c_str());
         end_program(script_error_status);
