@@ -45,14 +45,20 @@ class Display {
     // always when `force`).
     virtual void present(bool force) = 0;
     virtual void pump(std::vector<HostEvent>& events) = 0;
-    // Waits until the window has an event or `timeout_ms` have passed (less
-    // when a changed framebuffer is due to be shown), then pumps as pump()
-    // does, whatever time has passed since the last pump. The default, for
-    // a display that has nothing to wait on, only pumps.
+    // Waits until the window has an event or `timeout_ms` have passed
+    // (wait_without_end: no time limit; less when a changed framebuffer is
+    // due to be shown), then pumps as pump() does, whatever time has passed
+    // since the last pump. The default, for a display that has nothing to
+    // wait on, only pumps.
+    static constexpr int wait_without_end = -1;
     virtual void wait_and_pump(std::vector<HostEvent>& events, int timeout_ms) {
         static_cast<void>(timeout_ms);
         pump(events);
     }
+    // A descriptor that a signal handler may write a byte into to end a
+    // wait_and_pump at once; -1 when the display has none (a wait then
+    // needs a time limit for a caught signal to be looked at).
+    virtual int signal_wake_fd() const { return -1; }
     // What the window shows of the screen, 640x480, each screen pixel read
     // at the middle of the window pixels it covers; empty when there is no
     // window.

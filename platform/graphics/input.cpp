@@ -59,6 +59,10 @@ struct State {
     // stay short since the count last grew.
     std::uint64_t readings_at_wait = 0;
     int short_waits_left = 0;
+    // Window polls that found nothing since the program last took a key or
+    // a mouse change: only a program that has gone round its loop since is
+    // idle, one that has just taken input may still be acting on it.
+    int empty_polls = 0;
 };
 
 // Polls that find nothing once the script is done before the program counts
@@ -66,15 +70,19 @@ struct State {
 // and end on its own.
 constexpr int polls_before_ending = 64;
 
-// How long a window poll that finds nothing waits for the window's events.
-// A caught signal is acted on at the latest when the wait ends; a screen that
-// reads the device, which sends no events, is let round again at about the
-// rate a controller source updates the reading.
+// How long a window poll that finds nothing waits for the window's events:
+// as long as it takes when a caught signal wakes the wait, else at most
+// idle_wait_ms, after which a caught signal is acted on. A screen that reads
+// the device, which sends no events, is let round again at about the rate a
+// controller source updates the reading.
 constexpr int idle_wait_ms = 100;
 constexpr int device_wait_ms = 4;
 // Waits kept short after a pass that read the device: a screen that reads it
 // in every pass is followed however its polls and reads interleave.
 constexpr int short_waits_after_reading = 4;
+// Empty window polls after the program took input before a poll may wait:
+// enough for any screen's pass to act on what it took (a pass makes a few).
+constexpr int empty_polls_before_waiting = 8;
 
 State state;
 wiring::DriverLink link = wiring::default_driver_link();
@@ -88,9 +96,19 @@ volatile std::sig_atomic_t caught_signal = 0;
 struct sigaction signal_defaults[std::size(leaving_signals)];
 bool signals_caught = false;
 
+// The open window's signal wake (Display::signal_wake_fd), -1 for none: a
+// caught signal ends the window's wait at once.
+volatile std::sig_atomic_t signal_wake_fd = -1;
+
 void note_signal(int number) {
     if (caught_signal == 0)
         caught_signal = number;
+    const int wake_fd = signal_wake_fd;
+    if (wake_fd >= 0) {
+        const int saved_errno = errno;
+        [[maybe_unused]] const ssize_t written = ::write(wake_fd, "", 1);
+        errno = saved_errno;
+    }
 }
 
 std::string signal_name(int number) {
@@ -337,7 +355,9 @@ bool following_device() {
 // came in is taken as a poll takes it.
 void wait_for_window(bgi::detail::Display& display) {
     std::vector<bgi::detail::HostEvent> events;
-    display.wait_and_pump(events, following_device() ? device_wait_ms : idle_wait_ms);
+    const int idle_ms =
+        display.signal_wake_fd() >= 0 ? bgi::detail::Display::wait_without_end : idle_wait_ms;
+    display.wait_and_pump(events, following_device() ? device_wait_ms : idle_ms);
     bool activity = false;
     take_window_events(events, activity);
     display.present(false);
@@ -393,7 +413,7 @@ void poll(PollKind kind) {
             return;
         if (script_running())
             std::this_thread::sleep_for(std::chrono::milliseconds(1));  // a script's pace
-        else if (nothing_pending())
+        else if (nothing_pending() && ++state.empty_polls > empty_polls_before_waiting)
             wait_for_window(*display);
     }
 }
@@ -413,11 +433,14 @@ int getch() {
     }
     const int code = state.keys.front();
     state.keys.pop_front();
+    state.empty_polls = 0;
     return code;
 }
 
 mousedrv::MouseState mouse_state() {
     poll(PollKind::mouse);
+    if (state.mouse_unseen)
+        state.empty_polls = 0;
     state.mouse_unseen = false;
     return {state.buttons, state.x, state.y};
 }
@@ -470,11 +493,13 @@ namespace session {
 
 void display_opened(bgi::detail::Display& display) {
     state.display = &display;
+    signal_wake_fd = display.signal_wake_fd();
     if (link.set_mouse_source != nullptr)
         link.set_mouse_source(&mouse_state);
 }
 
 void display_closed() {
+    signal_wake_fd = -1;  // before the display and its descriptor go
     state.display = nullptr;
 }
 

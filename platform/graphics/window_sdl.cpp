@@ -1,13 +1,20 @@
 // The window backend: SDL2 shows the framebuffer scaled by a whole factor and
 // turns the window's keys and mouse into DOS codes and screen positions.
 #include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "platform/graphics/display.h"
 #include "platform/graphics/warning.h"
@@ -161,6 +168,69 @@ std::string sdl_failure() {
     return error != nullptr && *error != '\0' ? error : "SDL gives no reason";
 }
 
+// Wakes a window's wait from a signal handler, which may do no more than
+// write a byte: a thread of the window's own reads the byte from the pipe
+// and puts an event in SDL's queue, which ends SDL_WaitEventTimeout. The
+// thread takes no signals, so that a handler always runs where the program
+// expects it.
+class SignalWake {
+  public:
+    SignalWake() = default;
+    SignalWake(const SignalWake&) = delete;
+    SignalWake& operator=(const SignalWake&) = delete;
+    ~SignalWake() {
+        if (write_fd_ >= 0)
+            ::close(write_fd_);  // the thread's read ends
+        if (relay_.joinable())
+            relay_.join();
+        if (read_fd_ >= 0)
+            ::close(read_fd_);
+    }
+
+    // False when the pipe, the event or the thread cannot be had.
+    bool start() {
+        wake_event_ = SDL_RegisterEvents(1);
+        int fds[2];
+        if (wake_event_ == static_cast<Uint32>(-1) || ::pipe2(fds, O_CLOEXEC) != 0)
+            return false;
+        read_fd_ = fds[0];
+        write_fd_ = fds[1];
+        // A full pipe has woken the window already; a handler never blocks.
+        ::fcntl(write_fd_, F_SETFL, O_NONBLOCK);
+        sigset_t all, before;
+        sigfillset(&all);
+        pthread_sigmask(SIG_SETMASK, &all, &before);
+        try {
+            relay_ = std::thread([this] { relay(); });
+        } catch (const std::system_error&) {
+        }
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        return relay_.joinable();
+    }
+
+    int fd() const { return relay_.joinable() ? write_fd_ : -1; }
+
+  private:
+    void relay() {
+        char bytes[64];
+        for (;;) {
+            const ssize_t got = ::read(read_fd_, bytes, sizeof bytes);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return;
+            SDL_Event event{};
+            event.type = wake_event_;
+            SDL_PushEvent(&event);
+        }
+    }
+
+    int read_fd_ = -1;
+    int write_fd_ = -1;
+    Uint32 wake_event_ = 0;
+    std::thread relay_;
+};
+
 class WindowDisplay final : public Display {
   public:
     // Empty when the window is open, else why it is not.
@@ -191,10 +261,14 @@ class WindowDisplay final : public Display {
         if (texture_ == nullptr)
             return sdl_failure();
         SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+        signal_wake_ = std::make_unique<SignalWake>();
+        if (!signal_wake_->start())
+            signal_wake_.reset();  // a wait then keeps a time limit
         return "";
     }
 
     ~WindowDisplay() override {
+        signal_wake_.reset();  // its thread may push events until it ends
         if (texture_ != nullptr)
             SDL_DestroyTexture(texture_);
         if (renderer_ != nullptr)
@@ -225,11 +299,18 @@ class WindowDisplay final : public Display {
     }
 
     void wait_and_pump(std::vector<HostEvent>& events, int timeout_ms) override {
-        const int wait_ms = std::min(timeout_ms, ms_until_frame_due());
-        // A null event leaves what came in the queue for take_events.
+        const int due_ms = ms_until_frame_due();
+        const int wait_ms = timeout_ms == wait_without_end ? due_ms : std::min(timeout_ms, due_ms);
+        // A null event leaves what came in the queue for take_events; -1
+        // waits with no time limit.
         if (wait_ms > 0)
-            SDL_WaitEventTimeout(nullptr, wait_ms);
+            SDL_WaitEventTimeout(nullptr,
+                                 wait_ms == std::numeric_limits<int>::max() ? -1 : wait_ms);
         take_events(events);
+    }
+
+    int signal_wake_fd() const override {
+        return signal_wake_ != nullptr ? signal_wake_->fd() : -1;
     }
 
     RgbImage read_shown() override {
@@ -384,6 +465,7 @@ class WindowDisplay final : public Display {
     SDL_Texture* texture_ = nullptr;
     Uint32 last_present_ms_ = 0;
     Uint32 last_pump_ms_ = 0;
+    std::unique_ptr<SignalWake> signal_wake_;
 };
 
 }  // namespace

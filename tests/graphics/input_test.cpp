@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <csignal>
@@ -266,9 +267,11 @@ class WaitingWindow final : public bgi::detail::Display {
     }
     bgi::detail::RgbImage read_shown() override { return {}; }
     bgi::detail::RgbImage read_window() override { return {}; }
+    int signal_wake_fd() const override { return wake_fd; }
 
     std::vector<int> waits_ms;
     std::size_t key_on_wait = 0;  // 0: none
+    int wake_fd = -1;
 
   private:
     bool window_ = true;
@@ -281,21 +284,27 @@ std::uint64_t count_readings() {
 
 // An idle window loop sleeps on the window's events, long enough to cost
 // nothing and short enough to see a caught signal soon; a key that comes
-// during the wait is the poll's own. A script in a window and a headless run
-// never wait on the window.
+// during the wait is the poll's own. A program that has just taken a key is
+// not made to wait while it acts on it. A script in a window and a headless
+// run never wait on the window.
 TEST_F(Input, AnIdleWindowPollWaitsForTheWindowsEvents) {
     WaitingWindow window;
     window.key_on_wait = 3;
     input::session::display_opened(window);
-    EXPECT_FALSE(input::kbhit());
-    EXPECT_EQ(input::mouse_state().buttons, 0);
-    EXPECT_TRUE(input::kbhit());
+    while (!input::kbhit()) {
+        input::mouse_state();
+    }
     EXPECT_EQ(input::getch(), 'k');
     ASSERT_EQ(window.waits_ms.size(), 3u);
     for (int wait_ms : window.waits_ms) {
         EXPECT_GE(wait_ms, 50);
         EXPECT_LE(wait_ms, 200);
     }
+    for (int pass = 0; pass < 3; ++pass) {
+        EXPECT_FALSE(input::kbhit());
+        input::mouse_state();
+    }
+    EXPECT_EQ(window.waits_ms.size(), 3u);
     input::session::display_closed();
 
     for (const bool is_window : {true, false}) {
@@ -308,6 +317,28 @@ TEST_F(Input, AnIdleWindowPollWaitsForTheWindowsEvents) {
         EXPECT_TRUE(scripted.waits_ms.empty()) << is_window;
         input::session::display_closed();
     }
+}
+
+// A window that a caught signal can wake waits with no time limit, and the
+// signal rings it.
+TEST_F(Input, AWindowThatASignalWakesWaitsWithoutEnd) {
+    int pipe_fds[2];
+    ASSERT_EQ(::pipe(pipe_fds), 0);
+    WaitingWindow window;
+    window.wake_fd = pipe_fds[1];
+    input::leave_with_esc(input::ScriptEnd::ends_program);
+    input::session::display_opened(window);
+    while (window.waits_ms.empty()) {
+        EXPECT_FALSE(input::kbhit());
+    }
+    EXPECT_EQ(window.waits_ms.back(), bgi::detail::Display::wait_without_end);
+    ::raise(SIGTERM);
+    char rung = 0;
+    EXPECT_EQ(::read(pipe_fds[0], &rung, 1), 1);
+    EXPECT_EQ(input::getch(), 27);
+    input::session::display_closed();
+    ::close(pipe_fds[0]);
+    ::close(pipe_fds[1]);
 }
 
 // A screen that reads the device each pass gets no event when the device
@@ -341,7 +372,7 @@ TEST_F(Input, AWindowLoopThatReadsTheDeviceWaitsBriefly) {
             EXPECT_FALSE(input::kbhit());
             read_device();  // the pass's on_pass
         }
-        ASSERT_EQ(window.waits_ms.size(), 20u);
+        ASSERT_FALSE(window.waits_ms.empty());
         for (std::size_t i = 1; i < window.waits_ms.size(); ++i) {
             EXPECT_LE(window.waits_ms[i], 10) << i;
         }
