@@ -9,7 +9,7 @@
 
 #include "launcher/game_settings.h"
 #include "platform/dos/dos_files.h"
-#include "tests/common/temp_dir.h"
+#include "tests/common/cmouse_drive.h"
 
 namespace launcher {
 namespace {
@@ -241,21 +241,10 @@ TEST(SettingLine, NumbersWithoutDigitsReadAsZeroAndAreNamedWithTheirLines) {
 
 class SettingsFile : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ::setenv("VSDOS_DRIVE_M", dir_.path().c_str(), 1);
-        std::filesystem::create_directory(dir_.path() / "MOUSE");
-        ::setenv("CMOUSE", "M:\\MOUSE", 1);
-        platform::dos::reset_state();
-    }
-    void TearDown() override {
-        ::unsetenv("CMOUSE");
-        ::unsetenv("VSDOS_DRIVE_M");
-        platform::dos::reset_state();
-    }
     void write(const std::string& name, const std::string& text) {
-        std::ofstream(dir_.path() / "MOUSE" / name) << text;
+        std::ofstream(drive_.mouse_dir() / name) << text;
     }
-    TempDir dir_;
+    CmouseDrive drive_;
 };
 
 TEST_F(SettingsFile, CmouseUnsetOrEmpty) {

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "platform/dos/dos_files.h"
+#include "tests/common/cmouse_drive.h"
 #include "tests/common/file_size_limit.h"
-#include "tests/common/temp_dir.h"
 
 namespace {
 
@@ -48,18 +48,7 @@ const std::string doom_header =
 // A CMOUSE directory of its own on drive M:.
 class MenuSettings : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ::setenv("VSDOS_DRIVE_M", dir_.path().c_str(), 1);
-        fs::create_directory(mouse_dir());
-        ::setenv("CMOUSE", "M:\\MOUSE", 1);
-        platform::dos::reset_state();
-    }
-    void TearDown() override {
-        ::unsetenv("CMOUSE");
-        ::unsetenv("VSDOS_DRIVE_M");
-        platform::dos::reset_state();
-    }
-    fs::path mouse_dir() const { return dir_.path() / "MOUSE"; }
+    fs::path mouse_dir() const { return drive_.mouse_dir(); }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(mouse_dir() / name, std::ios::binary) << text;
     }
@@ -75,7 +64,7 @@ class MenuSettings : public ::testing::Test {
         std::sort(found.begin(), found.end());
         return found;
     }
-    TempDir dir_;
+    CmouseDrive drive_;
 };
 
 TEST_F(MenuSettings, LoadingTakesKeysAtTheLineStartWithCaseAndClampsThem) {
@@ -403,8 +392,8 @@ TEST_F(MenuSettings, WithoutCmouseNothingIsReadOrWritten) {
             ::setenv("CMOUSE", value, 1);
         }
         // The empty value would name the root of the current drive.
-        fs::current_path(dir_.path());
-        ::setenv("VSDOS_DRIVE_C", dir_.path().c_str(), 1);
+        fs::current_path(drive_.root());
+        ::setenv("VSDOS_DRIVE_C", drive_.root().c_str(), 1);
         platform::dos::reset_state();
         menu::GameSettingsSet games = menu::default_game_settings;
         menu::load_all_settings(games);
@@ -412,7 +401,7 @@ TEST_F(MenuSettings, WithoutCmouseNothingIsReadOrWritten) {
         menu::save_all_settings(games);
         EXPECT_EQ(names(), std::vector<std::string>{"doom.ini"});
         EXPECT_EQ(read("doom.ini"), "FMS = 30\n");
-        EXPECT_FALSE(fs::exists(dir_.path() / "doom.ini"));
+        EXPECT_FALSE(fs::exists(drive_.root() / "doom.ini"));
     }
     ::unsetenv("VSDOS_DRIVE_C");
     fs::current_path(saved_cwd);
@@ -465,7 +454,7 @@ TEST_F(MenuSettings, SavingTellsWhichFilesWereNotWrittenAndWhy) {
             all.emplace_back(directory + game.name + ".ini", reason);
         return all;
     };
-    std::ofstream(dir_.path() / "FILE") << "a file, not a directory\n";
+    std::ofstream(drive_.root() / "FILE") << "a file, not a directory\n";
     const bool root = ::geteuid() == 0;
     enum class Setup { none, unset, doom_is_directory, read_only_doom, read_only_directory };
     const struct {

@@ -17,8 +17,8 @@
 #include "menu/settings_file.h"
 #include "panel/driver_settings_file.h"
 #include "platform/dos/dos_files.h"
+#include "tests/common/cmouse_drive.h"
 #include "tests/common/heap_peak.h"
-#include "tests/common/temp_dir.h"
 
 namespace {
 
@@ -60,24 +60,13 @@ ino_t inode_of(const fs::path& path) {
 
 class SettingsStream : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ::setenv("VSDOS_DRIVE_M", dir_.path().c_str(), 1);
-        fs::create_directory(dir_.path() / "MOUSE");
-        ::setenv("CMOUSE", "M:\\MOUSE", 1);
-        platform::dos::reset_state();
-    }
-    void TearDown() override {
-        ::unsetenv("CMOUSE");
-        ::unsetenv("VSDOS_DRIVE_M");
-        platform::dos::reset_state();
-    }
     fs::path write_file(const std::string& name, const std::string& text) {
-        const fs::path path = dir_.path() / "MOUSE" / name;
+        const fs::path path = drive_.mouse_dir() / name;
         std::ofstream(path, std::ios::binary) << text;
         return path;
     }
 
-    TempDir dir_;
+    CmouseDrive drive_;
 };
 
 TEST_F(SettingsStream, TheMenuReadsAndRewritesALargeFileInABoundedHeap) {
