@@ -13,14 +13,9 @@
 
 namespace {
 
-constexpr int status_usage = 2;
-constexpr int status_failed = 3;
-
-int fail(int status, const std::string& message) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "gameprobe: %s\n", message.c_str());
-    return status;
-}
+using gameprobe::fail;
+using gameprobe::status_failed;
+using gameprobe::status_usage;
 
 dos::FarPointer far_of(std::uint32_t linear) {
     return {static_cast<std::uint16_t>(linear & 0xF), static_cast<std::uint16_t>(linear >> 4)};
@@ -62,23 +57,14 @@ int run(const std::vector<std::string>& args) {
     if (!options.readings_path.empty())
         return fail(status_usage, "--readings: on DOS the driver follows them (MOUSEDRV /R:FILE)");
 
-    if (!options.quiet)
-        for (std::size_t i = 0; i < args.size(); ++i)
-            std::printf("arg %zu: %s\n", i, args[i].c_str());
+    gameprobe::print_arguments(options, args);
     const gameprobe::Family family = gameprobe::family_of(options.game);
     std::vector<std::uint8_t> block(gameprobe::block_size_bytes(family));
     const dos::FarPointer at = far_of(options.block_address);
     dos::copy_from_far(block.data(), at, block.size());
-    const int vector = gameprobe::game_vector(options, block);
-    if (vector == 0) {
-        return fail(status_usage, "no interrupt vector in the control block at " +
-                                      std::to_string(options.block_address));
-    }
-    if (!options.quiet) {
-        std::printf("%s: control block at %u, interrupt 0x%02x\n",
-                    gameprobe::game_name(options.game),
-                    static_cast<unsigned>(options.block_address), static_cast<unsigned>(vector));
-    }
+    const int vector = gameprobe::announce_vector(options, block);
+    if (vector == 0)
+        return status_usage;
     if (dos::get_vector(static_cast<std::uint8_t>(vector)).is_null())
         return fail(status_failed, "interrupt " + std::to_string(vector) + ": null vector");
 

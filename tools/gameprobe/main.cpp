@@ -17,7 +17,9 @@
 
 namespace {
 
-constexpr int status_usage = 2;
+using gameprobe::fail;
+using gameprobe::status_failed;
+using gameprobe::status_usage;
 
 constexpr const char* help_text =
     " [--game NAME] [options] [game switches]\n"
@@ -33,14 +35,6 @@ constexpr const char* help_text =
     "  --raw             only read the block\n"
     "  --command N       the Build-engine command word (1)\n"
     "  --quiet           print nothing\n";
-constexpr int status_failed = 3;
-
-int fail(int status, const std::string& message) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "gameprobe: %s\n", message.c_str());
-    return status;
-}
-
 bool set_reading(const gameprobe::Reading& reading) {
     for (std::size_t i = 0; i < reading.size(); ++i)
         if (!platform::mousedrv::set_reading_field(gameprobe::reading_fields[i], reading[i]))
@@ -74,9 +68,7 @@ int run(const std::vector<std::string>& args) {
         readings = std::move(result.readings);
     }
 
-    if (!options.quiet)
-        for (std::size_t i = 0; i < args.size(); ++i)
-            std::printf("arg %zu: %s\n", i, args[i].c_str());
+    gameprobe::print_arguments(options, args);
 
     std::string error;
     platform::machine::Machine* m = platform::machine::Machine::open(error);
@@ -85,16 +77,9 @@ int run(const std::vector<std::string>& args) {
     const gameprobe::Family family = gameprobe::family_of(options.game);
     const std::span<std::uint8_t> block(m->memory() + options.block_address,
                                         gameprobe::block_size_bytes(family));
-    const int vector = gameprobe::game_vector(options, block);
-    if (vector == 0) {
-        return fail(status_usage, "no interrupt vector in the control block at " +
-                                      std::to_string(options.block_address));
-    }
-    if (!options.quiet) {
-        std::printf("%s: control block at %u, interrupt 0x%02x\n",
-                    gameprobe::game_name(options.game), options.block_address,
-                    static_cast<unsigned>(vector));
-    }
+    const int vector = gameprobe::announce_vector(options, block);
+    if (vector == 0)
+        return status_usage;
 
     gameprobe::GameSide game(options);
     const auto tic_period = options.hz > 0 ? std::chrono::duration<double>(1.0 / options.hz)

@@ -323,6 +323,32 @@ int game_vector(const Options& options, std::span<const std::uint8_t> block) {
     return family == Family::descent ? options.vector : vector_in_block(family, block);
 }
 
+int fail(int status, const std::string& message) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "gameprobe: %s\n", message.c_str());
+    return status;
+}
+
+void print_arguments(const Options& options, const std::vector<std::string>& args) {
+    if (options.quiet)
+        return;
+    for (std::size_t i = 0; i < args.size(); ++i) std::printf("arg %zu: %s\n", i, args[i].c_str());
+}
+
+int announce_vector(const Options& options, std::span<const std::uint8_t> block) {
+    const int vector = game_vector(options, block);
+    if (vector == 0) {
+        fail(status_usage, "no interrupt vector in the control block at " +
+                               std::to_string(options.block_address));
+        return 0;
+    }
+    if (!options.quiet) {
+        std::printf("%s: control block at %u, interrupt 0x%02x\n", game_name(options.game),
+                    static_cast<unsigned>(options.block_address), static_cast<unsigned>(vector));
+    }
+    return vector;
+}
+
 GameSide::GameSide(const Options& options)
     : family_(family_of(options.game)), raw_(options.raw), command_(options.command) {}
 

@@ -59,6 +59,19 @@ int vector_in_block(Family family, std::span<const std::uint8_t> block);
 // command line gave; 0 when there is none.
 int game_vector(const Options& options, std::span<const std::uint8_t> block);
 
+// The exit statuses of both builds of the stand-in.
+constexpr int status_usage = 2;
+constexpr int status_failed = 3;
+
+// "gameprobe: <message>" on standard error, after what was printed; gives
+// `status` back.
+int fail(int status, const std::string& message);
+// The "arg N: ..." lines, unless quiet.
+void print_arguments(const Options& options, const std::vector<std::string>& args);
+// The vector the game raises, said on a line unless quiet; 0, said on
+// standard error, when there is none.
+int announce_vector(const Options& options, std::span<const std::uint8_t> block);
+
 // What the game does with its block around each interrupt call, and what
 // it takes from it afterwards.
 class GameSide {
