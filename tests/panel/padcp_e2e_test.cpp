@@ -100,6 +100,15 @@ class Padcp : public ::testing::Test {
         all.insert(all.end(), args.begin(), args.end());
         return machine_.run(all);
     }
+    // padcp's runs from here on open a window, at scale 1, on `xserver`.
+    static void show_in_window(const vstest::PrivateXServer& xserver) {
+        ::setenv("DISPLAY", xserver.display().c_str(), 1);
+        ::unsetenv("WAYLAND_DISPLAY");
+        ::setenv("VSDOS_VIDEO", "sdl", 1);
+        ::setenv("VSDOS_SCALE", "1", 1);
+        ::setenv("ASAN_OPTIONS", "detect_leaks=0",
+                 1);  // the window system's libraries leak at exit
+    }
     void load_driver(const std::string& device = "striker") {
         vstest::load_driver(machine_, MOUSEDRV_PATH, device);
     }
@@ -472,11 +481,7 @@ TEST_F(Padcp, RunsInAWindow) {
     vstest::PrivateXServer xserver;
     if (!xserver.start())
         GTEST_SKIP() << "Xvfb is not available";
-    ::setenv("DISPLAY", xserver.display().c_str(), 1);
-    ::unsetenv("WAYLAND_DISPLAY");
-    ::setenv("VSDOS_VIDEO", "sdl", 1);
-    ::setenv("VSDOS_SCALE", "1", 1);
-    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the window system's libraries leak at exit
+    show_in_window(xserver);
 
     load_driver();
     const vstest::RunResult r = run_padcp("key Tab\nwait 30\nwindowshot window.png\nkey Esc\n");
@@ -491,11 +496,7 @@ TEST_F(Padcp, ClosingTheWindowGivesTheDriverItsStartSettings) {
     vstest::PrivateXServer xserver;
     if (!xserver.start())
         GTEST_SKIP() << "Xvfb is not available";
-    ::setenv("DISPLAY", xserver.display().c_str(), 1);
-    ::unsetenv("WAYLAND_DISPLAY");
-    ::setenv("VSDOS_VIDEO", "sdl", 1);
-    ::setenv("VSDOS_SCALE", "1", 1);
-    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+    show_in_window(xserver);
 
     std::ofstream(settings_file(), std::ios::binary) << settings_before;
     load_driver();
