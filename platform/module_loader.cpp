@@ -91,21 +91,13 @@ void* Module::symbol(const char* name, std::string& failure) const {
 }
 
 std::string find_module(std::string_view name, std::string& error) {
-    std::string failure;
-    const std::filesystem::path folder = module_folder(failure);
-    if (folder.empty()) {
-        error = failure;
+    const std::filesystem::path folder = module_folder(error);
+    if (folder.empty())
         return "";
-    }
-    const std::filesystem::path in_folder = folder / name;
-    if (is_program(in_folder))
-        return in_folder.string();
-    std::error_code unknown;
-    const std::filesystem::path beside =
-        std::filesystem::read_symlink("/proc/self/exe", unknown).parent_path() / name;
-    if (!unknown && is_program(beside))
-        return beside.string();
-    error = in_folder.string() + " is not there";
+    const std::filesystem::path path = folder / name;
+    if (is_program(path))
+        return path.string();
+    error = path.string() + " is not there";
     return "";
 }
 

@@ -39,9 +39,9 @@ class Module {
     void* handle_ = nullptr;
 };
 
-// The path of the module program `name`: in the suite's module folder (as
-// Module::open finds it), else beside the running program. Empty, with
-// `error` saying where it was looked for, when it is in neither.
+// The path of the module program `name` in the suite's module folder (as
+// Module::open finds it). Empty, with `error` saying where it was looked
+// for, when it is not there.
 std::string find_module(std::string_view name, std::string& error);
 
 // Runs the module program at `path` with `args` (args[0] included) in place

@@ -1,7 +1,7 @@
 # vsdos and mousedrv: their command code is a library of each, so that the
 # fuzz target runs it in its own process. mousedrv's controller commands are
 # a program of their own, mousedrv-controller, the one that links SDL: it is
-# installed among the modules (lib/vsuite) and built beside mousedrv.
+# built and installed among the modules (lib/vsuite).
 add_library(command_support STATIC ${CMAKE_CURRENT_LIST_DIR}/commands/command_support.cpp)
 target_include_directories(command_support PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(command_support PUBLIC platform_machine)
@@ -20,6 +20,7 @@ add_executable(mousedrv ${CMAKE_CURRENT_LIST_DIR}/mousedrv_main.cpp)
 target_link_libraries(mousedrv PRIVATE mousedrv_command)
 add_executable(mousedrv-controller ${CMAKE_CURRENT_LIST_DIR}/mousedrv_controller_main.cpp)
 target_link_libraries(mousedrv-controller PRIVATE mousedrv_controller_command)
+set_target_properties(mousedrv-controller PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VS_MODULE_BUILD_DIR})
 # Whatever runs mousedrv may ask it for a controller.
 add_dependencies(mousedrv mousedrv-controller)
 

@@ -100,7 +100,8 @@ TEST_F(ControllerProgram, AControllerProgramThatCannotStartIsNamed) {
     const fs::path alone = root() / "bin" / "mousedrv";
     fs::create_directories(alone.parent_path());
     fs::copy_file(MOUSEDRV_PATH, alone);
-    const fs::path program = alone.parent_path() / "mousedrv-controller";
+    const fs::path program = root() / "lib" / "vsuite" / "mousedrv-controller";
+    fs::create_directories(program.parent_path());
     std::ofstream(program) << "#!/bin/sh\nexit 127\n";
     fs::permissions(program, fs::perms::owner_all);
     script("axis 1 -32768\n");
