@@ -126,3 +126,5 @@ function(vs_gtest name)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
   endif()
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/vs_implementations.cmake)

@@ -1,4 +1,4 @@
-#include "dos/platform/dos_calls.h"
+#include "platform/dos16/dos_calls.h"
 
 namespace dos_platform {
 namespace {

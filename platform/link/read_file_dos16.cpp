@@ -4,7 +4,7 @@
 #include <memory>
 #include <new>
 
-#include "dos/platform/dos_calls.h"
+#include "platform/dos16/dos_calls.h"
 #include "platform/link/read_file.h"
 
 namespace platform::files {

@@ -3,7 +3,7 @@
 // conversion: the catalogue's bytes are the console's own.
 #include <array>
 
-#include "dos/platform/dos_calls.h"
+#include "platform/dos16/dos_calls.h"
 #include "platform/dos/console_charset.h"
 #include "platform/dos/dos_files.h"
 

@@ -5,7 +5,7 @@
 #include <array>
 
 #include "base/text.h"
-#include "dos/platform/dos_calls.h"
+#include "platform/dos16/dos_calls.h"
 #include "dos/runtime/exec.h"
 #include "platform/dos/dos_files.h"
 #include "platform/machine/programs.h"
