@@ -28,7 +28,9 @@ port_sample=doom.ini
 . "$(dirname "$0")/../common/port.sh"
 
 port_start "$@"
-port_fetch "$port_dir/vscontrol.patch"
+# The patch hooks the external control driver into the DOOM engine; the
+# driver itself is the glue that DOOM-engine ports share.
+port_fetch "$port_dir/vscontrol.patch" src/doom "$port_common/doom/d_control.c" "$port_common/doom/d_control.h"
 port_build chocolate-doom
 port_install_program src/chocolate-doom
 # The folders vslaunch starts the games from, with settings naming them.

@@ -113,7 +113,8 @@ port_fetch() {
         port_fail "cannot unpack $dsc (see $port_work/apt.log)"
     patch -d "$port_source" -p1 --forward --quiet <"$port_patch" ||
         port_fail "our patch does not apply to $(basename "$dsc"): it is made for $port_made_for"
-    [ $# -eq 0 ] || cp "$@" "$port_source/$port_glue_into/"
+    [ $# -eq 0 ] || cp "$@" "$port_source/$port_glue_into/" ||
+        port_fail "cannot copy the shared code into $port_source/$port_glue_into"
     echo "$want" >"$stamp"
 }
 
