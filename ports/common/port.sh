@@ -1,0 +1,203 @@
+# shellcheck shell=sh
+# SPDX-License-Identifier: MIT
+#
+# What every game port's install.sh shares: its options, the tools it
+# needs, libvscontrol in the prefix, Debian's source package fetched
+# through a sources file, lists and cache of the port's own, the patch,
+# the CMake build, and the game folders and settings files vslaunch
+# starts the game from. Sourced by ports/<game>/install.sh (which is $0)
+# after "set -eu" and after the port sets
+#
+#   port_package   Debian's source package, also the work folder's name
+#   port_made_for  the game release its patch is made for
+#   port_modules   the pkg-config modules its build needs
+#   port_program   the installed game's name in the prefix's bin
+#   port_title     the game as its folders' scripts and settings name it
+#   port_data      the game data those scripts start it on
+#   port_sample    the settings sample of launcher/samples its games take
+#
+# and then calls, in this order: port_start "$@", port_fetch, port_build,
+# port_install_program, port_game for each game, port_report. A failure
+# ends the script with "<package> port: <reason>" on stderr and status 1.
+
+: "${port_package:?}" "${port_made_for:?}" "${port_modules?}" "${port_program:?}" \
+    "${port_title:?}" "${port_data:?}" "${port_sample:?}"
+port_dir=$(cd "$(dirname "$0")" && pwd)
+port_common=$(cd "$port_dir/../common" && pwd)
+port_repo=$(cd "$port_dir/../.." && pwd)
+port_folders=""
+
+port_fail() {
+    echo "$port_package port: $*" >&2
+    exit 1
+}
+
+# Reads the options (--help prints the comment that heads $0, from its
+# fourth line to "set -eu"), checks the tools and finds libvscontrol and
+# the Debian archive to fetch from.
+port_start() {
+    port_prefix="$HOME/.local"
+    port_work="${XDG_CACHE_HOME:-$HOME/.cache}/vsuite/$port_package"
+    port_mirror=""
+    while [ $# -gt 0 ]; do
+        case "$1" in
+            --prefix) [ $# -ge 2 ] || port_fail "--prefix needs a folder"; port_prefix=$2; shift 2 ;;
+            --work) [ $# -ge 2 ] || port_fail "--work needs a folder"; port_work=$2; shift 2 ;;
+            --mirror) [ $# -ge 2 ] || port_fail "--mirror needs a URI"; port_mirror=$2; shift 2 ;;
+            -h | --help) sed -n '4,/^set -eu/p' "$0" | sed -e '$d' -e 's/^# \{0,1\}//'; exit 0 ;;
+            *) port_fail "unknown option '$1' (see --help)" ;;
+        esac
+    done
+    mkdir -p "$port_prefix" "$port_work"
+    port_prefix=$(cd "$port_prefix" && pwd)
+    port_work=$(cd "$port_work" && pwd)
+
+    for tool in apt-get dpkg-source patch cmake cc pkg-config; do
+        command -v "$tool" >/dev/null 2>&1 || port_fail "'$tool' is missing: run tools/setup.sh first"
+    done
+    for module in $port_modules; do
+        pkg-config --exists "$module" ||
+            port_fail "the $module development files are missing: run tools/setup.sh first"
+    done
+    pc=$(find "$port_prefix" -name vscontrol.pc -path '*/pkgconfig/*' 2>/dev/null | head -n 1)
+    [ -n "$pc" ] || port_fail "libvscontrol is not installed in $port_prefix:" \
+        "run 'cmake --install build --prefix $port_prefix' first"
+    PKG_CONFIG_PATH=$(dirname "$pc")
+    export PKG_CONFIG_PATH
+    port_libdir=$(cd "$(pkg-config --variable=libdir vscontrol)" && pwd)
+
+    # The system's Debian archive and release, as apt knows them.
+    # shellcheck disable=SC1091 # the system's own file
+    port_codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+    [ -n "$port_codename" ] || port_fail "cannot tell the Debian release from /etc/os-release"
+    if [ -z "$port_mirror" ]; then
+        # shellcheck disable=SC2016 # apt's own field names
+        port_mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 'Identifier: Packages' 2>/dev/null |
+            awk -v release="$port_codename" '$2 == release { print $1; exit }')
+        [ -n "$port_mirror" ] || port_mirror=http://deb.debian.org/debian
+    fi
+}
+
+# port_fetch PATCH [INTO GLUE...]: the source in $port_work/source,
+# unpacked from Debian's source package and patched with PATCH, with the
+# GLUE files (code the patch needs that ports share) copied into its
+# folder INTO. Done again only when the patch, the glue or the scripts
+# change.
+port_fetch() {
+    port_patch=$1
+    port_glue_into=${2:-}
+    shift
+    [ $# -eq 0 ] || shift
+    port_source="$port_work/source"
+    stamp="$port_work/source.stamp"
+    want=$(cat "$port_patch" "$@" "$0" "$port_common/port.sh" | cksum)
+    if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
+        return 0
+    fi
+
+    port_apt_dir="$port_work/apt"
+    rm -rf "$port_apt_dir" "$port_source" "$port_work/fetch"
+    mkdir -p "$port_apt_dir/lists/partial" "$port_apt_dir/cache/archives/partial" "$port_work/fetch"
+    printf '%s\n' "Types: deb-src" "URIs: $port_mirror" "Suites: $port_codename" "Components: main" \
+        "Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg" >"$port_apt_dir/debian.sources"
+    echo "fetching $port_package's source from $port_mirror $port_codename"
+    # apt-get update ends well even when the archive cannot be reached.
+    # shellcheck disable=SC2015 # either failing is the failure
+    port_apt update >"$port_work/apt.log" 2>&1 && ls "$port_apt_dir/lists/"*_Sources* >/dev/null 2>&1 ||
+        port_fail "cannot read the source index of $port_mirror $port_codename (see $port_work/apt.log)"
+    (cd "$port_work/fetch" && port_apt source --download-only "$port_package") >>"$port_work/apt.log" 2>&1 ||
+        port_fail "cannot fetch $port_package's source from $port_mirror (see $port_work/apt.log)"
+    dsc=$(find "$port_work/fetch" -maxdepth 1 -name "${port_package}_*.dsc" | head -n 1)
+    [ -n "$dsc" ] || port_fail "no $port_package source package was fetched (see $port_work/apt.log)"
+    dpkg-source --no-check -x "$dsc" "$port_source" >>"$port_work/apt.log" 2>&1 ||
+        port_fail "cannot unpack $dsc (see $port_work/apt.log)"
+    patch -d "$port_source" -p1 --forward --quiet <"$port_patch" ||
+        port_fail "our patch does not apply to $(basename "$dsc"): it is made for $port_made_for"
+    [ $# -eq 0 ] || cp "$@" "$port_source/$port_glue_into/" ||
+        port_fail "cannot copy the shared code into $port_source/$port_glue_into"
+    echo "$want" >"$stamp"
+}
+
+# apt-get with the port's own sources file, lists and cache: the system's
+# apt sources and package lists are never touched.
+port_apt() { # apt-get's command and its arguments
+    [ "$(id -u)" -ne 0 ] || set -- -o APT::Sandbox::User=root "$@"
+    apt-get -q -o Dir::Etc::SourceList="$port_apt_dir/debian.sources" -o Dir::Etc::SourceParts=/nonexistent \
+        -o Dir::State::Lists="$port_apt_dir/lists" -o Dir::Cache="$port_apt_dir/cache" "$@"
+}
+
+# port_build TARGET [CMAKE_OPTION...]: configures the source, with
+# libvscontrol's folder as the build's rpath, and builds TARGET in
+# $port_work/build.
+port_build() {
+    target=$1
+    shift
+    echo "building $port_program"
+    port_build_dir="$port_work/build"
+    cmake -S "$port_source" -B "$port_build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DCMAKE_BUILD_RPATH="$port_libdir" "$@" >"$port_work/build.log" 2>&1 ||
+        port_fail "cannot configure the game (see $port_work/build.log)"
+    cmake --build "$port_build_dir" --target "$target" -j "$(nproc)" >>"$port_work/build.log" 2>&1 ||
+        port_fail "cannot build the game (see $port_work/build.log)"
+}
+
+# port_install_program BUILT: the program BUILT (a path in the build
+# folder) as the prefix's bin/$port_program.
+port_install_program() {
+    port_bindir="$port_prefix/bin"
+    port_share="$port_prefix/share/vsuite"
+    mkdir -p "$port_bindir" "$port_share/cmouse"
+    cp "$port_build_dir/$1" "$port_bindir/$port_program.new" &&
+        mv -f "$port_bindir/$port_program.new" "$port_bindir/$port_program"
+}
+
+# port_game FOLDER PROGRAM DATA GAME: the game folder vslaunch starts
+# GAME from, share/vsuite/games/FOLDER, whose PROGRAM starts the port on
+# the game data file DATA (a -iwad given to vslaunch wins), and the
+# settings file cmouse/GAME.ini whose directory names that folder.
+port_game() {
+    mkdir -p "$port_share/games/$1"
+    port_write_starter "$port_share/games/$1/$2" "$3"
+    port_write_settings "$4" "$1"
+    port_folders="${port_folders:+$port_folders and }$port_share/games/$1"
+}
+
+port_write_starter() { # path, data file
+    printf '%s\n' "#!/bin/sh" \
+        "# Started by vslaunch from this folder: the suite's $port_title on $2." \
+        "# A -iwad of the player's own, given to vslaunch, comes first and wins." \
+        "exec \"$port_bindir/$port_program\" \"\$@\" -iwad $2" >"$1.new"
+    chmod 755 "$1.new"
+    mv -f "$1.new" "$1"
+}
+
+# The settings sample with its first line naming GAME.ini, its note (the
+# lines before "The values are...") replaced by one naming the port, and
+# its directory naming the game folder. A player's own file is kept.
+port_write_settings() { # game, folder
+    ini="$port_share/cmouse/$1.ini"
+    [ ! -e "$ini" ] || return 0
+    # The folder in DOS form on drive C:, which is the host's root by default.
+    # shellcheck disable=SC1003 # one backslash
+    VS_FOLDER=$(printf 'C:%s' "$port_share/games/$2" | tr '/' '\\')
+    VS_GAME=$1
+    VS_NOTE="rem  Made for the suite's $port_title on $port_data by its install."
+    export VS_FOLDER VS_GAME VS_NOTE
+    case "$VS_FOLDER" in
+        *" "*) echo "warning: $VS_FOLDER has a space: set the game's folder in vsmenu" >&2 ;;
+    esac
+    # vslaunch reads 79 characters of a line at a time.
+    [ ${#VS_FOLDER} -le 66 ] || echo "warning: $VS_FOLDER is too long: set the game's folder in vsmenu" >&2
+    awk 'NR == 1 { sub(/; [^;]*\.ini$/, "; " ENVIRON["VS_GAME"] ".ini"); print; in_note = 1; next }
+         in_note && /^rem  The values are/ { print ENVIRON["VS_NOTE"]; in_note = 0 }
+         in_note { next }
+         /^directory = / { print "directory = " ENVIRON["VS_FOLDER"]; next }
+         { print }' "$port_repo/launcher/samples/$port_sample" >"$ini.new"
+    mv "$ini.new" "$ini"
+}
+
+port_report() {
+    echo "installed $port_bindir/$port_program"
+    echo "game folders: $port_folders"
+    echo "settings: export CMOUSE=$port_share/cmouse"
+}
