@@ -323,9 +323,10 @@ std::optional<dos::FileFailure> save_game_settings(const GameSettings& settings)
         return std::nullopt;
     }
     // An existing file that may not be written stays as it is.
-    std::optional<dos::File> old = dos::File::open(*path, dos::File::Mode::read_write);
+    dos::FileFault fault{};
+    std::optional<dos::File> old = dos::File::open(*path, dos::File::Mode::read_write, fault);
     if (!old)
-        return dos::FileFailure{*path, dos::open_failure_reason(*path)};
+        return dos::FileFailure{*path, dos::fault_reason(fault, *path)};
     // A file that already holds these bytes is left as it is.
     const auto rewrite = [&](dos::File& source, const dos::PutPart& put) {
         return rewrite_settings(settings, source, put);

@@ -266,9 +266,10 @@ std::optional<platform::dos::FileFailure> write_driver_settings(const ButtonMapp
             return dos::FileFailure{*path, std::move(*reason)};
         return std::nullopt;
     }
-    std::optional<dos::File> file = dos::File::open(*path, dos::File::Mode::read);
+    dos::FileFault fault{};
+    std::optional<dos::File> file = dos::File::open(*path, dos::File::Mode::read, fault);
     if (!file)
-        return dos::FileFailure{*path, dos::open_failure_reason(*path)};
+        return dos::FileFailure{*path, dos::fault_reason(fault, *path)};
     // The file is read as a stream: once for its shape, then as
     // rewrite_file_or_reason reads it (a file that already holds these
     // bytes is left as it is).

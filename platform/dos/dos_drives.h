@@ -10,6 +10,7 @@
 // drive; a relative path starts at that drive's current directory.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,12 @@ std::optional<std::string> resolve(std::string_view dos_path);
 // above); an existing last component is matched case-insensitively, a new one
 // keeps the spelling given.
 std::optional<std::string> resolve_for_create(std::string_view dos_path);
+// Why resolve_for_create gave no host path: the directory the file would be
+// in is not there (a component is missing or is a file, the drive has no
+// mapping, the text is no path), or the path names an existing directory
+// instead of a file in one (it ends in a separator, ".", ".." or the drive).
+enum class CreateRefusal : std::uint8_t { no_directory, names_a_directory };
+std::optional<std::string> resolve_for_create(std::string_view dos_path, CreateRefusal& refusal);
 
 // DOS path ("D:\GAMES\DOOM.INI") of a host path, on the drive whose host
 // directory holds it most closely; nullopt when no drive holds it.

@@ -298,12 +298,24 @@ std::optional<std::string> resolve(std::string_view dos_path) {
 }
 
 std::optional<std::string> resolve_for_create(std::string_view dos_path) {
+    CreateRefusal ignored{};
+    return resolve_for_create(dos_path, ignored);
+}
+
+std::optional<std::string> resolve_for_create(std::string_view dos_path, CreateRefusal& refusal) {
+    refusal = CreateRefusal::no_directory;
     auto parsed = parse(dos_path);
-    if (!parsed || parsed->components.empty() || parsed->trailing_separator)
+    if (!parsed)
         return std::nullopt;
-    const std::string& last = parsed->components.back();
-    if (last == "." || last == "..")
+    const bool names_directory = parsed->components.empty() || parsed->trailing_separator ||
+                                 parsed->components.back() == "." ||
+                                 parsed->components.back() == "..";
+    if (names_directory) {
+        const std::optional<std::string> named = resolve(dos_path);
+        if (named && is_directory(*named))
+            refusal = CreateRefusal::names_a_directory;
         return std::nullopt;
+    }
     auto resolved = resolve_parsed(*parsed, true);
     if (!resolved)
         return std::nullopt;

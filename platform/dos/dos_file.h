@@ -14,6 +14,18 @@
 
 namespace platform::dos {
 
+// Why File::open or FileReplacement::begin failed, as the call that failed
+// found it (from its errno, the file it opened, or the resolver's refusal),
+// so that the reason is never looked for again on a path that may have
+// changed since.
+enum class FileFault : std::uint8_t {
+    no_directory,   // the directory the file is (or would be) in is not there
+    is_directory,   // the path names a directory
+    unreadable,     // it is gone, may not be read, or is no regular file
+    read_only,      // it can be read but may not be written
+    cannot_create,  // no new file can be made in its directory
+};
+
 // A file opened by DOS path, closed by its destructor. Text and binary mode
 // behave alike on this host (no CR/LF translation). Opened to read (read,
 // read_write), only a regular file opens: a FIFO or a device does not.
@@ -21,6 +33,10 @@ class File final : public ByteSource {
   public:
     enum class Mode { read, write, append, read_write };
     static std::optional<File> open(std::string_view dos_path, Mode mode);
+    // The same, saying why it failed in `fault`. A file to read and write is
+    // opened to read first: when that works and writing does not, it is
+    // read-only.
+    static std::optional<File> open(std::string_view dos_path, Mode mode, FileFault& fault);
     // A temporary file that is removed when closed.
     static std::optional<File> temporary();
     File(File&& other) noexcept;
@@ -63,6 +79,8 @@ class File final : public ByteSource {
 class FileReplacement {
   public:
     static std::optional<FileReplacement> begin(std::string_view dos_path);
+    // The same, saying why it failed in `fault`.
+    static std::optional<FileReplacement> begin(std::string_view dos_path, FileFault& fault);
     File& file() { return file_; }
     // False when anything failed; the old file is then unchanged.
     bool commit();

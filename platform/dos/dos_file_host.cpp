@@ -17,7 +17,6 @@
 
 namespace platform::dos {
 
-using detail::is_directory;
 using detail::join;
 namespace fs = std::filesystem;
 
@@ -47,52 +46,85 @@ File::~File() {
 
 namespace {
 
-// A file to read opened without waiting (a FIFO would block the open) and
-// taken only when it is a regular file: a FIFO or a device such as /dev/zero
-// is a file that cannot be opened.
-std::FILE* open_regular(const std::string& host, int access, const char* flags) {
-    UniqueFd fd(::open(host.c_str(), access | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+// The file that `node` holds, opened again through its /proc/self/fd name
+// with `access`: the same file whatever its path names meanwhile.
+UniqueFd reopen(const UniqueFd& node, int access) {
+    const std::string name = "/proc/self/fd/" + std::to_string(node.get());
+    return UniqueFd(::open(name.c_str(), access | O_CLOEXEC | O_NOCTTY));
+}
+
+// A file to read, and with `read_write` to write too, taken only when it is
+// a regular file: a FIFO or a device such as /dev/zero is a file that cannot
+// be opened, and is never opened for reading (a FIFO would block the open).
+// The path is looked up once; its kind and each access are found on that
+// one file, and `fault` says which of them refused.
+std::FILE* open_regular(const std::string& host, bool read_write, FileFault& fault) {
+    fault = FileFault::unreadable;
+    const UniqueFd node(::open(host.c_str(), O_PATH | O_CLOEXEC));
+    struct stat info {};
+    if (!node || ::fstat(node.get(), &info) != 0)
+        return nullptr;
+    if (S_ISDIR(info.st_mode))
+        fault = FileFault::is_directory;
+    if (!S_ISREG(info.st_mode))
+        return nullptr;
+    UniqueFd fd = reopen(node, O_RDONLY);
+    if (fd && read_write) {
+        fd = reopen(node, O_RDWR);
+        if (!fd)
+            fault = FileFault::read_only;
+    }
     if (!fd)
         return nullptr;
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return nullptr;
-    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
-    std::FILE* stream = ::fdopen(fd.get(), flags);
+    std::FILE* stream = ::fdopen(fd.get(), read_write ? "r+b" : "rb");
     if (stream != nullptr)
         fd.release();  // the stream closes it
     return stream;
 }
 
+// Why a file could not be made, or opened to be written, from the errno of
+// the call that failed.
+FileFault write_fault(int error) {
+    if (error == EISDIR)
+        return FileFault::is_directory;
+    if (error == ENOENT || error == ENOTDIR)
+        return FileFault::no_directory;
+    return FileFault::cannot_create;
+}
+
+// Why the resolver gave no path to create.
+FileFault refusal_fault(CreateRefusal refusal) {
+    return refusal == CreateRefusal::names_a_directory ? FileFault::is_directory
+                                                       : FileFault::no_directory;
+}
+
 }  // namespace
 
 std::optional<File> File::open(std::string_view dos_path, Mode mode) {
-    bool creates = mode == Mode::write || mode == Mode::append;
-    auto host = creates ? resolve_for_create(dos_path) : resolve(dos_path);
-    if (!host || is_directory(*host))
-        return std::nullopt;
-    const char* flags = "rb";
-    switch (mode) {
-        case Mode::read:
-            flags = "rb";
-            break;
-        case Mode::write:
-            flags = "wb";
-            break;
-        case Mode::append:
-            flags = "ab";
-            break;
-        case Mode::read_write:
-            flags = "r+b";
-            break;
+    FileFault ignored{};
+    return open(dos_path, mode, ignored);
+}
+
+std::optional<File> File::open(std::string_view dos_path, Mode mode, FileFault& fault) {
+    if (mode == Mode::read || mode == Mode::read_write) {
+        fault = FileFault::unreadable;
+        const std::optional<std::string> host = resolve(dos_path);
+        std::FILE* stream = host ? open_regular(*host, mode == Mode::read_write, fault) : nullptr;
+        if (stream == nullptr)
+            return std::nullopt;
+        return File(stream, "");
     }
-    std::FILE* stream = nullptr;
-    if (mode == Mode::read || mode == Mode::read_write)
-        stream = open_regular(*host, mode == Mode::read ? O_RDONLY : O_RDWR, flags);
-    else
-        stream = std::fopen(host->c_str(), flags);
-    if (stream == nullptr)
+    CreateRefusal refusal{};
+    const std::optional<std::string> host = resolve_for_create(dos_path, refusal);
+    if (!host) {
+        fault = refusal_fault(refusal);
         return std::nullopt;
+    }
+    std::FILE* stream = std::fopen(host->c_str(), mode == Mode::write ? "wb" : "ab");
+    if (stream == nullptr) {
+        fault = write_fault(errno);
+        return std::nullopt;
+    }
     return File(stream, "");
 }
 
@@ -221,9 +253,11 @@ void remove_abandoned_versions(const fs::path& target) {
     }
 }
 
-// Creates a new, empty file beside `target` under a hidden name of its own.
-std::optional<std::pair<UniqueFd, std::string>> create_beside(const fs::path& target) {
+// Creates a new, empty file beside `target` under a hidden name of its own;
+// when none can be made, `error` is the errno of the last attempt.
+std::optional<std::pair<UniqueFd, std::string>> create_beside(const fs::path& target, int& error) {
     static unsigned counter = 0;
+    error = EEXIST;
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string name =
             new_version_name(target.filename().string(), ::getpid(), counter++);
@@ -231,7 +265,8 @@ std::optional<std::pair<UniqueFd, std::string>> create_beside(const fs::path& ta
         UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (fd)
             return std::make_pair(std::move(fd), path);
-        if (errno != EEXIST)
+        error = errno;
+        if (error != EEXIST)
             return std::nullopt;
     }
     return std::nullopt;
@@ -247,23 +282,45 @@ void sync_directory(const fs::path& directory) {
 }  // namespace
 
 std::optional<FileReplacement> FileReplacement::begin(std::string_view dos_path) {
-    auto host = resolve_for_create(dos_path);
-    if (!host)
+    FileFault ignored{};
+    return begin(dos_path, ignored);
+}
+
+std::optional<FileReplacement> FileReplacement::begin(std::string_view dos_path, FileFault& fault) {
+    CreateRefusal refusal{};
+    auto host = resolve_for_create(dos_path, refusal);
+    if (!host) {
+        fault = refusal_fault(refusal);
         return std::nullopt;
+    }
     fs::path target(*host);
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (exists) {
         const std::optional<std::string> real =
             detail::real_path(*host, detail::MissingTail::refused);
-        if (!real || !S_ISREG(old.st_mode) || ::access(real->c_str(), W_OK) != 0)
+        if (!S_ISREG(old.st_mode)) {
+            fault = S_ISDIR(old.st_mode) ? FileFault::is_directory : FileFault::unreadable;
             return std::nullopt;
+        }
+        if (!real) {
+            fault = FileFault::cannot_create;
+            return std::nullopt;
+        }
+        if (::access(real->c_str(), W_OK) != 0) {
+            fault = FileFault::read_only;
+            return std::nullopt;
+        }
         target = *real;
     }
     remove_abandoned_versions(target);
-    auto created = create_beside(target);
-    if (!created)
+    int create_error = 0;
+    auto created = create_beside(target, create_error);
+    if (!created) {
+        fault = write_fault(create_error);
         return std::nullopt;
+    }
+    fault = FileFault::cannot_create;
     auto& [fd, temporary_path] = *created;
     std::FILE* stream = nullptr;
     if (!exists || ::fchmod(fd.get(), old.st_mode & 07777) == 0)

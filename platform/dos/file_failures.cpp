@@ -7,10 +7,6 @@
 namespace platform::dos {
 namespace {
 
-bool is_separator(char c) {
-    return c == '\\' || c == '/';
-}
-
 // The directory part of a path as written, "C:\MOUSE" for "C:\MOUSE\X.INI";
 // "\" for a file in the root, empty for a name alone.
 std::string_view directory_part(std::string_view dos_path) {
@@ -20,33 +16,24 @@ std::string_view directory_part(std::string_view dos_path) {
     return split == 0 ? dos_path.substr(0, 1) : dos_path.substr(0, split);
 }
 
-// A trailing separator makes resolve accept only a directory.
-bool is_directory(std::string_view dos_path) {
-    std::string path(dos_path.empty() ? "." : dos_path);
-    if (!is_separator(path.back()))
-        path += '\\';
-    return resolve(path).has_value();
-}
-
-// Why FileReplacement::begin refused the path.
-std::string begin_failure_reason(std::string_view dos_path) {
-    const std::string_view directory = directory_part(dos_path);
-    if (!is_directory(directory))
-        return "the directory " + std::string(directory) + " is not there";
-    if (resolve(dos_path) && !File::open(dos_path, File::Mode::read_write))
-        return open_failure_reason(dos_path);
-    return "no new file can be created in " +
-           std::string(directory.empty() ? "the current directory" : directory);
-}
-
 }  // namespace
 
-std::string open_failure_reason(std::string_view dos_path) {
-    if (is_directory(dos_path))
-        return "it is a directory";
-    if (!File::open(dos_path, File::Mode::read))
-        return "it cannot be read";
-    return "it is read-only";
+std::string fault_reason(FileFault fault, std::string_view dos_path) {
+    const std::string_view directory = directory_part(dos_path);
+    switch (fault) {
+        case FileFault::no_directory:
+            return "the directory " + std::string(directory) + " is not there";
+        case FileFault::is_directory:
+            return "it is a directory";
+        case FileFault::unreadable:
+            return "it cannot be read";
+        case FileFault::read_only:
+            return "it is read-only";
+        case FileFault::cannot_create:
+            break;
+    }
+    return "no new file can be created in " +
+           std::string(directory.empty() ? "the current directory" : directory);
 }
 
 std::optional<std::string> replace_file_or_reason(std::string_view dos_path,
@@ -57,9 +44,10 @@ std::optional<std::string> replace_file_or_reason(std::string_view dos_path,
 
 std::optional<std::string> replace_file_or_reason(std::string_view dos_path,
                                                   const std::function<bool(File&)>& write) {
-    std::optional<FileReplacement> replacement = FileReplacement::begin(dos_path);
+    FileFault fault{};
+    std::optional<FileReplacement> replacement = FileReplacement::begin(dos_path, fault);
     if (!replacement)
-        return begin_failure_reason(dos_path);
+        return fault_reason(fault, dos_path);
     if (!write(replacement->file()) || !replacement->commit())
         return "writing it failed (is the disk full?)";
     return std::nullopt;

@@ -2,6 +2,7 @@
 // can say on its way out which files it left as they were.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -17,9 +18,14 @@ struct FileFailure {
     std::string reason;
 };
 
-// Why an existing file could not be opened for reading and writing: it is
-// a directory, it cannot be read, or it is read-only.
-std::string open_failure_reason(std::string_view dos_path);
+class File;
+enum class FileFault : std::uint8_t;
+
+// The words for why File::open or FileReplacement::begin failed on
+// `dos_path`, as the failing call said: "it is a directory", "it cannot be
+// read", "it is read-only", "the directory <dir> is not there" or "no new
+// file can be created in <dir>".
+std::string fault_reason(FileFault fault, std::string_view dos_path);
 
 // replace_file, telling why it failed: the directory is not there, the file
 // is a directory or read-only, no new file can be made beside it, or writing
@@ -27,7 +33,6 @@ std::string open_failure_reason(std::string_view dos_path);
 std::optional<std::string> replace_file_or_reason(std::string_view dos_path,
                                                   std::string_view contents);
 
-class File;
 // The same, with the new contents written by `write` into the new version
 // (false when writing them failed), so that they need not be held whole.
 std::optional<std::string> replace_file_or_reason(std::string_view dos_path,

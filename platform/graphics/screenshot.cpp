@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -23,14 +25,19 @@ enum class ShotResult { written, not_regular, failed, no_writer };
 // Opens `path` to be written when it is a regular file, or creates it. The
 // open does not wait, so a FIFO is refused at once instead of holding the
 // program until something reads it; a device or a directory is refused too.
-std::FILE* open_regular_for_writing(const char* path, ShotResult& refusal) {
-    struct stat info {};
+// Whether the path is a regular file is told by the open itself (its errno,
+// or the file it opened), never by looking at the path again. A failure
+// leaves the errno of the call that failed in `error`.
+std::FILE* open_regular_for_writing(const char* path, ShotResult& refusal, int& error) {
     const int fd = ::open(path, O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) {
-        const bool exists = ::stat(path, &info) == 0;
-        refusal = exists && !S_ISREG(info.st_mode) ? ShotResult::not_regular : ShotResult::failed;
+        error = errno;
+        // A directory, a FIFO nobody reads, a socket or a device without a driver.
+        const bool not_regular = error == EISDIR || error == ENXIO || error == ENODEV;
+        refusal = not_regular ? ShotResult::not_regular : ShotResult::failed;
         return nullptr;
     }
+    struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         refusal = ShotResult::not_regular;
         ::close(fd);
@@ -40,6 +47,7 @@ std::FILE* open_regular_for_writing(const char* path, ShotResult& refusal) {
     if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) == 0 && ::ftruncate(fd, 0) == 0)
         file = ::fdopen(fd, "wb");
     if (file == nullptr) {
+        error = errno;
         refusal = ShotResult::failed;
         ::close(fd);
     }
@@ -50,7 +58,7 @@ std::FILE* open_regular_for_writing(const char* path, ShotResult& refusal) {
 // that a write that fails only there (a full disk) is a failure too. A
 // failed write removes only a file it created, never one that was there
 // before. When the module cannot be loaded, nothing is opened and `why`
-// says so.
+// says so; when a call fails, `why` is its errno's text.
 ShotResult write_png_file(const char* path, const detail::PngPicture& picture, std::string& why) {
     const platform::Module module = platform::Module::open(VS_PNG_MODULE, why);
     void* entry = module.is_open() ? module.symbol("vsuite_write_png", why) : nullptr;
@@ -62,14 +70,25 @@ ShotResult write_png_file(const char* path, const detail::PngPicture& picture, s
     std::error_code ignored;
     const bool existed = std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
     ShotResult refusal = ShotResult::failed;
-    std::FILE* file = open_regular_for_writing(path, refusal);
-    if (file == nullptr)
+    int error = 0;
+    std::FILE* file = open_regular_for_writing(path, refusal, error);
+    if (file == nullptr) {
+        why = error != 0 ? std::strerror(error) : "";
         return refusal;
-    bool ok = write_png(file, picture);
-    ok = std::fflush(file) == 0 && std::ferror(file) == 0 && ok;
-    ok = std::fclose(file) == 0 && ok;
+    }
+    // The first call that fails names the reason.
+    const auto step = [&error](bool ok) {
+        if (!ok && error == 0)
+            error = errno;
+        return ok;
+    };
+    errno = 0;
+    bool ok = step(write_png(file, picture));
+    ok = step(std::fflush(file) == 0 && std::ferror(file) == 0) && ok;
+    ok = step(std::fclose(file) == 0) && ok;
     if (!ok && !existed)
         std::filesystem::remove(path, ignored);
+    why = error != 0 ? std::strerror(error) : "";
     return ok ? ShotResult::written : ShotResult::failed;
 }
 
@@ -114,7 +133,7 @@ bool write_screenshot_or_warn(const char* path, const RgbImage& shown) {
         shown.empty() ? write_framebuffer_png(path, why) : write_rgb_png(path, shown, why);
     if (result == ShotResult::not_regular)
         warn("cannot write the screenshot %s: not a regular file\n", path);
-    else if (result == ShotResult::no_writer)
+    else if (result == ShotResult::no_writer || (result == ShotResult::failed && !why.empty()))
         warn("cannot write the screenshot %s (%s)\n", path, why.c_str());
     else if (result == ShotResult::failed)
         warn("cannot write the screenshot %s\n", path);

@@ -47,8 +47,10 @@ std::string normal_directory(const std::string& configured) {
     return dir;
 }
 
-// The machine directory opened without following a link at its end; then
-// what was opened is checked. Only its owner may list or enter it.
+// The machine directory looked up once without following a link at its end;
+// what was found is checked, so that a refusal names what it is (a link, no
+// directory, another user's), and only then opened. Only its owner may list
+// or enter it.
 UniqueFd open_directory(const std::string& dir, std::string& error) {
     if (dir.size() > max_directory_chars) {
         error = "the machine directory path " + dir + " is too long for its sockets (" +
@@ -60,16 +62,34 @@ UniqueFd open_directory(const std::string& dir, std::string& error) {
         error = "cannot create the machine directory " + dir + ": " + std::strerror(errno);
         return {};
     }
-    UniqueFd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const UniqueFd node(::open(dir.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
     struct stat info {};
-    if (!fd || fstat(fd.get(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+    if (!node || fstat(node.get(), &info) != 0) {
+        error = "cannot open the machine directory " + dir + ": " + std::strerror(errno);
+        return {};
+    }
+    if (S_ISLNK(info.st_mode)) {
+        error = "the machine directory " + dir + " is a symbolic link; refusing to use it";
+        return {};
+    }
+    if (!S_ISDIR(info.st_mode)) {
         error = "the machine directory " + dir + " is not a directory";
         return {};
     }
-    if (info.st_uid != getuid())
+    if (info.st_uid != getuid()) {
         error = "the machine directory " + dir + " belongs to another user; refusing to use it";
-    else if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0)
+        return {};
+    }
+    if ((info.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         error = "the machine directory " + dir + " is writable by others; refusing to use it";
+        return {};
+    }
+    // The directory found, opened again by its descriptor's name: the same
+    // directory whatever its path names meanwhile.
+    const std::string found = "/proc/self/fd/" + std::to_string(node.get());
+    UniqueFd fd(::open(found.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd)
+        error = "cannot open the machine directory " + dir + ": " + std::strerror(errno);
     else if ((info.st_mode & 07777) != 0700 && fchmod(fd.get(), 0700) != 0)
         error = "cannot make the machine directory " + dir + " private: " + std::strerror(errno);
     else
@@ -241,7 +261,11 @@ bool map_memory(int dir_fd, std::string& error) {
         return false;
     struct stat info {};
     fstat(fd.get(), &info);
-    if (info.st_uid != getuid() || !S_ISREG(info.st_mode)) {
+    if (!S_ISREG(info.st_mode)) {
+        error = "the machine memory " + path + " is not a regular file; refusing to use it";
+        return false;
+    }
+    if (info.st_uid != getuid()) {
         error = "the machine memory " + path + " belongs to another user; refusing to use it";
         return false;
     }

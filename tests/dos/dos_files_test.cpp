@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,9 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <random>
 #include <vector>
 
+#include "platform/dos/file_failures.h"
 #include "platform/dos/host_path.h"
 #include "tests/common/file_size_limit.h"
 
@@ -426,6 +429,53 @@ TEST_F(DosFiles, ReplacesFilesWholeKeepingTheirPermissions) {
 
     EXPECT_FALSE(platform::dos::replace_file("D:\\NOWHERE\\x.ini", "x"));
     EXPECT_FALSE(platform::dos::replace_file("D:\\CFG", "x"));  // a directory
+}
+
+// A file that cannot be opened or replaced is named by what the call that
+// failed found: the resolver's refusal, the open's errno, the file opened.
+TEST_F(DosFiles, AFileThatCannotBeOpenedOrReplacedSaysWhy) {
+    namespace dos = platform::dos;
+    make_file("d/CFG/FILE");
+    make_file("d/CFG/old.ini");
+    ASSERT_EQ(::mkfifo(host("d/CFG/fifo").c_str(), 0600), 0);
+    enum class Call { replace, read, read_write };
+    const struct {
+        Call call;
+        const char* dos_path;
+        const char* reason;
+    } cases[] = {
+        {Call::replace, "D:\\NOWHERE\\x.ini", "the directory D:\\NOWHERE is not there"},
+        {Call::replace, "D:\\NOPE\\", "the directory D:\\NOPE is not there"},
+        {Call::replace, "D:\\CFG\\FILE\\x.ini", "the directory D:\\CFG\\FILE is not there"},
+        {Call::replace, "D:\\CFG", "it is a directory"},
+        {Call::replace, "D:\\CFG\\", "it is a directory"},
+        {Call::replace, "D:\\CFG\\fifo", "it cannot be read"},
+        {Call::read, "D:\\CFG", "it is a directory"},
+        {Call::read, "D:\\CFG\\gone.ini", "it cannot be read"},
+        {Call::read_write, "D:\\CFG\\fifo", "it cannot be read"},
+        {Call::read_write, "D:\\CFG\\old.ini", "it is read-only"},
+    };
+    ::chmod(host("d/CFG/old.ini").c_str(), 0444);
+    const bool root = ::geteuid() == 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dos_path);
+        if (root && std::string_view(c.reason) == "it is read-only") {
+            std::cout << "skipped " << c.dos_path << ": root writes whatever the mode\n";
+            continue;
+        }
+        std::optional<std::string> reason;
+        if (c.call == Call::replace) {
+            reason = dos::replace_file_or_reason(c.dos_path, "new");
+        } else {
+            dos::FileFault fault{};
+            const auto mode =
+                c.call == Call::read ? dos::File::Mode::read : dos::File::Mode::read_write;
+            if (!dos::File::open(c.dos_path, mode, fault))
+                reason = dos::fault_reason(fault, c.dos_path);
+        }
+        EXPECT_EQ(reason, c.reason);
+    }
+    EXPECT_EQ(names_in(host("d/CFG")), (std::vector<std::string>{"FILE", "fifo", "old.ini"}));
 }
 
 TEST_F(DosFiles, AFailedReplacementLeavesTheOldFileAndNothingElse) {

@@ -290,6 +290,25 @@ TEST_F(Demo, ScreenshotsGoOnlyToRegularFiles) {
     EXPECT_EQ(read_png(dir_ + "/new.png").size(), 640u * 480u);
 }
 
+// A screenshot that cannot be written says why, as the call that failed
+// said it: the kernel's memory file takes no picture, a missing directory
+// takes no file.
+TEST_F(Demo, AScreenshotThatCannotBeWrittenSaysWhy) {
+    const std::string missing = dir_ + "/no/such.png";
+    const std::string script = dir_ + "/shots.txt";
+    std::ofstream(script) << "shot /proc/self/mem\nshot " << missing << "\nkey q\n";
+    vstest::ProcessRunner runner(dir_ + "/runs");
+    const vstest::RunResult result = runner.run(
+        {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "VSDOS_SCREENSHOT",
+         "VSDOS_VIDEO=headless", "VSDOS_MACHINE=" + dir_ + "/machine", "VSDOS_INPUT=" + script,
+         GRAPHICS_DEMO_PATH});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err,
+              "graphics_demo: cannot write the screenshot /proc/self/mem (Input/output error)\n"
+              "graphics_demo: cannot write the screenshot " +
+                  missing + " (No such file or directory)\n");
+}
+
 // A window that cannot be opened on the display named is said in one line
 // and ends the program with status 5 at once, with or without a script:
 // no invisible run. Headless asked for stays headless.

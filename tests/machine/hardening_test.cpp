@@ -172,7 +172,10 @@ TEST_F(MachineTest, TheMachineDirectoryIsCheckedWithoutFollowingALinkAtItsEnd) {
         ::setenv("VSDOS_MACHINE", (root_ / named).c_str(), 1);
         const RunResult r = run({vsdos, "vector", "0"});
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find("is not a directory"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("the machine directory " + (root_ / "link").string() +
+                             " is a symbolic link; refusing to use it"),
+                  std::string::npos)
+            << r.err;
         EXPECT_FALSE(fs::exists(elsewhere / "memory"));
     }
     // The same directory named with dots and slashes is one machine.
@@ -180,6 +183,53 @@ TEST_F(MachineTest, TheMachineDirectoryIsCheckedWithoutFollowingALinkAtItsEnd) {
     ASSERT_EQ(run({vsdos, "vector", "0x60", "0001:0002"}).status, 0);
     ::setenv("VSDOS_MACHINE", (root_.string() + "/./elsewhere/../m//").c_str(), 1);
     EXPECT_EQ(run({vsdos, "vector", "0x60"}).out, "0001:0002\n");
+}
+
+// A machine that is refused is refused for what was found when it was
+// opened: a FIFO is no memory file of another user's, a directory of another
+// user's that cannot be entered is no file.
+TEST_F(MachineTest, ARefusedMachineNamesWhatWasFound) {
+    fs::create_directory(machine_dir_);
+    ASSERT_EQ(::mkfifo((machine_dir_ / "memory").c_str(), 0600), 0);
+    const RunResult fifo = run({vsdos, "vector", "0"});
+    EXPECT_EQ(fifo.status, 1);
+    EXPECT_NE(fifo.err.find("the machine memory " + (machine_dir_ / "memory").string() +
+                            " is not a regular file; refusing to use it"),
+              std::string::npos)
+        << fifo.err;
+
+    if (::getuid() != 0)
+        GTEST_SKIP() << "only root can make a directory of another user's";
+    // Root's own directory, opened as another user who may not enter it.
+    const fs::path closed = root_ / "closed";
+    fs::create_directory(closed);
+    ::chmod(closed.c_str(), 0700);
+    ::chmod(root_.c_str(), 0711);
+    int reply[2];
+    ASSERT_EQ(::pipe(reply), 0);
+    const pid_t other = ::fork();
+    if (other == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            _exit(3);
+        ::setenv("VSDOS_MACHINE", closed.c_str(), 1);
+        std::string error;
+        const bool opened = Machine::open(error) != nullptr;
+        const bool sent =
+            ::write(reply[1], error.data(), error.size()) == static_cast<ssize_t>(error.size());
+        _exit(opened || !sent ? 1 : 0);
+    }
+    ::close(reply[1]);
+    std::string said;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(reply[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(got));
+    ::close(reply[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(other, &status, 0), other);
+    ::chmod(root_.c_str(), 0700);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(said, "the machine directory " + closed.string() +
+                        " belongs to another user; refusing to use it");
 }
 
 TEST_F(MachineTest, SocketsAndTheDirectoryArePrivateWhateverTheUmask) {
