@@ -18,7 +18,10 @@ using base::driver::striker::hat_east;
 using base::driver::striker::hat_north;
 using base::driver::striker::hat_west;
 
-// DoomControlBlock byte 11.
+namespace doom_block = base::control_block::doom;
+namespace heretic_block = base::control_block::heretic;
+
+// In the DoomControlBlock's buttons.
 constexpr std::uint8_t doom_attack = 0x01;
 constexpr std::uint8_t doom_use = 0x02;
 
@@ -31,7 +34,7 @@ constexpr std::int16_t look_highest = 90;
 
 void striker_doom_buttons(std::span<std::uint8_t> block, std::int16_t buttons,
                           const HatWeapons& hats, EdgeState& turn_around) {
-    device::block::fill(block, 4, 11, 0);
+    device::block::fill(block, doom_block::forward.at, doom_block::buttons.last(), 0);
     step_edge(turn_around, (buttons & striker_0x10) != 0);
     std::uint8_t out = 0;
     if ((buttons & striker_attack) != 0)
@@ -48,12 +51,12 @@ void striker_doom_buttons(std::span<std::uint8_t> block, std::int16_t buttons,
             weapon = hats.east;
         out |= static_cast<std::uint8_t>(doom_change_weapon | (((weapon - 1) & 0x07) << 3));
     }
-    device::block::store8(block, doom_buttons_at, out);
+    device::block::store8(block, doom_block::buttons.at, out);
 }
 
 void striker_heretic_buttons(std::span<std::uint8_t> block, std::int16_t buttons,
                              const StrikerHereticState& state) {
-    device::block::fill(block, 2, 11, 0);
+    device::block::fill(block, heretic_block::forward.at, heretic_block::flags.last(), 0);
     const auto held = [buttons](std::int32_t bit) { return (buttons & bit) != 0; };
     step_edge(state.button_10, held(striker_0x10));
     step_edge(state.west, held(hat_west));
@@ -79,8 +82,8 @@ void striker_heretic_buttons(std::span<std::uint8_t> block, std::int16_t buttons
                 static_cast<std::int16_t>(std::min(state.look + look_step, int{look_highest}));
         }
     }
-    device::block::store8(block, heretic_look_at, state.look);
-    device::block::store16(block, heretic_flags_at, flags);
+    device::block::store8(block, heretic_block::look.at, state.look);
+    device::block::store16(block, heretic_block::flags.at, flags);
 }
 
 Moves striker_moves(AxisShaper& forward, AxisShaper& side, const TurnTable& table,
@@ -93,10 +96,10 @@ Moves striker_moves(AxisShaper& forward, AxisShaper& side, const TurnTable& tabl
     return moves;
 }
 
-void store_moves(std::span<std::uint8_t> block, MoveOffsets at, const Moves& moves) {
-    device::block::store8(block, at.forward, moves.forward);
-    device::block::store8(block, at.side, moves.side);
-    device::block::store16(block, at.turn, moves.turn);
+void store_moves(std::span<std::uint8_t> block, const MoveFields& at, const Moves& moves) {
+    device::block::store8(block, at.forward.at, moves.forward);
+    device::block::store8(block, at.side.at, moves.side);
+    device::block::store16(block, at.turn.at, moves.turn);
 }
 
 }  // namespace device

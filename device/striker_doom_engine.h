@@ -8,37 +8,37 @@
 #include <cstdint>
 #include <span>
 
+#include "base/control_blocks.h"
 #include "device/driver.h"
 #include "device/shaping.h"
 
 namespace device {
 
-// The two DOOM-engine block layouts: 12 bytes each, the buttons byte of the
-// DoomControlBlock and the look and flags of the HereticControlBlock.
-inline constexpr std::size_t doom_block_bytes = 12;
-inline constexpr std::size_t heretic_block_bytes = 12;
-inline constexpr std::size_t doom_buttons_at = 11;
+// The two DOOM-engine block layouts are base::control_block::doom and
+// base::control_block::heretic.
 inline constexpr std::uint8_t doom_change_weapon = 0x04;  // in the buttons byte
-inline constexpr std::size_t heretic_look_at = 8;
-inline constexpr std::size_t heretic_flags_at = 10;
 
 // Weapon numbers 1 to 7 (a slot plus 1) for the four hat directions.
 struct HatWeapons {
     std::int16_t north = 0, east = 0, south = 0, west = 0;
 };
 
-// Where the movement fields sit in a block.
-struct MoveOffsets {
-    std::size_t forward = 0, side = 0, turn = 0;
+// The movement fields of a block.
+struct MoveFields {
+    base::control_block::Field forward, side, turn;
 };
-inline constexpr MoveOffsets doom_move_offsets{4, 5, 6};
-inline constexpr MoveOffsets heretic_move_offsets{2, 3, 4};
+inline constexpr MoveFields doom_move_fields{base::control_block::doom::forward,
+                                             base::control_block::doom::side,
+                                             base::control_block::doom::turn};
+inline constexpr MoveFields heretic_move_fields{base::control_block::heretic::forward,
+                                                base::control_block::heretic::side,
+                                                base::control_block::heretic::turn};
 
 // The turn that replaces the spinner's on a turn-around press.
 inline constexpr std::int32_t doom_half_turn = 0x8000;
 
-// Clears bytes 4 to 11 and writes the buttons byte 11; advances the
-// turn-around state with button 0x10.
+// Clears the DOOM block's tic command (forward to buttons) and writes its
+// buttons; advances the turn-around state with button 0x10.
 void striker_doom_buttons(std::span<std::uint8_t> block, std::int16_t buttons,
                           const HatWeapons& hats, EdgeState& turn_around);
 
@@ -50,7 +50,8 @@ struct StrikerHereticState {
     std::int16_t& look;
 };
 
-// Clears bytes 2 to 11, writes the look pitch (byte 8) and the flags (10-11).
+// Clears the Heretic block from forward to flags, writes the look pitch and
+// the flags.
 void striker_heretic_buttons(std::span<std::uint8_t> block, std::int16_t buttons,
                              const StrikerHereticState& state);
 
@@ -65,6 +66,6 @@ struct Moves {
 Moves striker_moves(AxisShaper& forward, AxisShaper& side, const TurnTable& table,
                     const DeviceReading& reading);
 
-void store_moves(std::span<std::uint8_t> block, MoveOffsets at, const Moves& moves);
+void store_moves(std::span<std::uint8_t> block, const MoveFields& at, const Moves& moves);
 
 }  // namespace device

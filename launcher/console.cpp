@@ -2,15 +2,10 @@
 
 #include <cstdio>
 
+#include "base/games.h"
 #include "catalogue/catalogue.h"
 
 namespace launcher {
-namespace {
-
-constexpr const char* selectable_games[] = {
-    "doom", "doom2", "heretic", "hexen", "dark", "duke3d", "quake", "d2", "blood", "rampage", "sw"};
-
-}  // namespace
 
 void print_banner() {
     // A translated catalogue keeps the "%s" of message 1001.
@@ -24,9 +19,11 @@ void print_banner() {
 
 void print_usage() {
     std::printf("\n%s\n\n", catalogue::console_text(1070).c_str());
-    std::printf("%s\t\t%s\n", catalogue::console_text(1071).c_str(), selectable_games[0]);
-    for (std::size_t i = 1; i < std::size(selectable_games); ++i)
-        std::printf("\t\t\t%s\n", selectable_games[i]);
+    // The selectable games: types 1 to 11, the first beside the message.
+    const auto& games = base::games::games;
+    std::printf("%s\t\t%s\n", catalogue::console_text(1071).c_str(), games[1].name);
+    for (std::size_t type = 2; type < games.size(); ++type)
+        std::printf("\t\t\t%s\n", games[type].name);
     std::printf("\n%s\n", catalogue::console_text(1072).c_str());
     std::printf("%s\n", catalogue::console_text(1073).c_str());
 }

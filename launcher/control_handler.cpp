@@ -1,7 +1,7 @@
-// Game type -> block layout, and the handler behind make_handler(): it holds
-// one handler per family and, on each call, serves the family of the game
-// type the settings hold at that moment (the settings file may change the
-// type after the handler was made).
+// Game type -> block layout, from the game table (base/games.h), and the
+// handler behind make_handler(): it holds one handler per family and, on
+// each call, serves the family of the game type the settings hold at that
+// moment (the settings file may change the type after the handler was made).
 #include "launcher/control_handler.h"
 
 #include <array>
@@ -13,26 +13,22 @@ namespace launcher {
 namespace {
 
 constexpr FamilyLayout no_layout{};
-constexpr FamilyLayout layout_for(Family family, const base::control_block::Layout& block,
-                                  bool needs_handler_stack) {
+constexpr FamilyLayout layout_for(Family family) {
+    const base::games::FamilyFacts& facts = base::games::facts_of(family);
     return {.family = family,
-            .block_size_bytes = block.size_bytes,
-            .vector_offset = block.vector_at,
-            .vector_width_bytes = block.vector_width_bytes,
-            .needs_handler_stack = needs_handler_stack};
+            .block_size_bytes = facts.layout->size_bytes,
+            .vector_offset = facts.layout->vector.at,
+            .vector_width_bytes = facts.layout->vector.width_bytes,
+            .needs_handler_stack = facts.needs_handler_stack};
 }
-constexpr FamilyLayout doom_layout = layout_for(Family::doom, base::control_block::doom, false);
-constexpr FamilyLayout heretic_layout =
-    layout_for(Family::heretic, base::control_block::heretic, false);
-constexpr FamilyLayout dark_layout = layout_for(Family::dark, base::control_block::dark, false);
-constexpr FamilyLayout build_layout = layout_for(Family::build, base::control_block::build, true);
-constexpr FamilyLayout quake_layout = layout_for(Family::quake, base::control_block::quake, false);
-constexpr FamilyLayout descent_layout =
-    layout_for(Family::descent, base::control_block::descent, true);
 
-constexpr std::array<const FamilyLayout*, game_type_count> layouts{
-    &no_layout,    &doom_layout,  &doom_layout,    &heretic_layout, &heretic_layout, &dark_layout,
-    &build_layout, &quake_layout, &descent_layout, &build_layout,   &build_layout,   &build_layout};
+// Indexed by base::games::Family.
+constexpr auto family_layouts = [] {
+    std::array<FamilyLayout, base::games::family_count> layouts{};
+    for (std::size_t i = 0; i < layouts.size(); ++i)
+        layouts[i] = layout_for(static_cast<Family>(i));
+    return layouts;
+}();
 
 class FamilyDispatch final : public ControlHandler {
   public:
@@ -108,10 +104,9 @@ class FamilyDispatch final : public ControlHandler {
 }  // namespace
 
 const FamilyLayout& family_layout(GameType type) {
-    const auto index = static_cast<std::int16_t>(type);
-    if (index < 0 || index >= game_type_count)
+    if (!base::games::is_game(static_cast<int>(type)))
         return no_layout;
-    return *layouts[static_cast<std::size_t>(index)];
+    return family_layouts[static_cast<std::size_t>(base::games::game_row(type).family)];
 }
 
 void write_vector_number(std::span<std::uint8_t> block, const FamilyLayout& layout,

@@ -7,12 +7,13 @@
 #include <memory>
 #include <span>
 
+#include "base/games.h"
 #include "device/driver.h"
 #include "launcher/settings.h"
 
 namespace launcher {
 
-enum class Family { doom, heretic, dark, build, quake, descent };
+using Family = base::games::Family;
 
 struct FamilyLayout {
     Family family = Family::doom;
@@ -31,8 +32,8 @@ const FamilyLayout& family_layout(GameType type);
 void write_vector_number(std::span<std::uint8_t> block, const FamilyLayout& layout,
                          std::int32_t vector);
 
-// Dark Forces: bytes 12-15 of the block hold the linear address of the
-// device's name, a zero-terminated string the launcher keeps in machine
+// Dark Forces: the block's name address field holds the linear address of
+// the device's name, a zero-terminated string the launcher keeps in machine
 // memory. The main flow places the name and writes its address after prefill.
 const char* dark_device_name(device::DeviceKind kind);
 void set_dark_device_name_address(std::span<std::uint8_t> block, std::uint32_t linear_address);

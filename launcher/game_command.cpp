@@ -1,11 +1,14 @@
 #include "launcher/game_command.h"
 
+#include "base/games.h"
 #include "base/text.h"
 #include "launcher/game_table.h"
 
 namespace launcher {
 
 namespace {
+
+using base::games::Family;
 
 bool names_program(const std::string& arg) {
     return !arg.empty() && arg[0] != '-' && arg[0] != '+';
@@ -24,32 +27,29 @@ GameSelection select_game(std::span<const std::string> args) {
 
 std::vector<std::string> game_switches(const LaunchSettings& settings, std::uint32_t block_address,
                                        int vector) {
+    if (!is_game(static_cast<int>(settings.game_type)))
+        return {};
+    const Family family = base::games::game_row(settings.game_type).family;
+    const std::string address_switch = base::games::facts_of(family).address_switch;
     const std::string address = std::to_string(block_address);
-    switch (settings.game_type) {
-        case GameType::doom:
-        case GameType::doom2:
-        case GameType::quake:
-            return {"-control", address, "-nomouse", "-nojoy"};
-        case GameType::heretic:
-        case GameType::hexen:
-            return {"-externdriver", address, "-nomouse", "-nojoy"};
-        case GameType::dark:
-            return {"/a" + address};
-        case GameType::duke3d:
-        case GameType::blood:
-        case GameType::rampage:
-        case GameType::sw:
-            return {"-control", address};
-        case GameType::d2: {
+    switch (family) {
+        case Family::doom:
+        case Family::heretic:
+        case Family::quake:
+            return {address_switch, address, "-nomouse", "-nojoy"};
+        case Family::dark:
+            return {address_switch + address};
+        case Family::build:
+            return {address_switch, address};
+        case Family::descent: {
             const char* name = settings.device_kind == device::DeviceKind::gyrox
                                    ? "\"Corvana Gyrox 2\""
                                    : "\"Corvana Vorlan Striker\"";
-            return {"-xcontrol", std::to_string(vector), address, "-xname", name, "-xver",
-                    "1",         "-NoJoystick"};
+            return {address_switch, std::to_string(vector), address, "-xname", name, "-xver", "1",
+                    "-NoJoystick"};
         }
-        default:
-            return {};
     }
+    return {};
 }
 
 GameCommand build_game_command(std::span<const std::string> args, const LaunchSettings& settings,

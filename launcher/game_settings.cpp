@@ -226,36 +226,31 @@ void fill_launch_defaults(LaunchSettings& s) {
     s = LaunchSettings{};
     s.game_type = type;
     s.device_kind = kind;
-    switch (type) {
-        case GameType::doom:
-        case GameType::doom2:
+    using base::games::LaunchDefaults;
+    switch (base::games::game_row(type).defaults) {
+        case LaunchDefaults::doom_with_hats:
             set_zones_and_speeds(s, 25, 50);
             s.side_medium_speed = 24, s.side_fast_speed = 40;
             s.hat_north = 5, s.hat_east = 6, s.hat_south = 4, s.hat_west = 3;
             s.yaw = doom_yaw;
             break;
-        case GameType::heretic:
-        case GameType::hexen:
-        case GameType::quake:
+        case LaunchDefaults::doom:
             set_zones_and_speeds(s, 25, 50);
             s.side_medium_speed = 24, s.side_fast_speed = 40;
             s.yaw = doom_yaw;
             break;
-        case GameType::dark:
+        case LaunchDefaults::dark:
             set_zones_and_speeds(s, 25, 50);
             s.side_medium_speed = 24, s.side_fast_speed = 40;
             s.yaw = dark_yaw;
             break;
-        case GameType::duke3d:
-        case GameType::blood:
-        case GameType::rampage:
-        case GameType::sw:
+        case LaunchDefaults::build:
             set_zones_and_speeds(s, 40, 90);
             s.side_medium_speed = 40, s.side_fast_speed = 90;
             s.spinner_speed = 1;
             s.yaw = build_yaw;
             break;
-        default:  // d2 and none: everything 0
+        case LaunchDefaults::none:  // d2 and none: everything 0
             break;
     }
 }

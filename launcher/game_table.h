@@ -1,5 +1,5 @@
-// The launcher's game table: the names the command line and the settings
-// files use, indexed by game type.
+// The launcher's view of the game table (base/games.h): the names the
+// command line and the settings files use, indexed by game type.
 #pragma once
 
 #include <optional>

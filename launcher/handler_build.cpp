@@ -1,6 +1,7 @@
 // Build-engine handler (duke3d, blood, rampage, sw): a 116-byte
 // BuildControlBlock, filled only when the game's command word is 1. The work
 // runs on the handler stack.
+#include "base/control_blocks.h"
 #include "base/driver_protocol.h"
 #include "base/words.h"
 #include "device/block_bytes.h"
@@ -10,14 +11,14 @@
 namespace launcher {
 namespace {
 
-constexpr std::size_t side_at = 4;
-constexpr std::size_t forward_at = 8;
-constexpr std::size_t turn_at = 12;
-constexpr std::size_t button_bits_at = 28;
-constexpr std::size_t button_map_at = 32;
-constexpr std::size_t analog_map_at = 96;
-constexpr std::size_t command_at = 102;
-constexpr std::size_t digital_map_at = 104;
+namespace fields = base::control_block::build;
+constexpr std::size_t side_at = fields::side.at;
+constexpr std::size_t forward_at = fields::forward.at;
+constexpr std::size_t turn_at = fields::turn.at;
+constexpr std::size_t button_bits_at = fields::button_bits.at;
+constexpr std::size_t button_map_at = fields::button_map.at;
+constexpr std::size_t analog_map_at = fields::analog_map.at;
+constexpr std::size_t command_at = fields::command.at;
 constexpr std::uint8_t no_function = 0x7F;
 constexpr std::uint16_t command_read = 1;
 
@@ -55,13 +56,13 @@ using base::cut16;
 }  // namespace
 
 void BuildHandler::prefill(std::span<std::uint8_t> block) {
-    device::block::store16(block, 0, 0xDEAD);
-    device::block::fill(block, button_map_at, analog_map_at - 1, no_function);
+    device::block::store16(block, fields::marker.at, 0xDEAD);
+    device::block::fill(block, button_map_at, fields::button_map.last(), no_function);
     for (std::size_t i = 0; i < first_button_functions.size(); ++i)
         block[button_map_at + 2 * i] = first_button_functions[i];
     for (std::size_t i = 0; i < analog_axis_functions.size(); ++i)
         block[analog_map_at + i] = analog_axis_functions[i];
-    device::block::fill(block, digital_map_at, build_block_size - 1, no_function);
+    device::block::fill(block, fields::digital_map.at, fields::digital_map.last(), no_function);
 }
 
 void BuildHandler::reset() {

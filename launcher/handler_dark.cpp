@@ -1,5 +1,6 @@
 // Dark Forces handler: 32-bit fixed-point values (0x10000 = 1.0) in a
 // 308-byte DarkControlBlock.
+#include "base/control_blocks.h"
 #include "base/driver_protocol.h"
 #include "base/words.h"
 #include "device/block_bytes.h"
@@ -11,19 +12,20 @@ namespace {
 
 using device::fixed_one;
 
-constexpr std::size_t name_address_at = 12;
-constexpr std::size_t turn_accumulator_at = 64;
-constexpr std::size_t forward_at = 236;
-constexpr std::size_t halved_while_running_at = 240;
-constexpr std::size_t side_at = 244;
-constexpr std::size_t look_at = 248;  // -1.0, 0 or 1.0
-constexpr std::size_t run_at = 256;
-constexpr std::size_t fire_at = 264;
-constexpr std::size_t cleared_only_at = 268;
-constexpr std::size_t button_272_at = 272;
-constexpr std::size_t button_276_at = 276;
-constexpr std::size_t button_280_at = 280;
-constexpr std::size_t button_288_at = 288;
+namespace fields = base::control_block::dark;
+constexpr std::size_t name_address_at = fields::name_address.at;
+constexpr std::size_t turn_accumulator_at = fields::turn_accumulator.at;
+constexpr std::size_t forward_at = fields::forward.at;
+constexpr std::size_t halved_while_running_at = fields::halved_while_running.at;
+constexpr std::size_t side_at = fields::side.at;
+constexpr std::size_t look_at = fields::look.at;  // -1.0, 0 or 1.0
+constexpr std::size_t run_at = fields::run.at;
+constexpr std::size_t fire_at = fields::fire.at;
+constexpr std::size_t cleared_only_at = fields::cleared_only.at;
+constexpr std::size_t button_272_at = fields::button_272.at;
+constexpr std::size_t button_276_at = fields::button_276.at;
+constexpr std::size_t button_280_at = fields::button_280.at;
+constexpr std::size_t button_288_at = fields::button_288.at;
 
 constexpr std::array<std::size_t, 8> per_call_values{look_at,         run_at,        fire_at,
                                                      cleared_only_at, button_272_at, button_276_at,
@@ -47,9 +49,9 @@ void set_dark_device_name_address(std::span<std::uint8_t> block, std::uint32_t l
 }
 
 void DarkHandler::prefill(std::span<std::uint8_t> block) {
-    device::block::store16(block, 0, 2);
-    device::block::store32(block, 36, fixed_one);
-    device::block::store32(block, 216, fixed_one);
+    device::block::store16(block, fields::marker.at, 2);
+    device::block::store32(block, fields::one_at_36.at, fixed_one);
+    device::block::store32(block, fields::one_at_216.at, fixed_one);
 }
 
 void DarkHandler::poll(std::span<std::uint8_t> block) {

@@ -1,6 +1,7 @@
 // "d2" handler: six 32-bit movement values and six button slots in a
 // 152-byte DescentControlBlock. Fixed dead zones and speed bands; no settings
 // but the device kind. The work runs on the handler stack.
+#include "base/control_blocks.h"
 #include "base/driver_protocol.h"
 #include "device/block_bytes.h"
 #include "launcher/handler_families.h"
@@ -9,20 +10,13 @@
 namespace launcher {
 namespace {
 
-constexpr std::size_t pitch_at = 0;
-constexpr std::size_t vertical_at = 4;
-constexpr std::size_t heading_at = 8;
-constexpr std::size_t sideways_at = 12;
-constexpr std::size_t bank_at = 16;
-constexpr std::size_t forward_at = 20;
-
-// Where each slot's changed and held bytes go; slots 2 and 3 have no held byte.
-constexpr std::size_t none = 0;
-struct SlotBytes {
-    std::size_t changed_at, held_at;
-};
-constexpr std::array<SlotBytes, 6> slot_bytes{
-    {{26, 27}, {29, 28}, {30, none}, {31, none}, {24, 25}, {32, 33}}};
+namespace fields = base::control_block::descent;
+constexpr std::size_t pitch_at = fields::pitch.at;
+constexpr std::size_t vertical_at = fields::vertical.at;
+constexpr std::size_t heading_at = fields::heading.at;
+constexpr std::size_t sideways_at = fields::sideways.at;
+constexpr std::size_t bank_at = fields::bank.at;
+constexpr std::size_t forward_at = fields::forward.at;
 
 namespace striker = base::driver::striker;
 constexpr std::array<std::uint16_t, 6> striker_masks{
@@ -123,11 +117,12 @@ void DescentHandler::poll(std::span<std::uint8_t> block) {
 
         const auto buttons = static_cast<std::uint16_t>(frame.reading.buttons);
         const auto changed = static_cast<std::uint16_t>(buttons ^ previous_buttons_);
-        for (std::size_t slot = 0; slot < slot_bytes.size(); ++slot) {
+        // Slots 2 and 3 have no held byte.
+        for (std::size_t slot = 0; slot < fields::slots.size(); ++slot) {
             const std::uint16_t mask = masks_[slot];
-            block[slot_bytes[slot].changed_at] = (changed & mask) != 0 ? 1 : 0;
-            if (slot_bytes[slot].held_at != none)
-                block[slot_bytes[slot].held_at] = (buttons & mask) != 0 ? 1 : 0;
+            block[fields::slots[slot].changed.at] = (changed & mask) != 0 ? 1 : 0;
+            if (fields::slots[slot].held.width_bytes != 0)
+                block[fields::slots[slot].held.at] = (buttons & mask) != 0 ? 1 : 0;
         }
         previous_buttons_ = buttons;
     });

@@ -1,5 +1,6 @@
 // DOOM-engine handler: doom and doom2 fill a DoomControlBlock, heretic and
 // hexen a HereticControlBlock.
+#include "base/control_blocks.h"
 #include "base/words.h"
 #include "device/block_bytes.h"
 #include "device/striker_doom_engine.h"
@@ -10,10 +11,9 @@ namespace {
 
 using device::EdgeState;
 
-using device::doom_buttons_at;
 using device::doom_change_weapon;
-using device::heretic_flags_at;
-using device::heretic_look_at;
+namespace doom_block = base::control_block::doom;
+namespace heretic_block = base::control_block::heretic;
 
 std::uint8_t weapon_bits(std::int32_t slot) {
     return static_cast<std::uint8_t>(doom_change_weapon | ((slot & 0x07) << 3));
@@ -74,7 +74,7 @@ void DoomFamilyHandler::poll(std::span<std::uint8_t> block) {
         if (doom && edges_[turn_around] == EdgeState::pressed)
             moves.turn = device::doom_half_turn;
     }
-    device::store_moves(block, doom ? device::doom_move_offsets : device::heretic_move_offsets,
+    device::store_moves(block, doom ? device::doom_move_fields : device::heretic_move_fields,
                         moves);
 }
 
@@ -85,7 +85,7 @@ void DoomFamilyHandler::doom_buttons(std::span<std::uint8_t> block, std::int16_t
         device::striker_doom_buttons(block, buttons, hats, edges_[turn_around]);
         return;
     }
-    device::block::fill(block, 4, 11, 0);
+    device::block::fill(block, doom_block::forward.at, doom_block::buttons.last(), 0);
     std::uint8_t out = static_cast<std::uint8_t>(buttons & 0x03);
     // The highest of the bits 0x80 down to 0x04 picks slot 6 down to 1.
     for (std::int32_t slot = 6; slot >= 1; --slot) {
@@ -94,7 +94,7 @@ void DoomFamilyHandler::doom_buttons(std::span<std::uint8_t> block, std::int16_t
             break;
         }
     }
-    device::block::store8(block, doom_buttons_at, out);
+    device::block::store8(block, doom_block::buttons.at, out);
 }
 
 void DoomFamilyHandler::heretic_buttons(std::span<std::uint8_t> block, std::int16_t buttons) {
@@ -103,7 +103,7 @@ void DoomFamilyHandler::heretic_buttons(std::span<std::uint8_t> block, std::int1
                                         {edges_[striker_10], edges_[west], edges_[east], look_});
         return;
     }
-    device::block::fill(block, 2, 11, 0);
+    device::block::fill(block, heretic_block::forward.at, heretic_block::flags.last(), 0);
     const auto held = [buttons](std::int32_t bit) { return (buttons & bit) != 0; };
     device::step_edge(edges_[gyrox_80], held(0x80));
     device::step_edge(edges_[gyrox_40], held(0x40));
@@ -120,8 +120,8 @@ void DoomFamilyHandler::heretic_buttons(std::span<std::uint8_t> block, std::int1
     if (edges_[gyrox_80] == EdgeState::pressed)
         flags |= 0x0080;
     // The Gyrox 2 never changes the look accumulator.
-    device::block::store8(block, heretic_look_at, look_);
-    device::block::store16(block, heretic_flags_at, flags);
+    device::block::store8(block, heretic_block::look.at, look_);
+    device::block::store16(block, heretic_block::flags.at, flags);
 }
 
 }  // namespace launcher

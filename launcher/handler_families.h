@@ -15,14 +15,13 @@
 
 namespace launcher {
 
-constexpr std::size_t doom_block_size = base::control_block::doom.size_bytes;
-constexpr std::size_t heretic_block_size = base::control_block::heretic.size_bytes;
-constexpr std::size_t dark_block_size = base::control_block::dark.size_bytes;
-constexpr std::size_t build_block_size = base::control_block::build.size_bytes;
-constexpr std::size_t quake_block_size = base::control_block::quake.size_bytes;
-constexpr std::size_t descent_block_size = base::control_block::descent.size_bytes;
-static_assert(doom_block_size == device::doom_block_bytes &&
-              heretic_block_size == device::heretic_block_bytes);
+namespace blocks = base::control_block;
+constexpr std::size_t doom_block_size = blocks::doom_layout.size_bytes;
+constexpr std::size_t dark_block_size = blocks::dark_layout.size_bytes;
+constexpr std::size_t build_block_size = blocks::build_layout.size_bytes;
+constexpr std::size_t quake_block_size = blocks::quake_layout.size_bytes;
+constexpr std::size_t descent_block_size = blocks::descent_layout.size_bytes;
+static_assert(blocks::heretic_layout.size_bytes == doom_block_size);
 
 // Shaper parameters and turn table from the settings, read at each call.
 void load_shaper_settings(const LaunchSettings& settings, device::AxisShaper& forward,

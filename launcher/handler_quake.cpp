@@ -3,6 +3,7 @@
 // consumes them.
 #include <string_view>
 
+#include "base/control_blocks.h"
 #include "base/driver_protocol.h"
 #include "base/words.h"
 #include "device/block_bytes.h"
@@ -11,13 +12,14 @@
 namespace launcher {
 namespace {
 
-constexpr std::size_t name_at = 4;
-constexpr std::size_t name_field_bytes = 16;
-constexpr std::size_t turn_at = 36;
-constexpr std::size_t cleared_by_gyrox_at = 40;
-constexpr std::size_t forward_at = 44;
-constexpr std::size_t side_at = 48;
-constexpr std::size_t button_bits_at = 56;
+namespace fields = base::control_block::quake;
+constexpr std::size_t name_at = fields::name.at;
+constexpr std::size_t name_field_bytes = fields::name.width_bytes;
+constexpr std::size_t turn_at = fields::turn.at;
+constexpr std::size_t cleared_by_gyrox_at = fields::roll.at;
+constexpr std::size_t forward_at = fields::forward.at;
+constexpr std::size_t side_at = fields::side.at;
+constexpr std::size_t button_bits_at = fields::button_bits.at;
 
 constexpr double movement_factor = 6.4;
 constexpr double turn_divisor = 182.0444;
@@ -54,8 +56,8 @@ void QuakeHandler::prefill(std::span<std::uint8_t> block, device::DeviceKind kin
     const std::string_view name = kind == device::DeviceKind::gyrox ? "Gyrox 2" : "Vorlan Striker";
     for (std::size_t i = 0; i < name.size() && i + 1 < name_field_bytes; ++i)
         block[name_at + i] = static_cast<std::uint8_t>(name[i]);
-    device::block::store32(block, 20, 3);
-    device::block::store32(block, 24, 8);
+    device::block::store32(block, fields::three.at, 3);
+    device::block::store32(block, fields::eight.at, 8);
 }
 
 void QuakeHandler::reset() {

@@ -1,28 +1,17 @@
-// The launcher's settings record and game table.
+// The launcher's settings record.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
+#include "base/games.h"
 #include "device/driver.h"
 
 namespace launcher {
 
-enum class GameType : std::int16_t {
-    none = 0,
-    doom,
-    doom2,
-    heretic,
-    hexen,
-    dark,
-    duke3d,
-    quake,
-    d2,
-    blood,
-    rampage,
-    sw
-};
-constexpr int game_type_count = 12;  // including none
+// The game types and their table: base/games.h.
+using GameType = base::games::GameType;
+using base::games::game_type_count;
 
 struct LaunchSettings {
     std::int16_t debug = 0;

@@ -1,11 +1,14 @@
 // The menu's record of one game's settings, the six games in menu order and
-// the settings every game starts with.
+// the settings every game starts with; their names and titles come from the
+// game table (base/games.h).
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "base/games.h"
 
 namespace menu {
 
@@ -57,27 +60,45 @@ struct MenuGame {
     FileLayout file_layout = FileLayout::text_only;
 };
 
-inline constexpr std::array<MenuGame, game_count> menu_games = {{
-    {Game::doom, "doom", SetupScreen::doom, "DOOM/Ultimate DOOM", FileLayout::speeds_and_hats},
-    {Game::doom2, "doom2", SetupScreen::doom, "DOOM II", FileLayout::speeds_and_hats},
-    {Game::heretic, "heretic", SetupScreen::heretic_hexen, "Heretic", FileLayout::speeds},
-    {Game::hexen, "hexen", SetupScreen::heretic_hexen, "Hexen", FileLayout::speeds},
-    {Game::dark, "dark", SetupScreen::dark, "Dark Forces", FileLayout::text_only},
-    {Game::duke3d, "duke3d", SetupScreen::duke3d, "Duke Nukem", FileLayout::speeds_and_spinner},
-}};
-
 constexpr std::size_t game_index(Game game) {
     return static_cast<std::size_t>(game);
 }
+
+// The menu's games are the game table's types 1 to 6 (base/games.h), which
+// gives their names and titles.
+constexpr const base::games::Game& table_row(Game game) {
+    return base::games::game_row(static_cast<base::games::GameType>(game_index(game) + 1));
+}
+// The rows with a menu title are exactly the menu's games.
+static_assert([] {
+    for (int type = 1; type < base::games::game_type_count; ++type)
+        if ((*base::games::games[static_cast<std::size_t>(type)].menu_title != '\0') !=
+            (type <= static_cast<int>(game_count)))
+            return false;
+    return true;
+}());
+
+constexpr MenuGame menu_game(Game game, SetupScreen screen, FileLayout file_layout) {
+    return {game, table_row(game).name, screen, table_row(game).menu_title, file_layout};
+}
+
+inline constexpr std::array<MenuGame, game_count> menu_games = {{
+    menu_game(Game::doom, SetupScreen::doom, FileLayout::speeds_and_hats),
+    menu_game(Game::doom2, SetupScreen::doom, FileLayout::speeds_and_hats),
+    menu_game(Game::heretic, SetupScreen::heretic_hexen, FileLayout::speeds),
+    menu_game(Game::hexen, SetupScreen::heretic_hexen, FileLayout::speeds),
+    menu_game(Game::dark, SetupScreen::dark, FileLayout::text_only),
+    menu_game(Game::duke3d, SetupScreen::duke3d, FileLayout::speeds_and_spinner),
+}};
 
 // The layout of the game named `name`; text_only for a name the menu lacks.
 FileLayout file_layout_of(std::string_view name);
 
 namespace detail {
-constexpr GameSettings settings_with(const char* name, std::int16_t medium, std::int16_t fast,
+constexpr GameSettings settings_with(Game game, std::int16_t medium, std::int16_t fast,
                                      std::int16_t spinner_speed) {
     GameSettings s;
-    s.name = name;
+    s.name = table_row(game).name;
     s.forward_medium_speed = s.side_medium_speed = medium;
     s.forward_fast_speed = s.side_fast_speed = fast;
     s.forward_medium_speed_max = s.forward_fast_speed_max = fast;
@@ -85,8 +106,8 @@ constexpr GameSettings settings_with(const char* name, std::int16_t medium, std:
     s.spinner_speed = s.spinner_speed_max = spinner_speed;
     return s;
 }
-constexpr GameSettings doom_settings(const char* name) {
-    GameSettings s = settings_with(name, 25, 50, 0);
+constexpr GameSettings doom_settings(Game game) {
+    GameSettings s = settings_with(game, 25, 50, 0);
     s.hat_north = 4;  // Rocket Launcher
     s.hat_east = 5;   // Plasma
     s.hat_south = 6;  // BFG9000
@@ -98,12 +119,12 @@ constexpr GameSettings doom_settings(const char* name) {
 // The settings of each game before any file is read: the live records start
 // as these, and the Default button copies from them.
 inline constexpr GameSettingsSet default_game_settings = {
-    detail::doom_settings("doom"),
-    detail::doom_settings("doom2"),
-    detail::settings_with("heretic", 25, 50, 0),
-    detail::settings_with("hexen", 25, 50, 0),
-    detail::settings_with("dark", 0, 0, 0),
-    detail::settings_with("duke3d", 40, 90, 8),
+    detail::doom_settings(Game::doom),
+    detail::doom_settings(Game::doom2),
+    detail::settings_with(Game::heretic, 25, 50, 0),
+    detail::settings_with(Game::hexen, 25, 50, 0),
+    detail::settings_with(Game::dark, 0, 0, 0),
+    detail::settings_with(Game::duke3d, 40, 90, 8),
 };
 
 }  // namespace menu

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "base/games.h"
 #include "base/text.h"
 #include "device/driver.h"
 #include "vsrun/run_settings.h"
@@ -10,7 +11,6 @@
 namespace vsrun {
 namespace {
 
-constexpr std::array<const char*, 4> game_names{"none", "doom", "doom2", "heretic"};
 constexpr int highest_vector = 255;
 
 using base::hex_digit;
@@ -34,9 +34,8 @@ int parse_vector(const std::string& text) {
 }  // namespace
 
 const char* run_game_name(int game) {
-    return game >= 0 && game < static_cast<int>(game_names.size())
-               ? game_names[static_cast<std::size_t>(game)]
-               : game_names[0];
+    const auto type = static_cast<base::games::GameType>(game <= game_heretic ? game : game_none);
+    return base::games::game_row(type).name;
 }
 
 int run_vector_option(std::span<const std::string> args) {
@@ -70,7 +69,9 @@ std::vector<std::string> build_run_arguments(std::span<const std::string> args, 
     if (!names_program(args))
         out.emplace_back(run_game_name(game));
     for (std::size_t i = 1; i < args.size(); ++i) out.push_back(args[i]);
-    out.emplace_back(game == game_heretic ? "-externdriver" : "-control");
+    const base::games::Family family =
+        game == game_heretic ? base::games::Family::heretic : base::games::Family::doom;
+    out.emplace_back(base::games::facts_of(family).address_switch);
     char address[16];
     std::snprintf(address, sizeof address, "%lu", static_cast<unsigned long>(block_address));
     out.emplace_back(address);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "base/control_blocks.h"
 #include "device/block_bytes.h"
 #include "device/driver.h"
 #include "platform/link/game_link.h"
@@ -57,8 +58,8 @@ void run_control_entry(void* context) {
 }
 
 void write_vector_numbers(const RunBlocks& blocks, int vector) {
-    device::block::store32(blocks.doom, 0, vector);
-    device::block::store16(blocks.heretic, 0, vector);
+    device::block::store32(blocks.doom, base::control_block::doom::vector.at, vector);
+    device::block::store16(blocks.heretic, base::control_block::heretic::vector.at, vector);
 }
 
 void print_arguments(const std::vector<std::string>& arguments) {

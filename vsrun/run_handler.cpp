@@ -66,10 +66,11 @@ void RunControlHandler::poll(const RunBlocks& blocks) {
     load_shapers(settings_, forward_, side_);
     const device::Moves moves =
         device::striker_moves(forward_, side_, turn_table(settings_), reading);
-    device::store_moves(blocks.doom, device::doom_move_offsets, moves);
-    device::store_moves(blocks.heretic, device::heretic_move_offsets, moves);
+    device::store_moves(blocks.doom, device::doom_move_fields, moves);
+    device::store_moves(blocks.heretic, device::heretic_move_fields, moves);
     if (doom && turn_around_ == EdgeState::pressed)
-        device::block::store16(blocks.doom, device::doom_move_offsets.turn, device::doom_half_turn);
+        device::block::store16(blocks.doom, device::doom_move_fields.turn.at,
+                               device::doom_half_turn);
 
     if (settings_[RunKey::debug] != 0)
         record_turn(reading.yaw, blocks.doom);
@@ -84,7 +85,7 @@ void RunControlHandler::record_turn(std::int16_t yaw, std::span<const std::uint8
     TurnRecord& record = ring_.records[ring_.index];
     record.time_ms = clock_.elapsed_ms();
     record.yaw = yaw;
-    record.turn = device::block::load16(doom_block, device::doom_move_offsets.turn);
+    record.turn = device::block::load16(doom_block, device::doom_move_fields.turn.at);
     ++ring_.index;
 }
 

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "base/control_blocks.h"
 #include "device/driver.h"
 #include "device/shaping.h"
 #include "device/striker_doom_engine.h"
@@ -17,8 +18,8 @@
 namespace vsrun {
 
 // Both blocks have the same size.
-inline constexpr std::size_t control_block_bytes = device::doom_block_bytes;
-static_assert(device::heretic_block_bytes == control_block_bytes);
+inline constexpr std::size_t control_block_bytes = base::control_block::doom_layout.size_bytes;
+static_assert(base::control_block::heretic_layout.size_bytes == control_block_bytes);
 
 // Milliseconds since vsrun started.
 class Clock {
@@ -30,7 +31,7 @@ class Clock {
 struct TurnRecord {
     std::int32_t time_ms = 0;
     std::int16_t yaw = 0;   // the spinner reading
-    std::int16_t turn = 0;  // bytes 6-7 of the DoomControlBlock
+    std::int16_t turn = 0;  // the DoomControlBlock's turn
 };
 
 inline constexpr std::size_t debug_ring_entries = 72;

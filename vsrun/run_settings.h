@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/games.h"
+
 namespace vsrun {
 
 // The keys of VORLAN.CFG, in the order of the settings record.
@@ -37,11 +39,13 @@ enum class RunKey : std::size_t {
 inline constexpr std::size_t run_key_count = static_cast<std::size_t>(RunKey::count);
 inline constexpr std::size_t yaw_entries = 20;
 
-// Values of the Game setting.
-inline constexpr std::int16_t game_none = 0;
-inline constexpr std::int16_t game_doom = 1;
-inline constexpr std::int16_t game_doom2 = 2;
-inline constexpr std::int16_t game_heretic = 3;
+// Values of the Game setting: the game table's types (base/games.h) up to
+// heretic.
+inline constexpr std::int16_t game_none = static_cast<std::int16_t>(base::games::GameType::none);
+inline constexpr std::int16_t game_doom = static_cast<std::int16_t>(base::games::GameType::doom);
+inline constexpr std::int16_t game_doom2 = static_cast<std::int16_t>(base::games::GameType::doom2);
+inline constexpr std::int16_t game_heretic =
+    static_cast<std::int16_t>(base::games::GameType::heretic);
 
 // One signed 16-bit value per key.
 struct RunSettings {

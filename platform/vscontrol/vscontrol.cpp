@@ -6,10 +6,12 @@
 #include <charconv>
 #include <cstring>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "base/control_blocks.h"
+#include "base/games.h"
 #include "platform/machine/machine.h"
 
 namespace {
@@ -18,17 +20,32 @@ namespace machine = platform::machine;
 
 using base::control_block::Layout;
 
-// Indexed by vscontrol_family.
-constexpr Layout layouts[] = {
-    {},  // no family 0
-    base::control_block::doom,
-    base::control_block::heretic,
-    base::control_block::dark,
-    base::control_block::build,
-    base::control_block::quake,
-    base::control_block::descent,
-};
-constexpr int family_count = static_cast<int>(sizeof layouts / sizeof layouts[0]);
+using base::games::Family;
+namespace doom_block = base::control_block::doom;
+
+// vscontrol_family counts the game table's families from 1.
+constexpr int family_number(Family family) {
+    return static_cast<int>(family) + 1;
+}
+static_assert(family_number(Family::doom) == VSCONTROL_DOOM &&
+              family_number(Family::heretic) == VSCONTROL_HERETIC &&
+              family_number(Family::dark) == VSCONTROL_DARK &&
+              family_number(Family::build) == VSCONTROL_BUILD &&
+              family_number(Family::quake) == VSCONTROL_QUAKE &&
+              family_number(Family::descent) == VSCONTROL_DESCENT &&
+              base::games::family_count == VSCONTROL_DESCENT);
+constexpr int family_count = static_cast<int>(base::games::family_count) + 1;
+
+const Layout& layout_of(int family) {
+    return base::games::layout_of(static_cast<Family>(family - 1));
+}
+
+// The DOOM command's members are the block's fields, each of the field's width.
+static_assert(sizeof(vscontrol_doom_command::forwardmove) == doom_block::forward.width_bytes &&
+              sizeof(vscontrol_doom_command::sidemove) == doom_block::side.width_bytes &&
+              sizeof(vscontrol_doom_command::angleturn) == doom_block::turn.width_bytes &&
+              sizeof(vscontrol_doom_command::chatchar) == doom_block::chat.width_bytes &&
+              sizeof(vscontrol_doom_command::buttons) == doom_block::buttons.width_bytes);
 
 std::string& last_error() {
     static std::string text;
@@ -65,7 +82,7 @@ struct vscontrol_block {
 namespace {
 
 int vector_in(const vscontrol_block& block) {
-    if (block.layout.vector_width_bytes == 0)
+    if (block.layout.vector.width_bytes == 0)
         return block.command_line_vector;
     const int vector = base::control_block::vector_in(
         block.layout, {block.machine->memory() + block.address, block.layout.size_bytes});
@@ -111,7 +128,7 @@ int vscontrol_open(int family, const char* address_text, vscontrol_block** out) 
         return fail(VSCONTROL_BAD_ARGUMENT, "unknown game family " + std::to_string(family));
     if (address_text == nullptr)
         return fail(VSCONTROL_BAD_ADDRESS, "no control block address");
-    const Layout layout = layouts[family];
+    const Layout layout = layout_of(family);
     std::uint32_t address = 0;
     if (!parse_address(address_text, address) || address == 0 ||
         address > machine::memory_size_bytes - layout.size_bytes)
@@ -124,7 +141,7 @@ int vscontrol_open(int family, const char* address_text, vscontrol_block** out) 
     auto* block = new (std::nothrow) vscontrol_block{m, address, layout, 0};
     if (block == nullptr)
         return fail(VSCONTROL_CALL_FAILED, "out of memory");
-    if (layout.vector_width_bytes != 0) {
+    if (layout.vector.width_bytes != 0) {
         if (const int result = check_vector(*block); result != VSCONTROL_OK) {
             delete block;
             return result;
@@ -153,7 +170,7 @@ int vscontrol_vector(const vscontrol_block* block) {
 int vscontrol_set_vector(vscontrol_block* block, int vector) {
     if (block == nullptr || vector < 1 || vector > 255)
         return fail(VSCONTROL_BAD_ARGUMENT, "no block, or a vector outside 1 to 255");
-    if (block->layout.vector_width_bytes != 0)
+    if (block->layout.vector.width_bytes != 0)
         return fail(VSCONTROL_BAD_ARGUMENT, "this family's block holds its own vector");
     block->command_line_vector = vector;
     return succeed();
@@ -173,17 +190,19 @@ int vscontrol_doom_poll(vscontrol_block* block, vscontrol_doom_command* command)
     if (command == nullptr)
         return fail(VSCONTROL_BAD_ARGUMENT, "no place for the command");
     *command = {};
-    if (block == nullptr || block->layout.size_bytes != layouts[VSCONTROL_DOOM].size_bytes ||
-        block->layout.vector_width_bytes != layouts[VSCONTROL_DOOM].vector_width_bytes)
+    const Layout& doom = base::control_block::doom_layout;
+    if (block == nullptr || block->layout.size_bytes != doom.size_bytes ||
+        block->layout.vector.width_bytes != doom.vector.width_bytes)
         return fail(VSCONTROL_BAD_ARGUMENT, "not a DOOM control block");
     if (const int result = vscontrol_raise(block); result != VSCONTROL_OK)
         return result;
-    const std::uint8_t* bytes = vscontrol_bytes(block);
-    command->forwardmove = static_cast<std::int8_t>(bytes[4]);
-    command->sidemove = static_cast<std::int8_t>(bytes[5]);
-    command->angleturn = static_cast<std::int16_t>(bytes[6] | (bytes[7] << 8));
-    command->chatchar = bytes[10];
-    command->buttons = bytes[11];
+    const std::span<const std::uint8_t> bytes{vscontrol_bytes(block), doom.size_bytes};
+    using base::control_block::unsigned_in;
+    command->forwardmove = static_cast<std::int8_t>(unsigned_in(bytes, doom_block::forward));
+    command->sidemove = static_cast<std::int8_t>(unsigned_in(bytes, doom_block::side));
+    command->angleturn = static_cast<std::int16_t>(unsigned_in(bytes, doom_block::turn));
+    command->chatchar = static_cast<std::uint8_t>(unsigned_in(bytes, doom_block::chat));
+    command->buttons = static_cast<std::uint8_t>(unsigned_in(bytes, doom_block::buttons));
     return VSCONTROL_OK;
 }
 

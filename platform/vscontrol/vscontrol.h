@@ -53,15 +53,16 @@ enum vscontrol_result {
     VSCONTROL_BAD_ARGUMENT = -6  /* a null pointer, an unknown family, a vector out of 1..255 */
 };
 
-/* The block layouts, by game family: the size of the block and where the
- * vector number lies in it. */
+/* The block layouts, by game family. The library knows each family's block
+ * size and where in the block the vector number lies (vscontrol_size,
+ * vscontrol_vector). */
 enum vscontrol_family {
-    VSCONTROL_DOOM = 1,    /* DOOM, DOOM II: 12 bytes, vector int32 at 0 */
-    VSCONTROL_HERETIC = 2, /* Heretic, Hexen: 12 bytes, vector int16 at 0 */
-    VSCONTROL_DARK = 3,    /* Dark Forces: 308 bytes, vector int32 at 8 */
-    VSCONTROL_BUILD = 4,   /* Build-engine games: 116 bytes, vector int16 at 2 */
-    VSCONTROL_QUAKE = 5,   /* Quake: 60 bytes, vector int32 at 0 */
-    VSCONTROL_DESCENT = 6  /* Descent II: 152 bytes, vector from the command line */
+    VSCONTROL_DOOM = 1,    /* DOOM, DOOM II: a 32-bit vector, then the tic command */
+    VSCONTROL_HERETIC = 2, /* Heretic, Hexen: a 16-bit vector */
+    VSCONTROL_DARK = 3,    /* Dark Forces: a 32-bit vector after a marker */
+    VSCONTROL_BUILD = 4,   /* Build-engine games: a 16-bit vector after a marker */
+    VSCONTROL_QUAKE = 5,   /* Quake: a 32-bit vector */
+    VSCONTROL_DESCENT = 6  /* Descent II: the vector from the command line */
 };
 
 typedef struct vscontrol_block vscontrol_block;
@@ -89,7 +90,7 @@ VSCONTROL_API int vscontrol_set_vector(vscontrol_block* block, int vector);
 /* Raises the vector once: the launcher's handler rewrites the block. */
 VSCONTROL_API int vscontrol_raise(vscontrol_block* block);
 
-/* A DOOM tic command as the block holds it (bytes 4 to 11). */
+/* A DOOM tic command as the block holds it after the vector number. */
 typedef struct vscontrol_doom_command {
     int8_t forwardmove;
     int8_t sidemove;

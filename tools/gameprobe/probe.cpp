@@ -15,33 +15,13 @@ namespace gameprobe {
 
 namespace {
 
-struct GameInfo {
-    const char* name;
-    Family family;
-};
-
-constexpr std::array<GameInfo, 11> games = {{
-    {"doom", Family::doom},
-    {"doom2", Family::doom},
-    {"heretic", Family::heretic},
-    {"hexen", Family::heretic},
-    {"dark", Family::dark},
-    {"duke3d", Family::build},
-    {"quake", Family::quake},
-    {"d2", Family::descent},
-    {"blood", Family::build},
-    {"rampage", Family::build},
-    {"sw", Family::build},
-}};
-
 using base::lower;
 
 std::optional<Game> game_from_name(std::string_view name) {
-    const std::string wanted = lower(name);
-    for (std::size_t i = 0; i < games.size(); ++i)
-        if (wanted == games[i].name)
-            return static_cast<Game>(i);
-    return std::nullopt;
+    const Game game = base::games::find_game(name);
+    if (game == Game::none)
+        return std::nullopt;
+    return game;
 }
 
 // A whole argument as a number: decimal, or hexadecimal after "0x".
@@ -96,32 +76,33 @@ std::optional<double> parse_rate(std::string_view text) {
     return value;
 }
 
-std::uint32_t le32(std::span<const std::uint8_t> b, std::size_t at) {
-    return std::uint32_t{b[at]} | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
-           std::uint32_t{b[at + 3]} << 24;
+namespace block = base::control_block;
+using block::Field;
+
+// A field's value as the game reads it.
+std::uint32_t bits(std::span<const std::uint8_t> b, const Field& field) {
+    return block::unsigned_in(b, field);
 }
-std::uint16_t le16(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+std::int32_t s32(std::span<const std::uint8_t> b, const Field& field) {
+    return static_cast<std::int32_t>(bits(b, field));
 }
-std::int32_t s32(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::int32_t>(le32(b, at));
+std::int16_t s16(std::span<const std::uint8_t> b, const Field& field) {
+    return static_cast<std::int16_t>(bits(b, field));
 }
-std::int16_t s16(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::int16_t>(le16(b, at));
+std::int8_t s8(std::span<const std::uint8_t> b, const Field& field) {
+    return static_cast<std::int8_t>(bits(b, field));
 }
-std::int8_t s8(std::span<const std::uint8_t> b, std::size_t at) {
-    return static_cast<std::int8_t>(b[at]);
+float f32(std::span<const std::uint8_t> b, const Field& field) {
+    return std::bit_cast<float>(bits(b, field));
 }
-float f32(std::span<const std::uint8_t> b, std::size_t at) {
-    return std::bit_cast<float>(le32(b, at));
+void put16(std::span<std::uint8_t> b, const Field& field, std::uint16_t v) {
+    b[field.at] = static_cast<std::uint8_t>(v);
+    b[field.at + 1] = static_cast<std::uint8_t>(v >> 8);
 }
-void put16(std::span<std::uint8_t> b, std::size_t at, std::uint16_t v) {
-    b[at] = static_cast<std::uint8_t>(v);
-    b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-void put_f32(std::span<std::uint8_t> b, std::size_t at, float v) {
-    const auto bits = std::bit_cast<std::uint32_t>(v);
-    for (std::size_t i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(bits >> (8 * i));
+void put_f32(std::span<std::uint8_t> b, const Field& field, float v) {
+    const auto word = std::bit_cast<std::uint32_t>(v);
+    for (std::size_t i = 0; i < 4; ++i)
+        b[field.at + i] = static_cast<std::uint8_t>(word >> (8 * i));
 }
 
 std::string format(const char* fmt, auto... values) {
@@ -136,48 +117,20 @@ bool is_option(std::string_view arg, std::string_view name) {
 
 // The switch that hands the game its block address, per family.
 const char* address_switch(Family family) {
-    switch (family) {
-        case Family::heretic:
-            return "-externdriver";
-        case Family::dark:
-            return "/a";
-        case Family::descent:
-            return "-xcontrol";
-        default:
-            return "-control";
-    }
+    return base::games::facts_of(family).address_switch;
 }
 
 }  // namespace
 
 Family family_of(Game game) {
-    return games[static_cast<std::size_t>(game)].family;
+    return base::games::game_row(game).family;
 }
 const char* game_name(Game game) {
-    return games[static_cast<std::size_t>(game)].name;
-}
-
-const base::control_block::Layout& layout_of(Family family) {
-    namespace block = base::control_block;
-    switch (family) {
-        case Family::doom:
-            return block::doom;
-        case Family::heretic:
-            return block::heretic;
-        case Family::dark:
-            return block::dark;
-        case Family::build:
-            return block::build;
-        case Family::quake:
-            return block::quake;
-        case Family::descent:
-            break;
-    }
-    return block::descent;
+    return base::games::game_row(game).name;
 }
 
 std::size_t block_size_bytes(Family family) {
-    return layout_of(family).size_bytes;
+    return base::games::layout_of(family).size_bytes;
 }
 
 std::optional<Game> game_from_program(std::string_view path) {
@@ -315,7 +268,7 @@ ParseResult parse_arguments(const std::vector<std::string>& args) {
 }
 
 int vector_in_block(Family family, std::span<const std::uint8_t> block) {
-    return base::control_block::vector_in(layout_of(family), block);
+    return base::control_block::vector_in(base::games::layout_of(family), block);
 }
 
 int game_vector(const Options& options, std::span<const std::uint8_t> block) {
@@ -352,24 +305,24 @@ int announce_vector(const Options& options, std::span<const std::uint8_t> block)
 GameSide::GameSide(const Options& options)
     : family_(family_of(options.game)), raw_(options.raw), command_(options.command) {}
 
-void GameSide::before_call(std::span<std::uint8_t> block) {
+void GameSide::before_call(std::span<std::uint8_t> b) {
     if (raw_)
         return;
     switch (family_) {
         case Family::build:
-            put16(block, 102, command_);
+            put16(b, block::build::command, command_);
             break;
         case Family::descent:
-            std::memset(block.data(), 0, block.size());
+            std::memset(b.data(), 0, b.size());
             break;
         case Family::quake:
-            put_f32(block, 32, pitch_);
-            put_f32(block, 36, yaw_);
-            put_f32(block, 40, roll_);
+            put_f32(b, block::quake::pitch, pitch_);
+            put_f32(b, block::quake::turn, yaw_);
+            put_f32(b, block::quake::roll, roll_);
             // No keys held: the keyboard moves are 0 on every tic.
-            put_f32(block, 44, 0.0f);
-            put_f32(block, 48, 0.0f);
-            put_f32(block, 52, 0.0f);
+            put_f32(b, block::quake::forward, 0.0f);
+            put_f32(b, block::quake::side, 0.0f);
+            put_f32(b, block::quake::up, 0.0f);
             break;
         default:
             break;
@@ -378,51 +331,64 @@ void GameSide::before_call(std::span<std::uint8_t> block) {
 
 std::string GameSide::after_call(std::span<const std::uint8_t> b) {
     switch (family_) {
-        case Family::doom:
-            return format("forward %d side %d turn %d buttons 0x%02x", s8(b, 4), s8(b, 5),
-                          s16(b, 6), b[11]);
-        case Family::heretic:
-            return format("forward %d side %d turn %d look %d buttons 0x%04x", s8(b, 2), s8(b, 3),
-                          s16(b, 4), s8(b, 8), le16(b, 10));
+        case Family::doom: {
+            namespace f = block::doom;
+            return format("forward %d side %d turn %d buttons 0x%02x", s8(b, f::forward),
+                          s8(b, f::side), s16(b, f::turn), bits(b, f::buttons));
+        }
+        case Family::heretic: {
+            namespace f = block::heretic;
+            return format("forward %d side %d turn %d look %d buttons 0x%04x", s8(b, f::forward),
+                          s8(b, f::side), s16(b, f::turn), s8(b, f::look), bits(b, f::flags));
+        }
         case Family::dark: {
-            static constexpr std::array<std::size_t, 6> button_offsets = {264, 268, 272,
-                                                                          276, 280, 288};
+            namespace f = block::dark;
             unsigned buttons = 0;
-            for (std::size_t i = 0; i < button_offsets.size(); ++i)
-                if (le32(b, button_offsets[i]) != 0)
+            for (std::size_t i = 0; i < f::buttons.size(); ++i)
+                if (bits(b, f::buttons[i]) != 0)
                     buttons |= 1u << i;
             return format("forward %d side %d turn %d look %d run %d f240 %d buttons 0x%02x",
-                          s32(b, 236), s32(b, 244), s16(b, 64), s32(b, 248), s32(b, 256),
-                          s32(b, 240), buttons);
+                          s32(b, f::forward), s32(b, f::side), s16(b, f::turn_accumulator),
+                          s32(b, f::look), s32(b, f::run), s32(b, f::halved_while_running),
+                          buttons);
         }
-        case Family::build:
-            return format("side %d forward %d turn %d buttons 0x%08x", s32(b, 4), s32(b, 8),
-                          s32(b, 12), le32(b, 28));
-        case Family::quake:
+        case Family::build: {
+            namespace f = block::build;
+            return format("side %d forward %d turn %d buttons 0x%08x", s32(b, f::side),
+                          s32(b, f::forward), s32(b, f::turn), bits(b, f::button_bits));
+        }
+        case Family::quake: {
+            namespace f = block::quake;
             if (raw_) {
                 return format(
                     "pitch %.3f yaw %.3f roll %.3f forward %.3f side %.3f up %.3f "
                     "buttons 0x%02x",
-                    f32(b, 32), f32(b, 36), f32(b, 40), f32(b, 44), f32(b, 48), f32(b, 52),
-                    le32(b, 56));
+                    f32(b, f::pitch), f32(b, f::turn), f32(b, f::roll), f32(b, f::forward),
+                    f32(b, f::side), f32(b, f::up), bits(b, f::button_bits));
             }
-            pitch_ = f32(b, 32), yaw_ = f32(b, 36), roll_ = f32(b, 40);
-            forward_ = f32(b, 44), side_ = f32(b, 48), up_ = f32(b, 52);
+            pitch_ = f32(b, f::pitch), yaw_ = f32(b, f::turn), roll_ = f32(b, f::roll);
+            forward_ = f32(b, f::forward), side_ = f32(b, f::side), up_ = f32(b, f::up);
             return format(
                 "pitch %.3f yaw %.3f roll %.3f forward %.3f side %.3f up %.3f "
                 "buttons 0x%02x",
-                pitch_, yaw_, roll_, forward_, side_, up_, le32(b, 56));
+                pitch_, yaw_, roll_, forward_, side_, up_, bits(b, f::button_bits));
+        }
         case Family::descent: {
-            // Held bytes exist for slots 0, 1, 4, 5; changed bytes for all six.
-            const unsigned held = (b[27] ? 0x01u : 0) | (b[28] ? 0x02u : 0) | (b[25] ? 0x10u : 0) |
-                                  (b[33] ? 0x20u : 0);
-            const unsigned changed = (b[26] ? 0x01u : 0) | (b[29] ? 0x02u : 0) |
-                                     (b[30] ? 0x04u : 0) | (b[31] ? 0x08u : 0) |
-                                     (b[24] ? 0x10u : 0) | (b[32] ? 0x20u : 0);
+            namespace f = block::descent;
+            // Bit i for slot i; slots 2 and 3 have no held byte.
+            unsigned held = 0;
+            unsigned changed = 0;
+            for (std::size_t i = 0; i < f::slots.size(); ++i) {
+                if (f::slots[i].held.width_bytes != 0 && bits(b, f::slots[i].held) != 0)
+                    held |= 1u << i;
+                if (bits(b, f::slots[i].changed) != 0)
+                    changed |= 1u << i;
+            }
             return format(
                 "pitch %d vertical %d heading %d sideways %d bank %d forward %d "
                 "held 0x%02x changed 0x%02x",
-                s32(b, 0), s32(b, 4), s32(b, 8), s32(b, 12), s32(b, 16), s32(b, 20), held, changed);
+                s32(b, f::pitch), s32(b, f::vertical), s32(b, f::heading), s32(b, f::sideways),
+                s32(b, f::bank), s32(b, f::forward), held, changed);
         }
     }
     return {};

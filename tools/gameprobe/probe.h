@@ -10,18 +10,20 @@
 #include <string_view>
 #include <vector>
 
+#include "base/games.h"
 #include "platform/machine/reading_setting.h"
 
 namespace gameprobe {
 
-enum class Game { doom, doom2, heretic, hexen, dark, duke3d, quake, d2, blood, rampage, sw };
-enum class Family { doom, heretic, dark, build, quake, descent };
+// The games and their families: the game table (base/games.h).
+using Game = base::games::GameType;
+using base::games::Family;
 
 Family family_of(Game game);
 const char* game_name(Game game);
 std::size_t block_size_bytes(Family family);
 
-// The game a program path stands for: its base name without extension
+// The game a program path stands for (never Game::none): its base name without extension
 // ("C:\GAMES\DOOM.EXE", "/x/doom2.bat"), case ignored.
 std::optional<Game> game_from_program(std::string_view path);
 
