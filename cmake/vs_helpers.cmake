@@ -2,8 +2,11 @@
 # platform libraries. vs_system_library() creates such a library: its own
 # sources find cmake/host_guard before the host's include directories, so
 # that SDL, libpng and the POSIX headers the C++ library does not itself need
-# stop the build with an error, and it links no host library. The
-# include-rules test checks the same rule over every source.
+# stop the build with an error, and it links no host library. The include
+# check (check_includes.cmake, vs_check_includes()) holds every system
+# source to the headers cmake/system_interfaces.cmake allows.
+include(${CMAKE_CURRENT_LIST_DIR}/check_includes.cmake)
+
 function(vs_system_library name)
   add_library(${name} STATIC ${ARGN})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

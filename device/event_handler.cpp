@@ -1,24 +1,23 @@
 #include "device/event_handler.h"
 
-#include <string>
+#include <array>
+#include <cstddef>
+#include <optional>
 
+#include "device/block_bytes.h"
 #include "device/driver.h"
-#include "platform/machine/machine.h"
 
 namespace device {
 namespace {
 
-platform::machine::Machine* the_machine() {
-    std::string error;
-    return platform::machine::Machine::open(error);
-}
-
-EventRecord read_record(const platform::machine::Machine& m, std::uint16_t segment) {
-    const std::uint32_t linear = std::uint32_t{segment} << 4;
+// The record at `segment`:0; nullopt when its memory cannot be reached.
+std::optional<EventRecord> read_record(std::uint16_t segment) {
+    std::array<std::uint8_t, 16> bytes{};
+    if (!platform::driver::read_far_bytes({segment, 0}, bytes))
+        return std::nullopt;
     EventRecord record;
-    for (std::uint32_t i = 0; i < 6; ++i)
-        record.words[i] = static_cast<std::int16_t>(m.read16(linear + 2 * i));
-    record.word_14 = m.read16(linear + 14);
+    for (std::size_t i = 0; i < 6; ++i) record.words[i] = block::load16(bytes, 2 * i);
+    record.word_14 = block::load_u16(bytes, 14);
     return record;
 }
 
@@ -28,24 +27,20 @@ EventHandler::~EventHandler() {
     remove();
 }
 
-void EventHandler::entry(platform::machine::Registers& regs, void* context) {
-    const auto* self = static_cast<const EventHandler*>(context);
-    platform::machine::Machine* m = the_machine();
-    EventRecord record;
-    const bool extended = (regs.ax & extended_event_bits) != 0 && m != nullptr;
-    if (extended)
-        record = read_record(*m, regs.si);
-    self->callback_(regs.ax, regs.bx, static_cast<std::int16_t>(regs.cx),
-                    static_cast<std::int16_t>(regs.dx), extended ? &record : nullptr);
+void EventHandler::on_event(const platform::driver::Registers& regs) {
+    std::optional<EventRecord> record;
+    if ((regs.ax & extended_event_bits) != 0)
+        record = read_record(regs.si);
+    callback_(regs.ax, regs.bx, static_cast<std::int16_t>(regs.cx),
+              static_cast<std::int16_t>(regs.dx), record ? &*record : nullptr);
 }
 
 bool EventHandler::install(std::uint16_t mask, EventCallback callback) {
     remove();
-    platform::machine::Machine* m = the_machine();
-    if (m == nullptr || callback == nullptr)
+    if (callback == nullptr)
         return false;
-    const std::optional<platform::machine::FarPtr> far =
-        m->install_entry(&EventHandler::entry, this);
+    const std::optional<platform::driver::FarAddress> far =
+        platform::driver::install_event_entry(*this);
     if (!far)
         return false;
     callback_ = callback;
@@ -63,8 +58,7 @@ void EventHandler::remove() {
     installed_ = false;
     remove_at_end_.release();
     set_event_handler(0, 0, 0);
-    if (platform::machine::Machine* m = the_machine())
-        m->remove_entry({entry_segment_, entry_offset_});
+    platform::driver::remove_event_entry({entry_segment_, entry_offset_});
 }
 
 }  // namespace device

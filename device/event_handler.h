@@ -4,11 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/link/event_entry.h"
 #include "platform/program_end.h"
-
-namespace platform::machine {
-struct Registers;
-}
 
 namespace device {
 
@@ -30,7 +27,7 @@ using EventCallback = void (*)(std::uint16_t events, std::uint16_t buttons, std:
 // Holds the entry; removing (or destroying) it takes the handler out of the
 // driver first. The driver keeps this object's address, so it never moves.
 // While installed, an early end of the program removes it too.
-class EventHandler {
+class EventHandler final : private platform::driver::EventTarget {
   public:
     EventHandler() = default;
     ~EventHandler();
@@ -43,7 +40,7 @@ class EventHandler {
     void remove();
 
   private:
-    static void entry(platform::machine::Registers& regs, void* context);
+    void on_event(const platform::driver::Registers& regs) override;
     EventCallback callback_ = nullptr;
     std::uint16_t entry_segment_ = 0;
     std::uint16_t entry_offset_ = 0;

@@ -7,6 +7,7 @@
 
 #include "platform/graphics/bgi.h"
 #include "platform/graphics/input.h"
+#include "platform/graphics/input_wiring.h"
 
 namespace {
 

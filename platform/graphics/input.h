@@ -15,7 +15,6 @@
 #include <cstdint>
 
 #include "base/driver_protocol.h"
-#include "platform/machine/driver_host.h"
 
 namespace platform::input {
 
@@ -27,10 +26,6 @@ constexpr int script_error_status = 4;
 bool kbhit();
 // One code; waits (polling) until there is one.
 int getch();
-
-// Mouse function 3: position in screen pixels and buttons (0x01 left,
-// 0x02 right). Registered as the driver's mouse source.
-mousedrv::MouseState mouse_state();
 
 // Leaving the way the player leaves. A program whose every screen is left
 // with Esc, undoing what was not confirmed there, calls leave_with_esc once

@@ -1,11 +1,21 @@
 // How the host and the tests wire the input layer: the driver calls it
-// makes, and forgetting its state. Programs use input.h alone.
+// makes, the mouse it gives the driver, and forgetting its state. Programs
+// use input.h alone.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "platform/machine/driver_host.h"
+
+namespace platform::input {
+
+// Mouse function 3: position in screen pixels and buttons (0x01 left,
+// 0x02 right). Registered as the driver's mouse source when a display
+// opens; programs read the mouse through the driver.
+mousedrv::MouseState mouse_state();
+
+}  // namespace platform::input
 
 namespace platform::input::wiring {
 
