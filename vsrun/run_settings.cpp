@@ -1,9 +1,10 @@
 #include "vsrun/run_settings.h"
 
 #include <optional>
-#include <string>
+#include <string_view>
 
 #include "base/text.h"
+#include "platform/dos/byte_stream.h"
 #include "platform/link/read_file.h"
 
 namespace vsrun {
@@ -91,12 +92,13 @@ bool is_hat(RunKey key) {
 
 // The file's lines as fgets with a buffer of 80 gives them: pieces of at
 // most 79 characters, each ending at its line feed or at a NUL it holds.
-void apply_run_settings_pieces(RunSettings& settings, std::string_view contents) {
-    std::size_t pos = 0;
-    while (pos < contents.size()) {
-        const std::string_view piece = base::next_line_piece(contents, pos, line_piece_chars);
-        apply_run_settings_line(settings, piece.substr(0, piece.find('\0')));
-    }
+// The source is read as a stream, a window at a time; false when reading
+// it failed.
+bool apply_run_settings_pieces(RunSettings& settings, platform::dos::ByteSource& source) {
+    platform::dos::LinePieces pieces(source, line_piece_chars);
+    while (const std::optional<std::string_view> piece = pieces.next())
+        apply_run_settings_line(settings, piece->substr(0, piece->find('\0')));
+    return !pieces.failed();
 }
 
 }  // namespace
@@ -131,16 +133,23 @@ void apply_run_settings_line(RunSettings& settings, std::string_view line) {
 
 int load_run_settings(RunSettings& settings) {
     settings = default_run_settings();
-    const std::optional<std::string> contents = platform::files::read_file("VORLAN.CFG");
-    if (!contents)
+    std::optional<platform::files::FileReader> file =
+        platform::files::FileReader::open("VORLAN.CFG");
+    if (!file)
         return -1;
-    apply_run_settings_pieces(settings, *contents);
+    // A file that cannot be read to its end counts as one that cannot be
+    // opened, and is applied not at all rather than in part.
+    RunSettings read = settings;
+    if (!apply_run_settings_pieces(read, *file))
+        return -1;
+    settings = read;
     return 0;
 }
 
 RunSettings run_settings_from_text(std::string_view contents) {
     RunSettings settings = default_run_settings();
-    apply_run_settings_pieces(settings, contents);
+    platform::dos::TextSource source(contents);
+    apply_run_settings_pieces(settings, source);
     return settings;
 }
 

@@ -102,6 +102,54 @@ TEST(DosVsrun, GivesTheHostBuildsLinesAndBlocks) {
     }
 }
 
+// The heretic case's settings spread through a VORLAN.CFG of 100 KB: comment
+// lines, blank lines and overlong comments the reader ignores, with the last
+// setting past the first 64 KiB.
+std::string long_config() {
+    const std::string padding = "; Vorlan Striker settings for the game, kept by hand\r\n\r\n";
+    const std::string overlong = ";" + std::string(300, '-') + "\r\n";
+    std::string text;
+    const auto pad_to = [&](std::size_t bytes) {
+        for (int line = 0; text.size() < bytes; ++line) text += line % 40 == 0 ? overlong : padding;
+    };
+    pad_to(20u << 10);
+    text += "game=3\r\n";
+    pad_to(50u << 10);
+    text += "Rollfast = 30\r\n";
+    pad_to(80u << 10);
+    text += "Yaw03 -100\r\n";
+    pad_to(100u << 10);
+    return text;
+}
+
+TEST(DosVsrun, ReadsALongConfigurationFileAsTheShortOne) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    const Case& heretic = cases[1];
+    DosboxRun dosbox;
+    for (const char* program : {"VSRUN.EXE", "MOUSEDRV.COM"}) dosbox.add_program(program);
+    fs::copy_file(vstest::dos_program_dir() / "GAMEPROB.EXE", dosbox.drive() / "HERETIC.EXE");
+    write_file(dosbox.drive() / "SHORT.CFG", heretic.config);
+    write_file(dosbox.drive() / "LONG.CFG", long_config());
+    write_file(dosbox.drive() / "READINGS.TXT", heretic.readings);
+    // The driver is loaded afresh for each run, so that both see the same readings.
+    for (const char* name : {"SHORT", "LONG"}) {
+        dosbox.batch_line(std::string("copy /Y ") + name + ".CFG VORLAN.CFG > NUL");
+        dosbox.run(std::string("LOAD") + name,
+                   "MOUSEDRV /D:STRIKER /R:READINGS.TXT /S:" + std::to_string(heretic.sensitivity));
+        dosbox.run(name, "VSRUN " + probe_arguments);
+        dosbox.run(std::string("UNLOAD") + name, "MOUSEDRV /U");
+    }
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
+    ASSERT_GE(fs::file_size(dosbox.drive() / "VORLAN.CFG"), 100u << 10);
+    EXPECT_EQ(dosbox.status("SHORT"), 0);
+    EXPECT_EQ(dosbox.status("LONG"), 0);
+    const std::string short_out = dosbox.output("SHORT");
+    EXPECT_NE(short_out.find("Selected game is heretic.\n"), std::string::npos) << short_out;
+    EXPECT_NE(short_out.find("tic 5 "), std::string::npos) << short_out;
+    EXPECT_EQ(comparable(dosbox.output("LONG")), comparable(short_out));
+}
+
 TEST(DosVsrun, WithoutTheDriverSaysSoAndMousedrvUnloads) {
     VS_SKIP_WITHOUT_DOSBOX();
     DosboxRun dosbox;

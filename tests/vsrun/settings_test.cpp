@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/dos/dos_files.h"
 #include "tests/common/temp_dir.h"
@@ -85,8 +86,9 @@ class RunSettingsFile : public ::testing::Test {
         platform::dos::reset_state();
     }
     void write(const std::string& name, const std::string& text) {
-        std::ofstream(dir_.path() / name) << text;
+        std::ofstream(dir_.path() / name, std::ios::binary) << text;
     }
+    const std::filesystem::path& path() const { return dir_.path(); }
 
   private:
     TempDir dir_;
@@ -111,6 +113,72 @@ TEST_F(RunSettingsFile, ReadsLinesAndLongLinesInPieces) {
     EXPECT_EQ(s[RunKey::hat_south], 2);
     EXPECT_EQ(s.yaw(19), 20000);
     EXPECT_EQ(s[RunKey::pitch_dead_zone], 10);
+}
+
+TEST_F(RunSettingsFile, ADirectoryIsAFileThatCannotBeOpened) {
+    std::filesystem::create_directory(path() / "VORLAN.CFG");
+    RunSettings s;
+    s[RunKey::game] = 9;
+    EXPECT_EQ(vsrun::load_run_settings(s), -1);
+    EXPECT_EQ(s.values, vsrun::default_run_settings().values);
+}
+
+// The file is read a window at a time: pieces cut where a line feed, a NUL
+// or the 79th character falls, also across the reader's blocks, give what
+// fgets gives, read from the file as from the text.
+TEST_F(RunSettingsFile, TrickyFilesGiveTheSameSettingsFromTheFileAndTheText) {
+    using namespace std::string_literals;
+    struct Setting {
+        RunKey key;
+        std::int16_t value;
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<Setting> changed;  // from the defaults
+    };
+    const std::string spaces_to_79 = std::string(79 - 4, ' ');
+    // Lines of every length up to 200, each setting Yaw(n % 20) to n; the
+    // pieces fall on every offset of the reader's blocks.
+    std::string yaw_lines;
+    for (int n = 0; n < 200; ++n)
+        yaw_lines += "Yaw" + std::to_string(n % 20 + 100).substr(1) + " = " + std::to_string(n) +
+                     std::string(static_cast<std::size_t>(n), ' ') + "\n";
+    std::vector<Setting> last_yaws;
+    for (int n = 180; n < 200; ++n)
+        last_yaws.push_back({static_cast<RunKey>(static_cast<std::size_t>(RunKey::yaw00) +
+                                                 static_cast<std::size_t>(n % 20)),
+                             static_cast<std::int16_t>(n)});
+    const Case cases[] = {
+        {"empty", "", {}},
+        {"a lone CR ends no line", "Game 3\rDebug 1\n", {{RunKey::game, 3}}},
+        {"CR LF", "Debug 1\r\nGame 3\r\n", {{RunKey::debug, 1}, {RunKey::game, 3}}},
+        {"no line end at the end", "Debug 1\nGame 3", {{RunKey::debug, 1}, {RunKey::game, 3}}},
+        {"a NUL ends the piece's text",
+         "Debug 1\0Game 3\n\0Hatwest 2\nHateast 1\n"s,
+         {{RunKey::debug, 1}, {RunKey::hat_east, 1}}},
+        {"a key ending at the 79th character has no value",
+         spaces_to_79 + "Game\n3\nDebug 4\n",
+         {{RunKey::debug, 4}}},
+        {"a line of 79 characters then its line feed",
+         std::string(79 - 6, ' ') + "Game 3\nDebug 4\n",
+         {{RunKey::game, 3}, {RunKey::debug, 4}}},
+        {"an overlong line in three pieces",
+         "Debug 1" + std::string(72, ' ') + "Game 3" + std::string(73, ' ') + "Hatnorth 2\n",
+         {{RunKey::debug, 1}, {RunKey::game, 3}, {RunKey::hat_north, 2}}},
+        {"lines across the blocks", yaw_lines, last_yaws},
+        {"only line feeds and NULs", "\n\0\n\0\0\n"s, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RunSettings expected = vsrun::default_run_settings();
+        for (const Setting& setting : c.changed) expected[setting.key] = setting.value;
+        EXPECT_EQ(vsrun::run_settings_from_text(c.text).values, expected.values);
+        write("VORLAN.CFG", c.text);
+        RunSettings read;
+        EXPECT_EQ(vsrun::load_run_settings(read), 0);
+        EXPECT_EQ(read.values, expected.values);
+    }
 }
 
 }  // namespace
