@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/driver_protocol.h"
 #include "device/driver.h"
 #include "platform/machine/machine.h"
 
@@ -32,7 +33,7 @@ void EventHandler::entry(platform::machine::Registers& regs, void* context) {
     const auto* self = static_cast<const EventHandler*>(context);
     platform::machine::Machine* m = the_machine();
     EventRecord record;
-    const bool extended = (regs.ax & extended_event_bits) != 0 && m != nullptr;
+    const bool extended = (regs.ax & base::driver::mouse_event::extended) != 0 && m != nullptr;
     if (extended)
         record = read_record(*m, regs.si);
     self->callback_(regs.ax, regs.bx, static_cast<std::int16_t>(regs.cx),
