@@ -1,11 +1,15 @@
 // The resident mouse driver's interface on interrupt 0x33 with its 3D-device
-// extension: function codes, register conventions, the reading's word
-// order, the device codes and the device's button and hat bits. The
-// programs that call the driver and the driver stand-in both take them from
-// here.
+// extension: function codes, register conventions, the reading and its word
+// order, the device codes and names, the sensitivity's range and the
+// device's button and hat bits. The programs that call the driver and the
+// driver stand-ins all take them from here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
+
+#include "base/text.h"
 
 namespace base::driver {
 
@@ -31,17 +35,78 @@ constexpr std::uint16_t installed = 0xFFFF;
 
 // The axis the sensitivity functions take: the spinner (yaw).
 constexpr std::uint16_t sensitivity_axis = 5;
+// The spinner's sensitivity in percent: the reported yaw is the device's
+// yaw times sensitivity / 100. A load starts with the default.
 constexpr std::uint16_t max_sensitivity = 400;
+constexpr std::uint16_t default_sensitivity = 100;
 
 // The reading function 0x5301 writes: seven signed words in this order.
 enum class ReadingWord : std::uint8_t { x, y, z, pitch, roll, yaw, buttons };
 constexpr std::uint32_t reading_words = 7;
 constexpr std::uint32_t reading_bytes = 2 * reading_words;
+constexpr ReadingWord reading_word_order[reading_words] = {
+    ReadingWord::x,    ReadingWord::y,   ReadingWord::z,      ReadingWord::pitch,
+    ReadingWord::roll, ReadingWord::yaw, ReadingWord::buttons};
 
-// Device codes function 0x53C3 reports.
+// The byte of the reading where `word` starts.
+constexpr std::uint32_t reading_offset(ReadingWord word) {
+    return 2 * static_cast<std::uint32_t>(word);
+}
+
+// One reading of the device: its seven words, as the device gives them or
+// as the driver reports them. The one record of a reading in every program
+// and in the driver stand-ins.
+struct Reading {
+    std::int16_t x = 0, y = 0, z = 0, pitch = 0, roll = 0, yaw = 0, buttons = 0;
+
+    // The word `word`, for code that goes through reading_word_order.
+    constexpr std::int16_t& operator[](ReadingWord word);
+    constexpr std::int16_t operator[](ReadingWord word) const;
+    friend constexpr bool operator==(const Reading&, const Reading&) = default;
+};
+
+// Each ReadingWord's member of Reading.
+constexpr std::int16_t Reading::*reading_members[reading_words] = {
+    &Reading::x,    &Reading::y,   &Reading::z,      &Reading::pitch,
+    &Reading::roll, &Reading::yaw, &Reading::buttons};
+
+constexpr std::int16_t& Reading::operator[](ReadingWord word) {
+    return this->*reading_members[static_cast<std::size_t>(word)];
+}
+constexpr std::int16_t Reading::operator[](ReadingWord word) const {
+    return this->*reading_members[static_cast<std::size_t>(word)];
+}
+
+// Device codes function 0x53C3 reports; code_none, a driver without a device.
+constexpr std::uint16_t code_none = 0;
 constexpr std::uint16_t code_other = 32;
 constexpr std::uint16_t code_striker = 76;
 constexpr std::uint16_t code_gyrox = 77;
+
+// The devices by the names the driver stand-ins' command lines take (the
+// DOS one in any case).
+struct NamedDevice {
+    const char* name = "";
+    std::uint16_t code = code_none;
+};
+constexpr NamedDevice named_devices[] = {
+    {"striker", code_striker}, {"gyrox", code_gyrox}, {"none", code_none}};
+
+// True when `text` names every device of named_devices in the table's order,
+// in any case: a usage text that lists them is checked with it.
+constexpr bool lists_device_names(std::string_view text) {
+    std::size_t from = 0;
+    for (const NamedDevice& device : named_devices) {
+        const std::string_view name = device.name;
+        while (from + name.size() <= text.size() &&
+               !equals_ignoring_case(text.substr(from, name.size()), name))
+            ++from;
+        if (from + name.size() > text.size())
+            return false;
+        from += name.size();
+    }
+    return true;
+}
 
 // The Vorlan Striker's bits in the reading's buttons word.
 namespace striker {
@@ -65,6 +130,9 @@ constexpr std::uint16_t left_pressed = 0x02;
 constexpr std::uint16_t left_released = 0x04;
 constexpr std::uint16_t right_pressed = 0x08;
 constexpr std::uint16_t right_released = 0x10;
+// Events with any of these bits are the device's and carry its record
+// (segment SI, offset 0).
+constexpr std::uint16_t extended = 0xFF80;
 }  // namespace mouse_event
 
 // The mouse buttons in BX of function 3 and of an event.

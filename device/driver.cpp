@@ -85,18 +85,10 @@ DeviceReading read_device(bool with_bx0) {
     regs.dx = area.offset;
     if (!call_driver(regs))
         return reading;
-    auto word = [&](protocol::ReadingWord which) {
-        const auto at = 2 * static_cast<std::size_t>(which);
-        return static_cast<std::int16_t>(area.bytes[at] | area.bytes[at + 1] << 8);
-    };
-    using protocol::ReadingWord;
-    reading.x = word(ReadingWord::x);
-    reading.y = word(ReadingWord::y);
-    reading.z = word(ReadingWord::z);
-    reading.pitch = word(ReadingWord::pitch);
-    reading.roll = word(ReadingWord::roll);
-    reading.yaw = word(ReadingWord::yaw);
-    reading.buttons = word(ReadingWord::buttons);
+    for (const protocol::ReadingWord word : protocol::reading_word_order) {
+        const std::uint32_t at = protocol::reading_offset(word);
+        reading[word] = static_cast<std::int16_t>(area.bytes[at] | area.bytes[at + 1] << 8);
+    }
     return reading;
 }
 

@@ -7,9 +7,8 @@
 
 namespace device {
 
-struct DeviceReading {
-    std::int16_t x = 0, y = 0, z = 0, pitch = 0, roll = 0, yaw = 0, buttons = 0;
-};
+// The device's reading, by the name the system code gives it.
+using DeviceReading = base::driver::Reading;
 
 enum class DeviceKind : std::int16_t { none = 0, striker = 1, gyrox = 2 };
 

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "base/driver_protocol.h"
 #include "device/block_bytes.h"
 #include "device/driver.h"
 
@@ -29,7 +30,7 @@ EventHandler::~EventHandler() {
 
 void EventHandler::on_event(const platform::driver::Registers& regs) {
     std::optional<EventRecord> record;
-    if ((regs.ax & extended_event_bits) != 0)
+    if ((regs.ax & base::driver::mouse_event::extended) != 0)
         record = read_record(regs.si);
     callback_(regs.ax, regs.bx, static_cast<std::int16_t>(regs.cx),
               static_cast<std::int16_t>(regs.dx), record ? &*record : nullptr);

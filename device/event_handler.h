@@ -9,10 +9,8 @@
 
 namespace device {
 
-// Events with any of these bits carry an EventRecord.
-constexpr std::uint16_t extended_event_bits = 0xFF80;
-
-// The record an extended event names (segment SI, offset 0).
+// The record an extended event (base::driver::mouse_event::extended) names
+// (segment SI, offset 0).
 struct EventRecord {
     std::int16_t words[6] = {};  // x, y, z, pitch, roll, yaw as in DeviceReading
     std::uint16_t word_14 = 0;   // the word at byte 14

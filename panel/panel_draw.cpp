@@ -1,9 +1,9 @@
 // The panel's screens, items and focus ring.
 #include "panel/panel_draw.h"
 
+#include "base/driver_protocol.h"
 #include "catalogue/catalogue.h"
 #include "catalogue/layout.h"
-#include "device/event_handler.h"
 #include "panel/panel_text.h"
 #include "panel/pending_event.h"
 #include "platform/graphics/bgi.h"
@@ -46,7 +46,7 @@ void draw_title(std::uint16_t title) {
 }  // namespace
 
 bool extended(const DriverEvent& event) {
-    return (event.events & device::extended_event_bits) != 0;
+    return (event.events & base::driver::mouse_event::extended) != 0;
 }
 
 std::optional<DriverEvent> SlotEvents::take() {

@@ -60,7 +60,7 @@ constexpr int down = 80;
 // its buttons and position, and its event bits.
 using DriverEvent = screen::PointerStep;
 
-// Bits 0xFF80: the event carries a device record.
+// Any of the extended event bits: the event carries a device record.
 bool extended(const DriverEvent& event);
 
 // Where events come from: the pending-event slot, a script in tests.

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "base/driver_protocol.h"
 #include "catalogue/layout.h"
 
 namespace panel {
@@ -49,8 +50,8 @@ struct ButtonMapping {
 };
 
 constexpr std::int16_t min_sensitivity = 0;
-constexpr std::int16_t max_sensitivity = 400;
-constexpr std::int16_t default_sensitivity = 100;
+constexpr std::int16_t max_sensitivity = base::driver::max_sensitivity;
+constexpr std::int16_t default_sensitivity = base::driver::default_sensitivity;
 
 // The panel's working settings and the driver's settings at start-up, which
 // Cancel gives back.

@@ -1,5 +1,7 @@
 #include "panel/pending_event.h"
 
+#include "base/driver_protocol.h"
+
 namespace panel {
 
 constexpr std::uint16_t every_event = 0xFFFF;
@@ -16,7 +18,7 @@ void panel_event_handler(std::uint16_t events, std::uint16_t buttons, std::int16
     pending_event.buttons = buttons;
     pending_event.x = x;
     pending_event.y = y;
-    if ((events & device::extended_event_bits) != 0 && record != nullptr)
+    if ((events & base::driver::mouse_event::extended) != 0 && record != nullptr)
         pending_event.record = *record;
     pending_event.pending.store(true, std::memory_order_release);
 }

@@ -104,11 +104,11 @@ std::int16_t clamp_sensitivity(int value) {
 
 std::int16_t sensitivity_bar_width(const PanelItem& bar, std::int16_t value) {
     const int width = bar.x2 - bar.x1 - 1;
-    return cut(std::trunc(static_cast<double>(width) * value / 400.0));
+    return cut(std::trunc(static_cast<double>(width) * value / max_sensitivity));
 }
 
 std::int16_t sensitivity_at(const PanelItem& bar, std::int16_t x) {
-    const double t = (x - bar.x1) * 400.0 / (bar.x2 - bar.x1 - 1);
+    const double t = (x - bar.x1) * double{max_sensitivity} / (bar.x2 - bar.x1 - 1);
     return clamp_sensitivity(static_cast<int>(std::trunc(t)));
 }
 

@@ -71,7 +71,7 @@ bool spinner_marker_at_end(const PanelItem& gauge, std::int16_t x);
 // The red part of the sensitivity bar for value v: its width in pixels, 0 ...
 // the bar's inner width.
 std::int16_t sensitivity_bar_width(const PanelItem& bar, std::int16_t value);
-// The value for a click at x on the bar, held to 0 ... 400.
+// The value for a click at x on the bar, held to 0 ... max_sensitivity.
 std::int16_t sensitivity_at(const PanelItem& bar, std::int16_t x);
 std::int16_t clamp_sensitivity(int value);
 

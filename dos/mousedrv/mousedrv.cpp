@@ -10,13 +10,14 @@
 #include "dos/runtime/interrupts.h"
 #include "dos/runtime/program.h"
 #include "platform/link/read_file.h"
+#include "platform/machine/reading_setting.h"
 
 namespace {
 
 constexpr int status_ok = 0;
 constexpr int status_refused = 1;
 constexpr int status_usage = 2;
-constexpr std::uint8_t driver_vector = 0x33;
+constexpr auto driver_vector = static_cast<std::uint8_t>(base::driver::vector);
 constexpr std::size_t entry_stack_bytes = 1024;
 // Readings files are read whole into the 48 KiB the driver keeps.
 constexpr std::size_t max_readings_file_bytes = 12 * 1024;
@@ -30,6 +31,9 @@ constexpr const char* help_text =
     "       call of function 5301h, the last repeating (# comments)\n"
     "  /S:  the spinner sensitivity, 0 to 400 (100)\n"
     "  /U   unload it\n";
+static_assert(base::driver::lists_device_names(help_text));
+static_assert(base::driver::max_sensitivity == 400 && base::driver::default_sensitivity == 100,
+              "help_text names the sensitivity's range and default");
 
 struct Found {
     std::uint16_t psp = 0;
@@ -68,7 +72,7 @@ int unload() {
     return status_ok;
 }
 
-std::optional<std::vector<platform::mousedrv::Reading>> read_readings(const std::string& path) {
+std::optional<std::vector<base::driver::Reading>> read_readings(const std::string& path) {
     const std::optional<std::string> text = platform::files::read_file(path);
     if (!text) {
         std::printf("MOUSEDRV: cannot read %s\n", path.c_str());

@@ -8,6 +8,11 @@ namespace {
 
 using base::equals_ignoring_case;
 
+constexpr const char* bad_device = "/D: a device STRIKER, GYROX, NONE or a code, not ";
+static_assert(base::driver::lists_device_names(bad_device));
+constexpr const char* bad_sensitivity = "/S: a sensitivity 0 to 400, not ";
+static_assert(base::driver::max_sensitivity == 400, "bad_sensitivity names the highest");
+
 // A whole decimal number up to `highest`; -1 otherwise.
 std::int32_t whole_number(std::string_view text, std::int32_t highest) {
     if (text.empty() || text.size() > 5)
@@ -22,18 +27,16 @@ std::int32_t whole_number(std::string_view text, std::int32_t highest) {
 }
 
 bool device_from(std::string_view name, std::uint16_t& code) {
-    if (equals_ignoring_case(name, "STRIKER")) {
-        code = base::driver::code_striker;
-    } else if (equals_ignoring_case(name, "GYROX")) {
-        code = base::driver::code_gyrox;
-    } else if (equals_ignoring_case(name, "NONE")) {
-        code = 0;
-    } else {
-        const std::int32_t number = whole_number(name, 0xFFFF);
-        if (number < 0)
-            return false;
-        code = static_cast<std::uint16_t>(number);
+    for (const base::driver::NamedDevice& device : base::driver::named_devices) {
+        if (equals_ignoring_case(name, device.name)) {
+            code = device.code;
+            return true;
+        }
     }
+    const std::int32_t number = whole_number(name, 0xFFFF);
+    if (number < 0)
+        return false;
+    code = static_cast<std::uint16_t>(number);
     return true;
 }
 
@@ -54,14 +57,13 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
             options.action = Options::Action::unload;
         } else if (valued && letter == 'D') {
             if (!device_from(value, options.device_code))
-                parsed.error =
-                    "/D: a device STRIKER, GYROX, NONE or a code, not " + std::string(value);
+                parsed.error = bad_device + std::string(value);
         } else if (valued && letter == 'R' && !value.empty()) {
             options.readings_path = value;
         } else if (valued && letter == 'S') {
             const std::int32_t sensitivity = whole_number(value, base::driver::max_sensitivity);
             if (sensitivity < 0)
-                parsed.error = "/S: a sensitivity 0 to 400, not " + std::string(value);
+                parsed.error = bad_sensitivity + std::string(value);
             else
                 options.sensitivity = static_cast<std::uint16_t>(sensitivity);
         } else {

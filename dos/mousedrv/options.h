@@ -10,13 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "base/driver_protocol.h"
+
 namespace mousedrv {
 
 struct Options {
     enum class Action { load, unload, help };
     Action action = Action::load;
     std::uint16_t device_code = 0;
-    std::uint16_t sensitivity = 100;
+    std::uint16_t sensitivity = base::driver::default_sensitivity;
     std::string readings_path;
 };
 

@@ -28,20 +28,14 @@ void Resident::write_reading(dos::FarPointer to) {
         if (next_reading_ + 1 < setup_.readings.size())
             ++next_reading_;
     }
-    using base::driver::ReadingWord;
-    std::array<std::uint16_t, base::driver::reading_words> words{};
-    for (std::size_t i = 0; i < words.size(); ++i)
-        words[i] = static_cast<std::uint16_t>(reading_[i]);
-    const auto yaw = static_cast<std::size_t>(ReadingWord::yaw);
-    const auto buttons = static_cast<std::size_t>(ReadingWord::buttons);
-    words[yaw] = static_cast<std::uint16_t>(
-        platform::mousedrv::scaled_yaw(reading_[yaw], setup_.sensitivity));
-    words[buttons] =
-        platform::mousedrv::reported_buttons(words[buttons], setup_.device_code, button_bits_);
+    const base::driver::Reading reported = platform::mousedrv::reported_reading(
+        reading_, setup_.sensitivity, setup_.device_code, button_bits_);
     std::array<std::uint8_t, base::driver::reading_bytes> bytes{};
-    for (std::size_t i = 0; i < words.size(); ++i) {
-        bytes[2 * i] = static_cast<std::uint8_t>(words[i]);
-        bytes[2 * i + 1] = static_cast<std::uint8_t>(words[i] >> 8);
+    for (const auto word : base::driver::reading_word_order) {
+        const auto value = static_cast<std::uint16_t>(reported[word]);
+        const std::uint32_t at = base::driver::reading_offset(word);
+        bytes[at] = static_cast<std::uint8_t>(value);
+        bytes[at + 1] = static_cast<std::uint8_t>(value >> 8);
     }
     dos::copy_to_far(to, bytes.data(), bytes.size());
 }

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/driver_protocol.h"
 #include "dos/runtime/interrupts.h"
-#include "platform/machine/reading_setting.h"
 
 namespace mousedrv {
 
@@ -18,8 +18,8 @@ inline constexpr std::uint16_t installed_answer = 0x4D44;
 
 struct DeviceSetup {
     std::uint16_t device_code = 0;  // 0: no 3D device
-    std::uint16_t sensitivity = 100;
-    std::vector<platform::mousedrv::Reading> readings;  // followed by 0x5301
+    std::uint16_t sensitivity = base::driver::default_sensitivity;
+    std::vector<base::driver::Reading> readings;  // followed by 0x5301
 };
 
 class Resident final : public dos::InterruptHandler {
@@ -39,7 +39,7 @@ class Resident final : public dos::InterruptHandler {
 
     DeviceSetup setup_;
     std::size_t next_reading_ = 0;
-    platform::mousedrv::Reading reading_{};
+    base::driver::Reading reading_;
     std::uint16_t button_bits_[4] = {1, 2, 4, 8};
     std::uint16_t event_mask_ = 0;
     dos::FarPointer event_entry_;

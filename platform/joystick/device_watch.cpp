@@ -21,6 +21,8 @@
 namespace platform::joystick {
 namespace {
 
+using base::driver::Reading;
+
 constexpr int watch_period_ms = 10;
 constexpr int status_failed = 1;
 constexpr int status_usage = 2;
@@ -94,10 +96,11 @@ std::optional<Reading> driver_reading(machine::Machine& m) {
     regs.es = *segment;
     regs.dx = 0;
     const machine::CallStatus call = m.raise(base::driver::vector, regs);
-    Reading reading{};
+    Reading reading;
     const std::uint32_t at = std::uint32_t{*segment} << 4;
-    for (std::uint32_t i = 0; i < reading.size(); ++i)
-        reading[i] = static_cast<std::int16_t>(m.read16(at + 2 * i));
+    for (const auto word : base::driver::reading_word_order)
+        reading[word] =
+            static_cast<std::int16_t>(m.read16(at + base::driver::reading_offset(word)));
     m.release(*segment);
     if (call != machine::CallStatus::ok)
         return std::nullopt;
@@ -107,8 +110,9 @@ std::optional<Reading> driver_reading(machine::Machine& m) {
 std::string reading_text(const Reading& r) {
     char text[160];
     std::snprintf(text, sizeof text,
-                  "reading: x=%d y=%d z=%d pitch=%d roll=%d yaw=%d buttons=0x%04X", r[0], r[1],
-                  r[2], r[3], r[4], r[5], static_cast<unsigned>(static_cast<std::uint16_t>(r[6])));
+                  "reading: x=%d y=%d z=%d pitch=%d roll=%d yaw=%d buttons=0x%04X", r.x, r.y, r.z,
+                  r.pitch, r.roll, r.yaw,
+                  static_cast<unsigned>(static_cast<std::uint16_t>(r.buttons)));
     return text;
 }
 

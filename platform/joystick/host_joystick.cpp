@@ -193,7 +193,7 @@ ControllerReader::~ControllerReader() {
     impl_->close();
 }
 
-Reading ControllerReader::poll(int wait_ms) {
+base::driver::Reading ControllerReader::poll(int wait_ms) {
     // A plain sleep, then the events: SDL's own wait would wake every
     // millisecond without a window. Pumping the events also brings the
     // controllers' state up to date.

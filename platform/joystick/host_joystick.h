@@ -57,7 +57,7 @@ class ControllerReader {
 
     // Waits `wait_ms` (0: not at all), then handles the controllers'
     // arrivals and departures and gives the reading.
-    Reading poll(int wait_ms);
+    base::driver::Reading poll(int wait_ms);
     bool connected() const;
     const std::string& name() const;  // "" while none is connected
     // The connected controller's device file (/dev/input/event*), as SDL

@@ -11,13 +11,16 @@ namespace platform::joystick {
 namespace {
 
 namespace striker = base::driver::striker;
+using base::driver::Reading;
+using base::driver::ReadingWord;
 
 constexpr std::int32_t axis_full = 32767;
 constexpr std::int16_t trigger_rest = -32768;
 constexpr int max_dead_zone_percent = 90;
 constexpr int max_input_number = 255;  // axis, button and hat numbers
 
-constexpr const char* field_names[field_count] = {"X", "Y", "Z", "Pitch", "Roll", "Yaw"};
+// The axis words' names in the [HostJoystick] keys, by axis_index.
+constexpr const char* field_names[axis_word_count] = {"X", "Y", "Z", "Pitch", "Roll", "Yaw"};
 
 // Stick words reach the shaping's full zone (|value| / 64 >= 65) well before
 // full deflection; the throttle spans the range the handlers scale by; the
@@ -33,7 +36,7 @@ struct AxisDefault {
     int dead_zone_percent = 0;
     std::int16_t low = 0, high = 0;
 };
-using AxisDefaults = std::array<AxisDefault, field_count>;
+using AxisDefaults = std::array<AxisDefault, axis_word_count>;
 
 // Where a gamepad's sticks and triggers are: SDL's raw numbers as an
 // Xbox-style pad gives them on Linux, or the game-controller API's names.
@@ -145,9 +148,9 @@ void make_raw(AxisMap& axis, const AxisDefault& raw) {
 
 // Applies one key to the mapping; other keys and bad values change nothing.
 void apply_key(std::string_view key, std::string_view value, Device device,
-               const AxisDefaults& raw_defaults, std::array<bool, field_count>& inverted,
+               const AxisDefaults& raw_defaults, std::array<bool, axis_word_count>& inverted,
                Mapping& mapping) {
-    for (std::size_t f = 0; f < field_count; ++f) {
+    for (std::size_t f = 0; f < axis_word_count; ++f) {
         const std::string name = field_names[f];
         AxisMap& axis = mapping.axes[f];
         if (base::equals_ignoring_case(key, name + "Axis")) {
@@ -263,8 +266,8 @@ Mapping make_mapping(Layout layout, Device device, const Section& section) {
     const bool named = layout == Layout::game_controller;
     const AxisDefaults defaults = axis_defaults(layout, device);
     const AxisDefaults raw_defaults = named ? axis_defaults(Layout::gamepad, device) : defaults;
-    std::array<bool, field_count> inverted{};
-    for (std::size_t f = 0; f < field_count; ++f) {
+    std::array<bool, axis_word_count> inverted{};
+    for (std::size_t f = 0; f < axis_word_count; ++f) {
         const AxisDefault& d = defaults[f];
         mapping.axes[f] = {d.axis, d.minus_axis, named, d.natural_negate, d.dead_zone_percent,
                            d.low,  d.high};
@@ -275,26 +278,27 @@ Mapping make_mapping(Layout layout, Device device, const Section& section) {
     mapping.buttons = button_defaults(device, named);
     for (const auto& [key, value] : section)
         apply_key(key, value, device, raw_defaults, inverted, mapping);
-    for (std::size_t f = 0; f < field_count; ++f) {
+    for (std::size_t f = 0; f < axis_word_count; ++f) {
         // A lone throttle lever gives its lowest value forward; a pair of
         // triggers raises the word with the first.
-        const bool natural =
-            defaults[f].natural_negate && !(f == z && mapping.axes[f].minus_axis >= 0);
+        const bool natural = defaults[f].natural_negate &&
+                             !(f == axis_index(ReadingWord::z) && mapping.axes[f].minus_axis >= 0);
         mapping.axes[f].negate = natural != inverted[f];
     }
     return mapping;
 }
 
 Reading map_reading(const RawState& state, const Mapping& mapping) {
-    Reading reading{};
-    for (std::size_t f = 0; f < field_count; ++f) reading[f] = map_axis(state, mapping.axes[f]);
+    Reading reading;
+    for (std::size_t f = 0; f < axis_word_count; ++f)
+        reading[base::driver::reading_word_order[f]] = map_axis(state, mapping.axes[f]);
     std::uint16_t bits = hat_bits(state, mapping);
     for (const ButtonMap& button : mapping.buttons) {
         const auto& pressed = button.named ? state.pad_buttons : state.buttons;
         if (element_or(pressed, button.button, 0) != 0)
             bits = static_cast<std::uint16_t>(bits | button.bit);
     }
-    reading[6] = static_cast<std::int16_t>(bits);
+    reading.buttons = static_cast<std::int16_t>(bits);
     return reading;
 }
 

@@ -10,11 +10,17 @@
 #include <utility>
 #include <vector>
 
+#include "base/driver_protocol.h"
+
 namespace platform::joystick {
 
-// The reading's words, in the driver's order.
-enum Field : std::size_t { x, y, z, pitch, roll, yaw, field_count };
-using Reading = std::array<std::int16_t, 7>;  // x, y, z, pitch, roll, yaw, buttons
+// The words an axis feeds: every word of the reading before the buttons, each
+// with its AxisMap at index axis_index(word) of Mapping::axes.
+constexpr std::size_t axis_word_count = 6;
+static_assert(static_cast<std::size_t>(base::driver::ReadingWord::buttons) == axis_word_count);
+constexpr std::size_t axis_index(base::driver::ReadingWord word) {
+    return static_cast<std::size_t>(word);
+}
 
 // SDL's named game-controller inputs, in SDL's own order.
 enum class PadAxis { left_x, left_y, right_x, right_y, left_trigger, right_trigger, count };
@@ -75,7 +81,7 @@ struct ButtonMap {
 };
 
 struct Mapping {
-    std::array<AxisMap, field_count> axes{};
+    std::array<AxisMap, axis_word_count> axes{};
     int hat = 0;        // -1: no hat; only the Vorlan Striker has hat bits
     bool dpad = false;  // the hat bits come from the named D-pad instead
     std::vector<ButtonMap> buttons;
@@ -98,7 +104,7 @@ Mapping make_mapping(Layout layout, Device device, const Section& section);
 
 // The reading for the controller's state; a disconnected controller is
 // mapped from an empty state, which gives the neutral reading (all 0).
-Reading map_reading(const RawState& state, const Mapping& mapping);
+base::driver::Reading map_reading(const RawState& state, const Mapping& mapping);
 
 // Key/value lines of the section headed "[HostJoystick]" in
 // "%CMOUSE%\mousedrv.ini", empty when there is none. The section runs to the

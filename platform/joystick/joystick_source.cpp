@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "base/driver_protocol.h"
 #include "platform/joystick/device_watch.h"
 #include "platform/joystick/host_joystick.h"
 #include "platform/joystick/source_wait.h"
@@ -121,7 +122,8 @@ int serve_source(const std::string& source, int ready_fd) {
     const mousedrv::DriverStatus status = mousedrv::status(*m);
     if (!status.loaded)
         return report.fail("the driver is not loaded");
-    const Device device = status.device_code == 77 ? Device::gyrox : Device::striker;
+    const Device device =
+        status.device_code == base::driver::code_gyrox ? Device::gyrox : Device::striker;
 
     auto subsystem = JoystickSubsystem::start(error);
     if (!subsystem)
@@ -149,12 +151,10 @@ int serve_source(const std::string& source, int ready_fd) {
         wait.watch_file(script);
     else
         wait.watch_devices("/dev/input");
-    Reading reading = reader.poll(0);
+    base::driver::Reading reading = reader.poll(0);
     report.ok(describe(reader, selector));
     for (;;) {
-        const std::int16_t words[7] = {reading[0], reading[1], reading[2], reading[3],
-                                       reading[4], reading[5], reading[6]};
-        if (!mousedrv::set_source_reading(words, reader.name()))
+        if (!mousedrv::set_source_reading(reading, reader.name()))
             return 0;  // unloaded, reloaded or reset: the driver has moved on
         if (termination_requested())
             break;

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/driver_protocol.h"
+
 namespace platform::mousedrv {
 
 // Sets one field (x, y, z, pitch, roll, yaw, buttons) of the simulated
@@ -22,7 +24,7 @@ bool claim_source();
 // them) and the name of the controller followed ("" for none). False, and
 // nothing written, once this process is no longer the source: the driver was
 // unloaded or loaded again, or the machine was reset or removed.
-bool set_source_reading(const std::int16_t (&reading)[7], std::string_view controller_name);
+bool set_source_reading(const base::driver::Reading& reading, std::string_view controller_name);
 // Gives up being the source, leaving a neutral reading.
 void release_source();
 

@@ -41,6 +41,16 @@ std::uint16_t reported_buttons(std::uint16_t raw, std::uint16_t device_code,
     return out;
 }
 
+base::driver::Reading reported_reading(const base::driver::Reading& device,
+                                       std::uint16_t sensitivity, std::uint16_t device_code,
+                                       const std::uint16_t (&button_bits)[4]) {
+    base::driver::Reading reported = device;
+    reported.yaw = scaled_yaw(device.yaw, sensitivity);
+    reported.buttons = static_cast<std::int16_t>(
+        reported_buttons(static_cast<std::uint16_t>(device.buttons), device_code, button_bits));
+    return reported;
+}
+
 bool is_single_bit(std::uint16_t bits) {
     return bits == 1 || bits == 2 || bits == 4 || bits == 8;
 }

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "base/driver_protocol.h"
+
 namespace platform::mousedrv {
 
 // The yaw the driver reports for a device yaw: yaw × sensitivity / 100,
@@ -17,6 +19,12 @@ std::int16_t scaled_yaw(std::int16_t device_yaw, std::uint16_t sensitivity);
 // fifth button, the hat and other devices' bits pass through.
 std::uint16_t reported_buttons(std::uint16_t raw, std::uint16_t device_code,
                                const std::uint16_t (&button_bits)[4]);
+
+// The reading the driver reports for the device's: its yaw scaled and its
+// buttons mapped as above, the other words as they are.
+base::driver::Reading reported_reading(const base::driver::Reading& device,
+                                       std::uint16_t sensitivity, std::uint16_t device_code,
+                                       const std::uint16_t (&button_bits)[4]);
 
 // A button mask: one of the bits 1, 2, 4 and 8.
 bool is_single_bit(std::uint16_t bits);

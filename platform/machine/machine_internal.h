@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/driver_protocol.h"
 #include "platform/machine/doorbell.h"
 #include "platform/machine/machine.h"
 #include "platform/unique_fd.h"
@@ -52,9 +53,9 @@ struct HookRecord {
 struct DriverState {
     std::uint16_t loaded = 0;
     std::uint16_t device_code = 0;  // 0: no VEXIS device
-    std::uint16_t sensitivity = 100;
+    std::uint16_t sensitivity = base::driver::default_sensitivity;
     std::uint16_t button_bits[4] = {1, 2, 4, 8};
-    std::int16_t reading[7] = {};  // x, y, z, pitch, roll, yaw, buttons: the current reading
+    base::driver::Reading reading;  // the current reading
     std::uint16_t event_mask = 0;
     FarPtr event_entry;
     FarPtr saved_vector;  // vector 0x33 before the driver was loaded

@@ -32,6 +32,10 @@ ReadingSetting parse_reading_setting(std::string_view text) {
 
 namespace {
 
+using base::driver::Reading;
+using base::driver::reading_word_order;
+using base::driver::reading_words;
+
 constexpr std::string_view blanks = " \t\r";
 
 // One word of a readings line: a number of 16 bits, signed or not, with an
@@ -47,18 +51,18 @@ std::optional<std::int16_t> reading_word(std::string_view word) {
 
 // The seven words of a line, or nullopt when it does not hold exactly seven.
 std::optional<Reading> reading_line(std::string_view line) {
-    Reading reading{};
+    Reading reading;
     std::size_t count = 0;
     for (std::size_t pos = line.find_first_not_of(blanks); pos != std::string_view::npos;
          pos = line.find_first_not_of(blanks, pos)) {
         const std::size_t stop = std::min(line.find_first_of(blanks, pos), line.size());
         const auto value = reading_word(line.substr(pos, stop - pos));
-        if (count == reading.size() || !value)
+        if (count == reading_words || !value)
             return std::nullopt;
-        reading[count++] = *value;
+        reading[reading_word_order[count++]] = *value;
         pos = stop;
     }
-    if (count != reading.size())
+    if (count != reading_words)
         return std::nullopt;
     return reading;
 }

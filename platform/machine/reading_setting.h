@@ -4,16 +4,24 @@
 // stand-in.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/driver_protocol.h"
+
 namespace platform::mousedrv {
 
 // The reading's fields, in the order of its seven words.
-constexpr std::string_view reading_fields[7] = {"x", "y", "z", "pitch", "roll", "yaw", "buttons"};
+constexpr std::string_view reading_fields[base::driver::reading_words] = {
+    "x", "y", "z", "pitch", "roll", "yaw", "buttons"};
+
+// The name of `word` among reading_fields.
+constexpr std::string_view reading_field(base::driver::ReadingWord word) {
+    return reading_fields[static_cast<std::size_t>(word)];
+}
 
 struct ReadingSetting {
     enum class Outcome { ok, not_a_setting, unknown_field, bad_number };
@@ -26,12 +34,9 @@ struct ReadingSetting {
 // 0x hexadecimal, optional '-') that fits 16 bits, signed or not.
 ReadingSetting parse_reading_setting(std::string_view text);
 
-// One whole reading: x, y, z, pitch, roll, yaw, buttons.
-using Reading = std::array<std::int16_t, 7>;
-
 struct ReadingsResult {
-    std::vector<Reading> readings;  // empty when error is set
-    std::string error;              // "line N: ..." naming the first bad line
+    std::vector<base::driver::Reading> readings;  // empty when error is set
+    std::string error;                            // "line N: ..." naming the first bad line
 };
 // A readings file: one line of seven numbers "x y z pitch roll yaw buttons"
 // a reading, each decimal or 0x hexadecimal with an optional sign, fitting 16

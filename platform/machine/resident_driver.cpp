@@ -24,6 +24,9 @@ namespace platform::mousedrv {
 namespace {
 
 using base::driver::max_sensitivity;
+using base::driver::Reading;
+using base::driver::reading_offset;
+using base::driver::reading_word_order;
 
 using base::trim_blanks;
 
@@ -43,22 +46,13 @@ machine::Machine* open_machine() {
     return machine::Machine::open(error);
 }
 
-std::uint16_t buttons_of(const DriverState& s) {
-    return reported_buttons(static_cast<std::uint16_t>(s.reading[6]), s.device_code, s.button_bits);
+void write_words(machine::Machine& m, std::uint32_t at, const Reading& reading) {
+    for (const auto word : reading_word_order)
+        m.write16(at + reading_offset(word), static_cast<std::uint16_t>(reading[word]));
 }
 
 void write_reading(machine::Machine& m, std::uint32_t at, const DriverState& s) {
-    using base::driver::ReadingWord;
-    const auto word_at = [at](ReadingWord word) {
-        return at + 2 * static_cast<std::uint32_t>(word);
-    };
-    for (auto word :
-         {ReadingWord::x, ReadingWord::y, ReadingWord::z, ReadingWord::pitch, ReadingWord::roll})
-        m.write16(word_at(word), static_cast<std::uint16_t>(s.reading[static_cast<int>(word)]));
-    const auto yaw = s.reading[static_cast<int>(ReadingWord::yaw)];
-    m.write16(word_at(ReadingWord::yaw),
-              static_cast<std::uint16_t>(scaled_yaw(yaw, s.sensitivity)));
-    m.write16(word_at(ReadingWord::buttons), buttons_of(s));
+    write_words(m, at, reported_reading(s.reading, s.sensitivity, s.device_code, s.button_bits));
 }
 
 static_assert(max_sequence_readings <= 0xFFFF);
@@ -73,12 +67,7 @@ std::uint32_t sequence_reading_at(std::size_t index) {
 
 void store_sequence(machine::Machine& m, DriverState& s, std::span<const Reading> readings) {
     const std::size_t count = std::min(readings.size(), max_sequence_readings);
-    for (std::size_t i = 0; i < count; ++i) {
-        for (std::size_t word = 0; word < readings[i].size(); ++word) {
-            m.write16(sequence_reading_at(i) + 2 * static_cast<std::uint32_t>(word),
-                      static_cast<std::uint16_t>(readings[i][word]));
-        }
-    }
+    for (std::size_t i = 0; i < count; ++i) write_words(m, sequence_reading_at(i), readings[i]);
     s.sequence_readings = static_cast<std::uint16_t>(count);
     s.sequence_next = 0;
 }
@@ -89,8 +78,8 @@ void take_sequence_reading(machine::Machine& m, DriverState& s) {
     if (s.sequence_readings == 0)
         return;
     const std::uint32_t at = sequence_reading_at(s.sequence_next);
-    for (std::uint32_t word = 0; word < 7; ++word)
-        s.reading[word] = static_cast<std::int16_t>(m.read16(at + 2 * word));
+    for (const auto word : reading_word_order)
+        s.reading[word] = static_cast<std::int16_t>(m.read16(at + reading_offset(word)));
     if (s.sequence_next + 1 < s.sequence_readings)
         ++s.sequence_next;
 }
@@ -163,14 +152,17 @@ void apply_setting_line(std::string_view line, DriverSettings& settings) {
         if (value)
             settings.sensitivity = *value;
         else
-            warn("a sensitivity 0 to 400", std::to_string(settings.sensitivity));
+            warn("a sensitivity 0 to " + std::to_string(max_sensitivity),
+                 std::to_string(settings.sensitivity));
     }
 }
 
 // A warning when the directory CMOUSE names is not there (or CMOUSE is not
 // set); a directory without mousedrv.ini is a setup with the defaults.
 void check_driver_directory(DriverSettings& settings) {
-    const std::string defaults = "using the default settings (sensitivity 100, buttons 1 2 3 4)";
+    const std::string defaults = "using the default settings (sensitivity " +
+                                 std::to_string(base::driver::default_sensitivity) +
+                                 ", buttons 1 2 3 4)";
     auto cmouse = dos::get_env("CMOUSE");
     if (!cmouse || cmouse->empty()) {
         settings.warnings.push_back("CMOUSE is not set; " + defaults);
@@ -292,7 +284,7 @@ void stop_source(machine::Machine&) {
             return;
         s.source = machine::detail::Owner{};
         copy_name(s.source_name, "");
-        std::memset(s.reading, 0, sizeof s.reading);
+        s.reading = {};
     }
     // The source ends by itself once it is no longer the source; the signal
     // only saves it the rest of its period.
@@ -356,7 +348,7 @@ DriverStatus status(machine::Machine& m) {
     out.device_code = s.device_code;
     out.sensitivity = s.sensitivity;
     std::memcpy(out.button_bits, s.button_bits, sizeof out.button_bits);
-    std::memcpy(out.reading, s.reading, sizeof out.reading);
+    out.reading = s.reading;
     out.event_mask = s.event_mask;
     out.event_entry = s.event_entry;
     out.sensitivity_sets = s.sensitivity_sets;
@@ -385,11 +377,11 @@ bool claim_source() {
     s.source = machine::detail::self_owner();
     s.sequence_readings = 0;
     copy_name(s.source_name, "");
-    std::memset(s.reading, 0, sizeof s.reading);
+    s.reading = {};
     return true;
 }
 
-bool set_source_reading(const std::int16_t (&reading)[7], std::string_view controller_name) {
+bool set_source_reading(const Reading& reading, std::string_view controller_name) {
     machine::Machine* m = open_machine();
     if (m == nullptr)
         return false;
@@ -398,7 +390,7 @@ bool set_source_reading(const std::int16_t (&reading)[7], std::string_view contr
     // each word whole, and a reading one period old at worst.
     if (s.loaded == 0 || !(s.source == machine::detail::self_owner()) || !claimed_machine_present())
         return false;
-    std::memcpy(s.reading, reading, sizeof s.reading);
+    s.reading = reading;
     if (std::string_view(s.source_name, strnlen(s.source_name, sizeof s.source_name)) !=
         controller_name)
         copy_name(s.source_name, controller_name);
@@ -415,19 +407,18 @@ void release_source() {
         return;
     s.source = machine::detail::Owner{};
     copy_name(s.source_name, "");
-    std::memset(s.reading, 0, sizeof s.reading);
+    s.reading = {};
 }
 
 bool set_reading_field(std::string_view field, std::int32_t value) {
-    static constexpr std::string_view names[7] = {"x", "y", "z", "pitch", "roll", "yaw", "buttons"};
     machine::Machine* m = open_machine();
     if (m == nullptr || state().loaded == 0)
         return false;
-    for (int i = 0; i < 7; ++i) {
-        if (field == names[i]) {
+    for (const auto word : reading_word_order) {
+        if (field == reading_field(word)) {
             state().sequence_readings = 0;
             // The reading is seven 16-bit words; a wider value keeps its low 16 bits.
-            state().reading[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+            state().reading[word] = static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
             return true;
         }
     }
@@ -455,7 +446,7 @@ void deliver_mouse_event(std::uint16_t events, std::uint16_t buttons, std::int16
     regs.bx = buttons;
     regs.cx = static_cast<std::uint16_t>(x);
     regs.dx = static_cast<std::uint16_t>(y);
-    if ((events & 0xFF80) != 0) {
+    if ((events & base::driver::mouse_event::extended) != 0) {
         const std::uint32_t record = std::uint32_t{machine::detail::event_record_segment} << 4;
         write_reading(*m, record, s);
         m->write16(record + 14, 0);

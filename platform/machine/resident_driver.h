@@ -23,9 +23,9 @@ constexpr std::size_t max_sequence_readings = 4096;
 struct DriverStatus {
     bool loaded = false;
     std::uint16_t device_code = 0;  // 0: no VEXIS device
-    std::uint16_t sensitivity = 100;
+    std::uint16_t sensitivity = base::driver::default_sensitivity;
     std::uint16_t button_bits[4] = {1, 2, 4, 8};
-    std::int16_t reading[7] = {};  // x, y, z, pitch, roll, yaw, buttons as set
+    base::driver::Reading reading;  // as set
     std::uint16_t event_mask = 0;
     machine::FarPtr event_entry;
     bool source_running = false;  // a host controller source writes the reading
@@ -42,7 +42,7 @@ struct DriverStatus {
 // bad value or a CMOUSE directory that is not there adds a warning naming
 // it and what is used instead.
 struct DriverSettings {
-    std::uint16_t sensitivity = 100;
+    std::uint16_t sensitivity = base::driver::default_sensitivity;
     std::uint16_t button_bits[4] = {1, 2, 4, 8};
     std::vector<std::string> warnings;
 };
@@ -65,7 +65,8 @@ DriverSettings driver_settings_from_text(std::string_view contents);
 // one repeating; without, a sequence stored before ends.
 // The warnings of reading the settings go to `warnings` when given.
 void load(machine::Machine& machine, std::uint16_t device_code,
-          std::span<const Reading> readings = {}, std::vector<std::string>* warnings = nullptr);
+          std::span<const base::driver::Reading> readings = {},
+          std::vector<std::string>* warnings = nullptr);
 // Ends the host controller source if one runs (waiting briefly for it) and
 // leaves a neutral reading; load and unload do this themselves.
 void stop_source(machine::Machine& machine);

@@ -15,6 +15,8 @@
 namespace platform::joystick {
 namespace {
 
+using base::driver::Reading;
+
 class VirtualController : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -124,7 +126,7 @@ TEST_F(VirtualController, AGamepadIsReadThroughTheGameControllerAPI) {
 
     // The Layout key makes it a flight stick by raw numbers: axis 3 is the throttle.
     ControllerReader as_stick(virtual_test_stick_name, Device::striker, {{"Layout", "stick"}});
-    EXPECT_EQ(as_stick.poll(0)[z], 8191);
+    EXPECT_EQ(as_stick.poll(0).z, 8191);
     EXPECT_EQ(as_stick.layout(), Layout::flight_stick);
 }
 
@@ -133,7 +135,7 @@ TEST_F(VirtualController, UnpluggingGivesNeutralAndTheControllerIsPickedUpAgain)
     ControllerReader reader(virtual_test_stick_name, Device::striker, {});
     stick_->set_axis(1, -32768);
     stick_->set_button(0, true);
-    EXPECT_EQ(reader.poll(0)[pitch], -6000);
+    EXPECT_EQ(reader.poll(0).pitch, -6000);
 
     stick_->unplug();
     EXPECT_EQ(reader.poll(0), Reading{});
@@ -145,7 +147,7 @@ TEST_F(VirtualController, UnpluggingGivesNeutralAndTheControllerIsPickedUpAgain)
     EXPECT_EQ(reader.poll(0), Reading{});
     EXPECT_TRUE(reader.connected());
     stick_->set_axis(1, 32767);
-    EXPECT_EQ(reader.poll(0)[pitch], 6000);
+    EXPECT_EQ(reader.poll(0).pitch, 6000);
 }
 
 TEST_F(VirtualController, TheSelectorChoosesByIndexOrByPartOfTheName) {

@@ -13,6 +13,10 @@
 namespace platform::joystick {
 namespace {
 
+using base::driver::Reading;
+using base::driver::ReadingWord;
+using enum base::driver::ReadingWord;
+
 // Six centred axes (a gamepad's triggers 2 and 5 at rest), twelve buttons,
 // one hat; a game controller also has its named inputs at rest.
 RawState rest_state(Layout layout) {
@@ -44,7 +48,7 @@ struct AxisCase {
     Device device;
     int axis;
     std::int16_t value;
-    Field field;
+    ReadingWord field;
     std::int16_t expected;
 };
 
@@ -123,7 +127,7 @@ TEST(Mapping, HatDirectionsAndButtonsBecomeTheDeviceBits) {
         RawState state = rest_state(Layout::flight_stick);
         state.hats[0] = c.hat;
         for (int b : c.pressed) state.buttons[static_cast<std::size_t>(b)] = 1;
-        EXPECT_EQ(static_cast<std::uint16_t>(map_reading(state, mapping)[6]), c.bits)
+        EXPECT_EQ(static_cast<std::uint16_t>(map_reading(state, mapping).buttons), c.bits)
             << "hat " << int{c.hat} << ", " << c.pressed.size() << " buttons";
     }
 }
@@ -132,11 +136,11 @@ TEST(Mapping, GyroxButtonsAreTheLowBitsAndItHasNoHat) {
     const Mapping mapping = make_mapping(Layout::gamepad, Device::gyrox, {{"Hat", "0"}});
     RawState state = rest_state(Layout::gamepad);
     state.hats[0] = 0x01;
-    EXPECT_EQ(map_reading(state, mapping)[6], 0);
+    EXPECT_EQ(map_reading(state, mapping).buttons, 0);
     for (int b = 0; b < 8; ++b) {
         RawState pressed = rest_state(Layout::gamepad);
         pressed.buttons[static_cast<std::size_t>(b)] = 1;
-        EXPECT_EQ(map_reading(pressed, mapping)[6], 1 << b);
+        EXPECT_EQ(map_reading(pressed, mapping).buttons, 1 << b);
     }
 }
 
@@ -147,7 +151,7 @@ TEST(Mapping, SectionKeysChangeTheDefaults) {
         std::vector<std::pair<int, std::int16_t>> axes;  // axis, value
         std::vector<int> buttons;
         std::uint8_t hat;
-        Field field;  // field_count: the buttons word
+        ReadingWord field;
         std::int16_t expected;
     };
     const Case cases[] = {
@@ -181,17 +185,11 @@ TEST(Mapping, SectionKeysChangeTheDefaults) {
          0,
          pitch,
          0},
-        {"trigger on button 7", {{"TriggerButton", "7"}}, {}, {7}, 0, field_count, 0x04},
-        {"old trigger button freed", {{"TriggerButton", "7"}}, {}, {0}, 0, field_count, 0},
-        {"fifth button", {{"FifthButton", "4"}}, {}, {4}, 0, field_count, 0x08},
-        {"no hat", {{"Hat", "-1"}}, {}, {}, 0x01, field_count, 0},
-        {"unknown keys are ignored",
-         {{"Spin", "3"}, {"Axis", "1"}},
-         {},
-         {},
-         0x01,
-         field_count,
-         0x80},
+        {"trigger on button 7", {{"TriggerButton", "7"}}, {}, {7}, 0, buttons, 0x04},
+        {"old trigger button freed", {{"TriggerButton", "7"}}, {}, {0}, 0, buttons, 0},
+        {"fifth button", {{"FifthButton", "4"}}, {}, {4}, 0, buttons, 0x08},
+        {"no hat", {{"Hat", "-1"}}, {}, {}, 0x01, buttons, 0},
+        {"unknown keys are ignored", {{"Spin", "3"}, {"Axis", "1"}}, {}, {}, 0x01, buttons, 0x80},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -201,7 +199,7 @@ TEST(Mapping, SectionKeysChangeTheDefaults) {
         for (int b : c.buttons) state.buttons[static_cast<std::size_t>(b)] = 1;
         state.hats[0] = c.hat;
         const Reading r = map_reading(state, mapping);
-        EXPECT_EQ(r[c.field == field_count ? std::size_t{6} : std::size_t{c.field}], c.expected);
+        EXPECT_EQ(r[c.field], c.expected);
     }
 }
 
@@ -237,7 +235,7 @@ TEST(Mapping, AGameControllerMapsByItsNamedInputs) {
         Device device;
         PadAxis axis;
         std::int16_t value;
-        Field field;
+        ReadingWord field;
         std::int16_t expected;
     };
     const Case cases[] = {
@@ -267,14 +265,14 @@ TEST(Mapping, AGameControllerMapsByItsNamedInputs) {
     pad_button(state, PadButton::dpad_up) = 1;
     pad_button(state, PadButton::dpad_left) = 1;
     state.hats[0] = 0x04;  // the raw hat does not count
-    EXPECT_EQ(map_reading(state, striker)[6], 0x04 | 0x80 | 0x20);
+    EXPECT_EQ(map_reading(state, striker).buttons, 0x04 | 0x80 | 0x20);
     const Mapping gyrox = make_mapping(Layout::game_controller, Device::gyrox, {});
     for (auto [button, bit] :
          {std::pair{PadButton::y, 0x08}, std::pair{PadButton::left_shoulder, 0x10},
           std::pair{PadButton::start, 0x80}}) {
         RawState pressed = rest_state(Layout::game_controller);
         pad_button(pressed, button) = 1;
-        EXPECT_EQ(map_reading(pressed, gyrox)[6], bit);
+        EXPECT_EQ(map_reading(pressed, gyrox).buttons, bit);
     }
 }
 

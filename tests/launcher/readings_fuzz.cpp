@@ -10,7 +10,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const gameprobe::ReadingsResult result = gameprobe::parse_readings(fuzz_text(data, size));
     // A reading holds 16-bit words, each as a signed value.
     for (const gameprobe::Reading& reading : result.readings) {
-        for (std::int32_t word : reading) {
+        for (const auto which : base::driver::reading_word_order) {
+            const std::int32_t word = reading[which];
             if (word < -32768 || word > 32767) {
                 std::abort();
             }

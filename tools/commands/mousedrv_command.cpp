@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "base/driver_protocol.h"
 #include "platform/joystick/joystick_mapping.h"
 #include "platform/machine/driver_host.h"
 #include "platform/machine/machine.h"
@@ -25,7 +26,7 @@ using namespace commands;
 namespace mousedrv = platform::mousedrv;
 using platform::machine::Machine;
 
-const char* mousedrv_usage =
+constexpr const char* mousedrv_usage =
     "usage: mousedrv load [--device striker|gyrox|none|CODE]\n"
     "                     [--source simulated|joystick[:INDEX|NAME] | --readings FILE] |\n"
     "       unload | status | joysticks |\n"
@@ -35,6 +36,7 @@ const char* mousedrv_usage =
     "--readings FILE: a line \"x y z pitch roll yaw buttons\" for each call of function\n"
     "  0x5301, the last repeating (# comments, at most 4096 readings);\n"
     "  set, unload or a load without --readings end the sequence\n";
+static_assert(base::driver::lists_device_names(mousedrv_usage));
 
 // A --source value: the simulated device, a host controller, or (for the
 // tests only) a virtual controller driven by a script file.
@@ -49,12 +51,9 @@ int mousedrv_usage_error(const std::string& message) {
 }
 
 std::optional<std::uint16_t> device_named(std::string_view name) {
-    if (name == "striker")
-        return 76;
-    if (name == "gyrox")
-        return 77;
-    if (name == "none")
-        return 0;
+    for (const base::driver::NamedDevice& device : base::driver::named_devices)
+        if (name == device.name)
+            return device.code;
     auto code = number_in(name, 1, 0xFFFF);
     if (!code)
         return std::nullopt;
@@ -62,16 +61,10 @@ std::optional<std::uint16_t> device_named(std::string_view name) {
 }
 
 const char* device_name(std::uint16_t code) {
-    switch (code) {
-        case 0:
-            return "none";
-        case 76:
-            return "striker";
-        case 77:
-            return "gyrox";
-        default:
-            return "other";
-    }
+    for (const base::driver::NamedDevice& device : base::driver::named_devices)
+        if (code == device.code)
+            return device.name;
+    return "other";
 }
 
 std::string mask_text(std::uint16_t bits) {
@@ -180,8 +173,8 @@ constexpr std::size_t max_readings_file_bytes = 1 << 20;
 
 // The readings of a `load --readings` file; an error message when it cannot
 // be read, has a bad line, has none or more than the driver stores.
-std::optional<std::vector<mousedrv::Reading>> read_readings_file(const std::string& path,
-                                                                 std::string& error) {
+std::optional<std::vector<base::driver::Reading>> read_readings_file(const std::string& path,
+                                                                     std::string& error) {
     std::ifstream file(path, std::ios::binary);
     std::string text(max_readings_file_bytes + 1, '\0');
     if (file)
@@ -209,7 +202,7 @@ std::optional<std::vector<mousedrv::Reading>> read_readings_file(const std::stri
 }
 
 int mousedrv_load(Machine& m, const std::vector<std::string>& args) {
-    std::uint16_t code = 76;
+    std::uint16_t code = base::driver::code_striker;
     std::string source = "simulated";
     std::string readings_path;
     for (std::size_t i = 2; i < args.size(); ++i) {
@@ -234,7 +227,7 @@ int mousedrv_load(Machine& m, const std::vector<std::string>& args) {
     if (!readings_path.empty() && source != "simulated")
         return mousedrv_usage_error("--readings is for the simulated device, not --source " +
                                     source);
-    std::vector<mousedrv::Reading> readings;
+    std::vector<base::driver::Reading> readings;
     if (!readings_path.empty()) {
         std::string error;
         auto read = read_readings_file(readings_path, error);
@@ -272,9 +265,10 @@ int mousedrv_status(Machine& m) {
     std::printf("buttons: trigger=%s top=%s thumb=%s middle=%s\n",
                 mask_text(s.button_bits[0]).c_str(), mask_text(s.button_bits[1]).c_str(),
                 mask_text(s.button_bits[2]).c_str(), mask_text(s.button_bits[3]).c_str());
-    std::printf("reading: x=%d y=%d z=%d pitch=%d roll=%d yaw=%d buttons=0x%04X\n", s.reading[0],
-                s.reading[1], s.reading[2], s.reading[3], s.reading[4], s.reading[5],
-                static_cast<unsigned>(static_cast<std::uint16_t>(s.reading[6])));
+    const base::driver::Reading& r = s.reading;
+    std::printf("reading: x=%d y=%d z=%d pitch=%d roll=%d yaw=%d buttons=0x%04X\n", r.x, r.y, r.z,
+                r.pitch, r.roll, r.yaw,
+                static_cast<unsigned>(static_cast<std::uint16_t>(r.buttons)));
     std::printf("event handler: mask 0x%04X at %04X:%04X\n", s.event_mask, s.event_entry.segment,
                 s.event_entry.offset);
     std::printf("settings sent: sensitivity %u, buttons %u\n", s.sensitivity_sets, s.button_sets);

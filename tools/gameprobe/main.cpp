@@ -36,8 +36,8 @@ constexpr const char* help_text =
     "  --command N       the Build-engine command word (1)\n"
     "  --quiet           print nothing\n";
 bool set_reading(const gameprobe::Reading& reading) {
-    for (std::size_t i = 0; i < reading.size(); ++i)
-        if (!platform::mousedrv::set_reading_field(gameprobe::reading_fields[i], reading[i]))
+    for (const auto word : base::driver::reading_word_order)
+        if (!platform::mousedrv::set_reading_field(gameprobe::reading_field(word), reading[word]))
             return false;
     return true;
 }

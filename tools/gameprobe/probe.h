@@ -50,9 +50,9 @@ struct ParseResult {
 ParseResult parse_arguments(const std::vector<std::string>& args);
 
 // The readings file, read as `mousedrv load --readings` reads it.
+using base::driver::Reading;
 using platform::mousedrv::parse_readings;
-using platform::mousedrv::Reading;
-using platform::mousedrv::reading_fields;
+using platform::mousedrv::reading_field;
 using platform::mousedrv::ReadingsResult;
 
 // The vector number the game finds in its block; 0 when there is none.
