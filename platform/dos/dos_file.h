@@ -81,6 +81,9 @@ class FileReplacement {
     static std::optional<FileReplacement> begin(std::string_view dos_path);
     // The same, saying why it failed in `fault`.
     static std::optional<FileReplacement> begin(std::string_view dos_path, FileFault& fault);
+    // Only the removal begin() starts with, beside the existing file at
+    // `dos_path`: for a rewrite that finds nothing to write. Best effort.
+    static void remove_abandoned_versions(std::string_view dos_path);
     File& file() { return file_; }
     // False when anything failed; the old file is then unchanged.
     bool commit();

@@ -236,7 +236,7 @@ bool process_exists(pid_t pid) {
 // Removes the new versions of `target` that writers which no longer exist
 // (killed while they wrote) left beside it. Best effort: what cannot be
 // removed stays, and the rewrite goes on.
-void remove_abandoned_versions(const fs::path& target) {
+void remove_abandoned_versions_beside(const fs::path& target) {
     const std::string directory = target.parent_path().string();
     const std::string file_name = target.filename().string();
     const UniqueDir dir(::opendir(directory.c_str()));
@@ -313,7 +313,7 @@ std::optional<FileReplacement> FileReplacement::begin(std::string_view dos_path,
         }
         target = *real;
     }
-    remove_abandoned_versions(target);
+    remove_abandoned_versions_beside(target);
     int create_error = 0;
     auto created = create_beside(target, create_error);
     if (!created) {
@@ -331,6 +331,16 @@ std::optional<FileReplacement> FileReplacement::begin(std::string_view dos_path,
     }
     fd.release();  // the stream closes it
     return FileReplacement(File(stream, temporary_path), target.string());
+}
+
+void FileReplacement::remove_abandoned_versions(std::string_view dos_path) {
+    CreateRefusal refusal{};
+    const std::optional<std::string> host = resolve_for_create(dos_path, refusal);
+    if (!host)
+        return;
+    const std::optional<std::string> real = detail::real_path(*host, detail::MissingTail::refused);
+    if (real)
+        remove_abandoned_versions_beside(*real);
 }
 
 bool FileReplacement::commit() {

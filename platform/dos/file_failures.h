@@ -42,9 +42,11 @@ std::optional<std::string> replace_file_or_reason(std::string_view dos_path,
 // `rewrite` reads `source` from its start, hands its output to `put` a part
 // at a time and says whether its read went well. The output is first
 // compared with the file, both read as streams, and a file that already
-// holds those bytes is left as it is (no new file, no rename, no flush);
-// otherwise it is written into a new version while `source` is read again.
-// Nothing when the file holds the output at the end; else why not
+// holds those bytes is left as it is (no new file, no rename, no flush; only
+// the new versions that killed rewrites left beside it are removed, as a
+// FileReplacement removes them); otherwise it is written into a new version
+// while `source` is read again. Nothing when the file holds the output at the
+// end; else why not
 // ("reading it failed", or what replace_file_or_reason says).
 using PutPart = std::function<void(std::string_view)>;
 using StreamRewrite = std::function<bool(File& source, const PutPart& put)>;

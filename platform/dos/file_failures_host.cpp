@@ -62,8 +62,11 @@ std::optional<std::string> rewrite_file_or_reason(std::string_view dos_path, Fil
     SameBytes same(*original);
     if (!rewrite(source, [&](std::string_view part) { same(part); }))
         return read_failure;
-    if (same.same_to_the_end())
+    if (same.same_to_the_end()) {
+        // Nothing is written, but what killed rewrites left beside it goes.
+        FileReplacement::remove_abandoned_versions(dos_path);
         return std::nullopt;
+    }
     if (original->read_failed())
         return read_failure;
     bool read_ok = true;

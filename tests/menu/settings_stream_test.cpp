@@ -3,13 +3,16 @@
 // mousedrv.ini and vslaunch's reading of a game file each hold a small
 // budget of heap however long the file, and give the bytes the rules over
 // the whole text give. A second save of a file already rewritten writes
-// nothing (the file keeps its inode).
+// nothing (the file keeps its inode), yet removes what killed saves left.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -108,6 +111,41 @@ TEST_F(SettingsStream, ThePanelRewritesALargeDriverFileInABoundedHeap) {
     const ino_t written = inode_of(path);
     EXPECT_FALSE(panel::write_driver_settings(mapping, 250).has_value());
     EXPECT_EQ(inode_of(path), written);
+}
+
+// A save killed half way leaves its new version beside the file. A later
+// save that finds nothing to change writes none, and still removes those of
+// writers that have ended; a live writer's stays.
+TEST_F(SettingsStream, AnUnchangedSaveRemovesWhatKilledSavesLeftBehind) {
+    const pid_t ended = ::fork();
+    ASSERT_GE(ended, 0);
+    if (ended == 0)
+        ::_exit(0);
+    ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
+    const menu::GameSettings game = menu::default_game_settings[0];
+    const panel::ButtonMapping mapping = {{2, 0, 3, 1}};
+    const struct {
+        std::string file_name;
+        std::function<bool()> save;  // true when the file holds what it saves
+    } cases[] = {
+        {std::string(game.name) + ".ini", [&] { return !menu::save_game_settings(game); }},
+        {"mousedrv.ini", [&] { return !panel::write_driver_settings(mapping, 250); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file_name);
+        ASSERT_TRUE(c.save());
+        const fs::path path = drive_.mouse_dir() / c.file_name;
+        const ino_t saved = inode_of(path);
+        const std::string abandoned = "." + c.file_name + "." + std::to_string(ended) + "-0.new";
+        const std::string live = "." + c.file_name + "." + std::to_string(::getppid()) + "-0.new";
+        write_file(abandoned, std::string(128u << 10, 'h'));
+        write_file(live, "half");
+
+        ASSERT_TRUE(c.save());
+        EXPECT_EQ(inode_of(path), saved);
+        EXPECT_FALSE(fs::exists(drive_.mouse_dir() / abandoned));
+        EXPECT_TRUE(fs::exists(drive_.mouse_dir() / live));
+    }
 }
 
 TEST_F(SettingsStream, TheLauncherReadsALargeGameFileInABoundedHeap) {
