@@ -44,6 +44,25 @@ const char* program_name();
 // machine's checks.
 void remove_memory_file();
 
+// What this process does when the memory file is cut short while it maps it
+// (another program truncated it). Either way, at the first fault zero memory
+// of the process's own takes the mapping's place, so that the process goes
+// on, and the machine cannot be opened again; a fault outside the mapping
+// goes to the handler that was there before.
+enum class LostMemory {
+    // Says so once on standard error and makes the program end with status 1
+    // however it ends: the suite's programs (the default).
+    end_failed,
+    // Says nothing and leaves the program's end alone: memory_lost_reason()
+    // tells, for a library inside another program to report.
+    reported,
+};
+// For the opens that follow.
+void set_lost_memory(LostMemory handling);
+// Why the memory is gone once it was cut short while in use; nullptr while
+// it is whole.
+const char* memory_lost_reason();
+
 // Called in the owner's process with the caller's frame; changes it in place.
 using InterruptHandler = void (*)(Registers& regs, void* context);
 

@@ -98,17 +98,20 @@ UniqueFd open_directory(const std::string& dir, std::string& error) {
 }
 
 // A SIGBUS on the mapped memory (its file was cut short while in use) puts
-// zero memory in its place so that the program goes on to its normal end,
-// says once what happened, and makes the program end with status 1.
+// zero memory in its place so that the program goes on to its normal end.
+// The suite's programs say once what happened and end with status 1; a
+// library inside another program reports it through its results instead.
 struct FaultGuard {
     std::uint8_t* begin = nullptr;
     char message[512] = {};
     std::size_t message_chars = 0;
     struct sigaction previous {};
     bool installed = false;
+    bool exit_step_registered = false;
 };
 FaultGuard guard;
 volatile sig_atomic_t memory_lost = 0;
+volatile sig_atomic_t lost_memory_reported = 0;  // LostMemory::reported
 std::string lost_message;
 
 void on_bus_error(int, siginfo_t* info, void*) {
@@ -120,13 +123,14 @@ void on_bus_error(int, siginfo_t* info, void*) {
     }
     mmap(guard.begin, memory_size_bytes, PROT_READ | PROT_WRITE,
          MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
-    if (memory_lost == 0 && write(STDERR_FILENO, guard.message, guard.message_chars) < 0) {
+    if (memory_lost == 0 && lost_memory_reported == 0 &&
+        write(STDERR_FILENO, guard.message, guard.message_chars) < 0) {
     }
     memory_lost = 1;
 }
 
 void end_failed_if_memory_lost() {
-    if (memory_lost != 0) {
+    if (memory_lost != 0 && lost_memory_reported == 0) {
         std::fflush(nullptr);
         _exit(1);
     }
@@ -140,6 +144,11 @@ void guard_mapping(std::uint8_t* begin, const std::string& path) {
     guard.message_chars = std::min(text.size(), sizeof guard.message);
     std::memcpy(guard.message, text.data(), guard.message_chars);
     guard.begin = begin;
+    // The exit step only where the program's end is the machine's to decide.
+    if (lost_memory_reported == 0 && !guard.exit_step_registered) {
+        std::atexit(end_failed_if_memory_lost);
+        guard.exit_step_registered = true;
+    }
     if (guard.installed)
         return;
     struct sigaction action {};
@@ -147,7 +156,6 @@ void guard_mapping(std::uint8_t* begin, const std::string& path) {
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);
     sigaction(SIGBUS, &action, &guard.previous);
-    std::atexit(end_failed_if_memory_lost);
     guard.installed = true;
 }
 
@@ -380,6 +388,14 @@ void remove_memory_file() {
 }
 
 using namespace detail;
+
+void set_lost_memory(LostMemory handling) {
+    lost_memory_reported = handling == LostMemory::reported ? 1 : 0;
+}
+
+const char* memory_lost_reason() {
+    return memory_lost != 0 ? lost_message.c_str() : nullptr;
+}
 
 const char* program_name() {
     return program_invocation_short_name;

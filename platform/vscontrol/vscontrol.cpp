@@ -100,6 +100,15 @@ int check_vector(const vscontrol_block& block) {
     return succeed();
 }
 
+// The memory cut short while in use reads as zero memory: what a call found
+// in it is void, and the machine is gone for this process. The game hears of
+// it through the result; its process and its end stay its own.
+int unless_memory_lost(int result) {
+    if (const char* reason = machine::memory_lost_reason(); reason != nullptr)
+        return fail(VSCONTROL_NO_MACHINE, reason);
+    return result;
+}
+
 int result_of(machine::CallStatus status, int vector) {
     const std::string where = "interrupt " + std::to_string(vector) + ": ";
     switch (status) {
@@ -114,6 +123,14 @@ int result_of(machine::CallStatus status, int vector) {
             break;
     }
     return fail(VSCONTROL_CALL_FAILED, where + machine::describe(status));
+}
+
+int raise_block(vscontrol_block& block) {
+    const int vector = vector_in(block);
+    if (vector == 0)
+        return fail(VSCONTROL_NO_VECTOR, "the control block names no interrupt vector");
+    machine::Registers regs;
+    return result_of(block.machine->raise(vector, regs), vector);
 }
 
 }  // namespace
@@ -135,18 +152,18 @@ int vscontrol_open(int family, const char* address_text, vscontrol_block** out) 
         return fail(VSCONTROL_BAD_ADDRESS,
                     std::string("no control block can lie at \"") + address_text + "\"");
     std::string error;
+    machine::set_lost_memory(machine::LostMemory::reported);
     machine::Machine* m = machine::Machine::open(error);
     if (m == nullptr)
         return fail(VSCONTROL_NO_MACHINE, error);
-    auto* block = new (std::nothrow) vscontrol_block{m, address, layout, 0};
+    const vscontrol_block found{m, address, layout, 0};
+    const int checked =
+        unless_memory_lost(layout.vector.width_bytes == 0 ? succeed() : check_vector(found));
+    if (checked != VSCONTROL_OK)
+        return checked;
+    auto* block = new (std::nothrow) vscontrol_block{found};
     if (block == nullptr)
         return fail(VSCONTROL_CALL_FAILED, "out of memory");
-    if (layout.vector.width_bytes != 0) {
-        if (const int result = check_vector(*block); result != VSCONTROL_OK) {
-            delete block;
-            return result;
-        }
-    }
     *out = block;
     return succeed();
 }
@@ -179,11 +196,7 @@ int vscontrol_set_vector(vscontrol_block* block, int vector) {
 int vscontrol_raise(vscontrol_block* block) {
     if (block == nullptr)
         return fail(VSCONTROL_BAD_ARGUMENT, "no block");
-    const int vector = vector_in(*block);
-    if (vector == 0)
-        return fail(VSCONTROL_NO_VECTOR, "the control block names no interrupt vector");
-    machine::Registers regs;
-    return result_of(block->machine->raise(vector, regs), vector);
+    return unless_memory_lost(raise_block(*block));
 }
 
 int vscontrol_doom_poll(vscontrol_block* block, vscontrol_doom_command* command) {
@@ -203,6 +216,10 @@ int vscontrol_doom_poll(vscontrol_block* block, vscontrol_doom_command* command)
     command->angleturn = static_cast<std::int16_t>(unsigned_in(bytes, doom_block::turn));
     command->chatchar = static_cast<std::uint8_t>(unsigned_in(bytes, doom_block::chat));
     command->buttons = static_cast<std::uint8_t>(unsigned_in(bytes, doom_block::buttons));
+    if (const int result = unless_memory_lost(VSCONTROL_OK); result != VSCONTROL_OK) {
+        *command = {};
+        return result;
+    }
     return VSCONTROL_OK;
 }
 

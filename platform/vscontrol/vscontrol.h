@@ -20,6 +20,14 @@
  *     ...at the end:
  *     vscontrol_close(block);
  *
+ * Failures are results, never an exit: the library leaves how the game ends
+ * (its atexit functions, its status) alone. If the machine's memory file is
+ * cut short while the game runs (another program truncated it), the block
+ * reads as zero from then on and every call that needs the machine gives
+ * VSCONTROL_NO_MACHINE, with the reason in vscontrol_last_error. The
+ * library catches that fault (SIGBUS) in the machine's memory only; any
+ * other SIGBUS goes to the handler that was there before vscontrol_open.
+ *
  * All functions are for one thread at a time. The interface is C and stays
  * compatible within a major version (VSCONTROL_VERSION_MAJOR).
  */
@@ -45,7 +53,8 @@ extern "C" {
 /* Results: 0 for success, negative for a failure. */
 enum vscontrol_result {
     VSCONTROL_OK = 0,
-    VSCONTROL_NO_MACHINE = -1,   /* the machine cannot be opened (VSDOS_MACHINE) */
+    VSCONTROL_NO_MACHINE = -1,   /* the machine cannot be opened (VSDOS_MACHINE), or its
+                                    memory file was cut short while in use */
     VSCONTROL_BAD_ADDRESS = -2,  /* not a decimal address, or the block leaves the memory */
     VSCONTROL_NO_VECTOR = -3,    /* the block names no vector, or the vector is null */
     VSCONTROL_HANDLER_GONE = -4, /* the vector's handler has ended or is not a handler */

@@ -1,10 +1,16 @@
 /* A minimal game written in C against libvscontrol: it finds its DOOM
  * control block from "-control ADDRESS" as a DOOM engine does, polls the
  * launcher's vector a number of tics ("-tics N", 3 by default) and prints
- * each tic's command as the game stand-in does. */
+ * each tic's command as the game stand-in does. A failed poll ends the
+ * polling, and the game then ends as it always does: "done", its own exit
+ * step, status 0. "-cut-short-at N" cuts the machine's memory file short
+ * before tic N, as another program might while the game runs. */
+#define _POSIX_C_SOURCE 200809L
+
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "platform/vscontrol/vscontrol.h"
 
@@ -15,9 +21,24 @@ static const char* argument_after(int argc, char** argv, const char* name) {
     return NULL;
 }
 
+static void game_exit_step(void) {
+    printf("the game's exit step\n");
+}
+
+static int cut_memory_short(void) {
+    const char* dir = getenv("VSDOS_MACHINE");
+    char path[4096];
+    if (dir == NULL || snprintf(path, sizeof path, "%s/memory", dir) >= (int)sizeof path)
+        return -1;
+    return truncate(path, 0);
+}
+
 int main(int argc, char** argv) {
+    atexit(game_exit_step);
     const char* tics_text = argument_after(argc, argv, "-tics");
     const int tics = tics_text != NULL ? atoi(tics_text) : 3;
+    const char* cut_text = argument_after(argc, argv, "-cut-short-at");
+    const int cut_at = cut_text != NULL ? atoi(cut_text) : 0;
     vscontrol_block* block = NULL;
     int result = vscontrol_open(VSCONTROL_DOOM, argument_after(argc, argv, "-control"), &block);
     if (result != VSCONTROL_OK) {
@@ -27,6 +48,10 @@ int main(int argc, char** argv) {
     printf("open: vector 0x%02x, %u bytes\n", (unsigned)vscontrol_vector(block),
            (unsigned)vscontrol_size(block));
     for (int tic = 1; tic <= tics; ++tic) {
+        if (tic == cut_at && cut_memory_short() != 0) {
+            printf("cannot cut the memory short\n");
+            return 1;
+        }
         vscontrol_doom_command command;
         result = vscontrol_doom_poll(block, &command);
         if (result != VSCONTROL_OK) {
@@ -38,5 +63,6 @@ int main(int argc, char** argv) {
                command.sidemove, command.angleturn, command.buttons);
     }
     vscontrol_close(block);
-    return result == VSCONTROL_OK ? 0 : 1;
+    printf("done\n");
+    return 0;
 }

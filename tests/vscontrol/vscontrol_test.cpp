@@ -134,6 +134,30 @@ TEST_F(VscontrolTest, EveryResultHasAText) {
         EXPECT_STRNE(vscontrol_describe(result), vscontrol_describe(-100)) << result;
 }
 
+// The machine's memory file cut short while a game polls: the poll fails
+// with a result and the reason, and the game's process stays the game's: it
+// goes on to its own end, its exit step runs and its status is its own. The
+// library prints nothing on the game's streams; the game says what it wants.
+TEST_F(VscontrolTest, MemoryCutShortWhileAGamePollsIsAResultAndTheGameEndsItsOwnWay) {
+    poke(block_linear, "60000000");
+    set_returning_vector(0x60);
+    const RunResult r =
+        run({VSCONTROL_CLIENT_PATH, "-control", block_address, "-tics", "3", "-cut-short-at", "2"},
+            root());
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out,
+              "open: vector 0x60, 12 bytes\n"
+              "tic 1 forward 0 side 0 turn 0 buttons 0x00\n"
+              "tic 2: -1 the suite's machine cannot be opened (the machine memory " +
+                  (root() / "machine" / "memory").string() +
+                  " was cut short while in use; run 'vsdos reset' for a fresh machine)\n"
+                  "done\n"
+                  "the game's exit step\n");
+    EXPECT_EQ(r.err, "");
+    // The next program of the machine finds it empty and starts a fresh one.
+    EXPECT_EQ(vector_of(0x60), "0000:0000");
+}
+
 // The C game under vslaunch with the Striker following a readings file
 // takes the commands the game stand-in takes from the block on the same
 // readings.
