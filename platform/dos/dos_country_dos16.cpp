@@ -3,9 +3,9 @@
 // conversion: the catalogue's bytes are the console's own.
 #include <array>
 
-#include "platform/dos16/dos_calls.h"
 #include "platform/dos/console_charset.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos16/dos_calls.h"
 
 namespace platform::dos {
 

@@ -5,9 +5,9 @@
 #include <array>
 
 #include "base/text.h"
-#include "platform/dos16/dos_calls.h"
 #include "dos/runtime/exec.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos16/dos_calls.h"
 #include "platform/machine/programs.h"
 
 namespace platform::machine {
