@@ -3,9 +3,12 @@
 // owner, asleep on the bell, runs the request and wakes the caller, which
 // spins a little before it sleeps, since most handlers answer within
 // microseconds. A caller never sleeps for long without looking at the
-// connection's socket, whose hang-up says the owner has gone.
+// connection's socket, whose hang-up says the owner has gone; it then also
+// rings again, since another caller may have set the shared bell back to
+// the value the owner sleeps on, and gives up at its deadline.
 #include "platform/machine/doorbell.h"
 
+#include <fcntl.h>
 #include <linux/futex.h>
 #include <poll.h>
 #include <pthread.h>
@@ -16,8 +19,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,7 +36,7 @@ using Clock = std::chrono::steady_clock;
 // How long a caller spins for its reply before it sleeps, and how long it
 // then sleeps at most between looks at the owner.
 constexpr auto spin_before_sleep = std::chrono::microseconds(50);
-constexpr long owner_check_ns = 20'000'000;
+constexpr auto owner_check = std::chrono::milliseconds(20);
 
 using Word = std::atomic_ref<std::uint32_t>;
 
@@ -62,9 +67,9 @@ timespec as_timespec(std::chrono::nanoseconds span) {
             static_cast<long>(span.count() % 1'000'000'000)};
 }
 
-void ring(DoorbellHeader& header) {
+void ring(DoorbellHeader& header, DoorbellSlot& slot) {
     Word(header.bell).fetch_add(1);
-    if (Word(header.owner_sleeping).load() != 0)
+    if (Word(slot.owner_sleeping).load() != 0)
         futex_wake(header.bell);
 }
 
@@ -77,48 +82,89 @@ bool owner_has_gone(int socket_fd, const Owner& owner, bool look_at_process) {
     return look_at_process && !owner_alive(owner);
 }
 
-SharedPages map_pages(int fd) {
-    void* at = mmap(nullptr, doorbell_bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+SharedPage map_page(int fd) {
+    void* at = mmap(nullptr, doorbell_page_bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (at == MAP_FAILED)
         return {};
-    return {at, doorbell_bytes};
+    return SharedPage(at);
 }
 
-bool send_grant(int socket_fd, const DoorbellGrant& grant, int pages_fd) {
+constexpr int page_seals = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_SEAL;
+
+// A page in memory of its own, sealed at its size; `fd` gets its descriptor.
+SharedPage make_page(const char* name, UniqueFd& fd) {
+    fd.reset(memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (!fd || ftruncate(fd.get(), static_cast<off_t>(doorbell_page_bytes)) != 0 ||
+        fcntl(fd.get(), F_ADD_SEALS, page_seals) != 0)
+        return {};
+    return map_page(fd.get());
+}
+
+// A page passed by an owner: of the size granted, and sealed so that no
+// other holder can cut it short under this process's mapping.
+SharedPage map_passed_page(int fd) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || info.st_size != static_cast<off_t>(doorbell_page_bytes) ||
+        (fcntl(fd, F_GET_SEALS) & page_seals) != page_seals)
+        return {};
+    return map_page(fd);
+}
+
+bool send_grant(int socket_fd, const DoorbellGrant& grant, const int (&page_fds)[2]) {
     iovec part{const_cast<DoorbellGrant*>(&grant), sizeof grant};
     msghdr message{};
     message.msg_iov = &part;
     message.msg_iovlen = 1;
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    if (pages_fd >= 0) {
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof page_fds)] = {};
+    if (page_fds[0] >= 0) {
         message.msg_control = control;
         message.msg_controllen = sizeof control;
         cmsghdr* header = CMSG_FIRSTHDR(&message);
         header->cmsg_level = SOL_SOCKET;
         header->cmsg_type = SCM_RIGHTS;
-        header->cmsg_len = CMSG_LEN(sizeof(int));
-        std::memcpy(CMSG_DATA(header), &pages_fd, sizeof(int));
+        header->cmsg_len = CMSG_LEN(sizeof page_fds);
+        std::memcpy(CMSG_DATA(header), page_fds, sizeof page_fds);
     }
     return sendmsg(socket_fd, &message, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof grant);
 }
 
-// The descriptor passed with a message, if any; every one passed is owned.
-UniqueFd passed_fd(msghdr& message) {
-    UniqueFd first;
+bool send_refusal(int socket_fd) {
+    return send_grant(socket_fd, DoorbellGrant{}, {-1, -1});
+}
+
+// The descriptors passed with a message; every one passed is owned, and
+// those beyond `fds` are closed.
+template <std::size_t N>
+std::size_t passed_fds(msghdr& message, UniqueFd (&fds)[N]) {
+    std::size_t passed = 0;
     for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
          header = CMSG_NXTHDR(&message, header)) {
         if (header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS)
             continue;
         const std::size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
-        for (std::size_t i = 0; i < count; ++i) {
+        for (std::size_t i = 0; i < count; ++i, ++passed) {
             int fd = -1;
             std::memcpy(&fd, CMSG_DATA(header) + i * sizeof(int), sizeof(int));
             UniqueFd owned(fd);
-            if (!first)
-                first = std::move(owned);
+            if (passed < N)
+                fds[passed] = std::move(owned);
         }
     }
-    return first;
+    return passed;
+}
+
+// Waits until `fd` is readable or `deadline` passes; false at the deadline.
+bool readable_by(int fd, Clock::time_point deadline) {
+    for (;;) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd p{fd, POLLIN, 0};
+        const int ready =
+            poll(&p, 1, static_cast<int>(std::clamp<long long>(left.count(), 0, INT_MAX)));
+        if (ready >= 0)
+            return ready > 0;
+        if (errno != EINTR)
+            return true;  // the read that follows fails
+    }
 }
 
 }  // namespace
@@ -129,34 +175,33 @@ TransportKind chosen_transport() {
                                                                  : TransportKind::doorbell;
 }
 
-SharedPages::SharedPages(SharedPages&& other) noexcept
-    : at_(std::exchange(other.at_, nullptr)), bytes_(std::exchange(other.bytes_, 0)) {}
+SharedPage::SharedPage(SharedPage&& other) noexcept : at_(std::exchange(other.at_, nullptr)) {}
 
-SharedPages& SharedPages::operator=(SharedPages&& other) noexcept {
+SharedPage& SharedPage::operator=(SharedPage&& other) noexcept {
     if (this != &other) {
         if (at_ != nullptr)
-            munmap(at_, bytes_);
+            munmap(at_, doorbell_page_bytes);
         at_ = std::exchange(other.at_, nullptr);
-        bytes_ = std::exchange(other.bytes_, 0);
     }
     return *this;
 }
 
-SharedPages::~SharedPages() {
+SharedPage::~SharedPage() {
     if (at_ != nullptr)
-        munmap(at_, bytes_);
+        munmap(at_, doorbell_page_bytes);
 }
 
 // ---- the caller's side ----
 
-std::optional<DoorbellLine> DoorbellLine::ask(int socket_fd, bool& closed) {
-    closed = false;
+DoorbellLine::Answer DoorbellLine::ask(int socket_fd, Clock::time_point deadline,
+                                       std::optional<DoorbellLine>& line) {
+    line.reset();
     const DoorbellAsk request;
     if (send(socket_fd, &request, sizeof request, MSG_NOSIGNAL) !=
-        static_cast<ssize_t>(sizeof request)) {
-        closed = true;
-        return std::nullopt;
-    }
+        static_cast<ssize_t>(sizeof request))
+        return Answer::closed;
+    if (!readable_by(socket_fd, deadline))
+        return Answer::no_answer;
     DoorbellGrant grant;
     iovec part{&grant, sizeof grant};
     alignas(cmsghdr) char control[CMSG_SPACE(4 * sizeof(int))] = {};
@@ -167,31 +212,31 @@ std::optional<DoorbellLine> DoorbellLine::ask(int socket_fd, bool& closed) {
     message.msg_controllen = sizeof control;
     ssize_t got = -1;
     do {
-        got = recvmsg(socket_fd, &message, MSG_CMSG_CLOEXEC);
+        got = recvmsg(socket_fd, &message, MSG_CMSG_CLOEXEC | MSG_DONTWAIT);
     } while (got < 0 && errno == EINTR);
-    const UniqueFd pages_fd = passed_fd(message);
-    if (got != static_cast<ssize_t>(sizeof grant) || grant.magic != doorbell_magic) {
-        closed = true;
-        return std::nullopt;
-    }
-    struct stat info {};
-    if (grant.slot >= doorbell_slots || grant.bytes != doorbell_bytes || !pages_fd ||
-        fstat(pages_fd.get(), &info) != 0 || info.st_size != static_cast<off_t>(doorbell_bytes))
-        return std::nullopt;
-    SharedPages pages = map_pages(pages_fd.get());
-    if (!pages)
-        return std::nullopt;
-    return DoorbellLine(std::move(pages), grant.slot);
+    UniqueFd page_fds[2];
+    const std::size_t passed = passed_fds(message, page_fds);
+    if (got != static_cast<ssize_t>(sizeof grant) || grant.magic != doorbell_magic)
+        return Answer::closed;
+    if (grant.slot == no_slot || grant.bytes != doorbell_page_bytes || passed != 2)
+        return Answer::refused;
+    SharedPage bell = map_passed_page(page_fds[0].get());
+    SharedPage slot = map_passed_page(page_fds[1].get());
+    if (!bell || !slot)
+        return Answer::refused;
+    line = DoorbellLine(std::move(bell), std::move(slot));
+    return Answer::granted;
 }
 
 DoorbellLine::Outcome DoorbellLine::call(int socket_fd, const Owner& owner, std::uint16_t index,
-                                         Registers& regs, CallStatus& status) {
-    DoorbellSlot& slot = pages_.slot(slot_);
+                                         Registers& regs, CallStatus& status,
+                                         Clock::time_point deadline) {
+    DoorbellSlot& slot = slot_.slot();
     const std::uint32_t seq = ++last_seq_;
     slot.index = index;
     slot.regs = regs;
     Word(slot.request_seq).store(seq, std::memory_order_release);
-    ring(pages_.header());
+    ring(bell_.header(), slot);
 
     const auto replied = [&] { return Word(slot.reply_seq).load() == seq; };
     const auto went = [&] {
@@ -210,16 +255,26 @@ DoorbellLine::Outcome DoorbellLine::call(int socket_fd, const Owner& owner, std:
             return went();
         Word sleeping(slot.caller_sleeping);
         sleeping.store(1);
-        const timespec slice{0, owner_check_ns};
+        auto next_look = Clock::now() + owner_check;
         for (;;) {
             const std::uint32_t now = Word(slot.reply_seq).load();
             if (now == seq)
                 break;
-            if (futex_wait(slot.reply_seq, now, &slice) == ETIMEDOUT &&
-                owner_has_gone(socket_fd, owner, true) && !replied()) {
+            const timespec left = as_timespec(next_look - Clock::now());
+            futex_wait(slot.reply_seq, now, &left);
+            // A signal may end the wait early: the owner is looked at by the clock.
+            if (replied() || Clock::now() < next_look)
+                continue;
+            if (owner_has_gone(socket_fd, owner, true) && !replied()) {
                 sleeping.store(0);
                 return went();
             }
+            if (Clock::now() >= deadline && !replied()) {
+                sleeping.store(0);
+                return Outcome::no_reply;
+            }
+            ring(bell_.header(), slot);
+            next_look = Clock::now() + owner_check;
         }
         sleeping.store(0);
     }
@@ -342,48 +397,51 @@ class FdWatcher {
 };
 
 std::unique_ptr<DoorbellOwner> DoorbellOwner::create() {
-    UniqueFd fd(memfd_create("vsdos-doorbell", MFD_CLOEXEC));
-    if (!fd || ftruncate(fd.get(), static_cast<off_t>(doorbell_bytes)) != 0)
+    UniqueFd fd;
+    SharedPage bell = make_page("vsdos-doorbell-bell", fd);
+    if (!bell)
         return nullptr;
-    SharedPages pages = map_pages(fd.get());
-    if (!pages)
-        return nullptr;
-    std::unique_ptr<DoorbellOwner> owner(new DoorbellOwner(std::move(fd), std::move(pages)));
-    owner->watcher_ = std::make_unique<FdWatcher>(owner->pages_.header());
+    std::unique_ptr<DoorbellOwner> owner(new DoorbellOwner(std::move(fd), std::move(bell)));
+    owner->watcher_ = std::make_unique<FdWatcher>(owner->bell_.header());
     if (!owner->watcher_->usable())
         return nullptr;
     return owner;
 }
 
-DoorbellOwner::DoorbellOwner(UniqueFd memfd, SharedPages pages)
-    : memfd_(std::move(memfd)), pages_(std::move(pages)), slots_(doorbell_slots) {}
+DoorbellOwner::DoorbellOwner(UniqueFd bell_fd, SharedPage bell)
+    : bell_fd_(std::move(bell_fd)), bell_(std::move(bell)), slots_(doorbell_slots) {}
 
 DoorbellOwner::~DoorbellOwner() = default;
 
-int DoorbellOwner::grant(int socket_fd) {
+int DoorbellOwner::grant(int socket_fd, std::uint32_t version) {
     std::size_t i = 0;
     while (i < slots_.size() && (slots_[i].used || slots_[i].busy)) ++i;
-    if (i == slots_.size()) {
-        send_grant(socket_fd, DoorbellGrant{}, -1);
+    UniqueFd slot_fd;
+    SharedPage page;
+    if (i < slots_.size() && version == doorbell_version)
+        page = make_page("vsdos-doorbell-slot", slot_fd);
+    if (!page) {
+        send_refusal(socket_fd);
         return -1;
     }
-    DoorbellSlot& slot = pages_.slot(i);
-    for (std::uint32_t* word :
-         {&slot.request_seq, &slot.taken_seq, &slot.reply_seq, &slot.caller_sleeping})
-        Word(*word).store(0);
-    slots_[i] = SlotState{};
     DoorbellGrant grant;
     grant.slot = static_cast<std::uint32_t>(i);
-    grant.bytes = doorbell_bytes;
-    if (!send_grant(socket_fd, grant, memfd_.get()))
+    grant.bytes = doorbell_page_bytes;
+    if (!send_grant(socket_fd, grant, {bell_fd_.get(), slot_fd.get()}))
         return -1;
+    slots_[i] = SlotState{};
+    slots_[i].page = std::move(page);
     slots_[i].used = true;
     return static_cast<int>(i);
 }
 
 void DoorbellOwner::free_slot(int slot) {
-    if (slot >= 0 && static_cast<std::size_t>(slot) < slots_.size())
-        slots_[static_cast<std::size_t>(slot)].used = false;
+    if (slot < 0 || static_cast<std::size_t>(slot) >= slots_.size())
+        return;
+    SlotState& state = slots_[static_cast<std::size_t>(slot)];
+    state.used = false;
+    if (!state.busy)
+        state.page = SharedPage{};
 }
 
 bool DoorbellOwner::has_slots() const {
@@ -398,7 +456,7 @@ int DoorbellOwner::serve_slots(Runner run) {
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         if (!slots_[i].used || slots_[i].busy)
             continue;
-        DoorbellSlot& slot = pages_.slot(i);
+        DoorbellSlot& slot = slots_[i].page.slot();
         const std::uint32_t seq = Word(slot.request_seq).load(std::memory_order_acquire);
         if (seq == slots_[i].served_seq)
             continue;
@@ -410,10 +468,12 @@ int DoorbellOwner::serve_slots(Runner run) {
         run(index, regs, status);
         slots_[i].busy = false;
         ++ran;
-        // A caller that left while its request ran gets no reply: its slot
-        // may be another's by now.
-        if (!slots_[i].used)
+        // A caller that left while its request ran gets no reply, and its
+        // page goes now.
+        if (!slots_[i].used) {
+            slots_[i].page = SharedPage{};
             continue;
+        }
         slots_[i].served_seq = seq;
         slot.status = static_cast<std::uint16_t>(status);
         slot.regs = regs;
@@ -440,26 +500,32 @@ bool DoorbellOwner::stop_watching() {
     return watcher_->stop();
 }
 
+// Tells each caller, in its own page, whether a ring must wake the owner.
+void DoorbellOwner::set_sleeping(bool sleeping) {
+    for (const SlotState& state : slots_)
+        if (state.used)
+            Word(state.page.slot().owner_sleeping).store(sleeping ? 1 : 0);
+}
+
 bool DoorbellOwner::sleep(std::optional<Clock::time_point> deadline, Runner run) {
-    DoorbellHeader& header = pages_.header();
-    Word sleeping(header.owner_sleeping);
-    sleeping.store(1);
+    DoorbellHeader& header = bell_.header();
+    set_sleeping(true);
     const std::uint32_t rung = Word(header.bell).load();
     // What rang before the bell was read runs now; what rings later wakes the sleep.
     if (serve_slots(run) > 0 || watch_reported()) {
-        sleeping.store(0);
+        set_sleeping(false);
         return true;
     }
     timespec left{};
     if (deadline) {
         left = as_timespec(*deadline - Clock::now());
         if (left.tv_sec == 0 && left.tv_nsec == 0) {
-            sleeping.store(0);
+            set_sleeping(false);
             return true;
         }
     }
     const int result = futex_wait(header.bell, rung, deadline ? &left : nullptr);
-    sleeping.store(0);
+    set_sleeping(false);
     return result != EINTR;
 }
 

@@ -33,6 +33,7 @@ enum class CallStatus {
     owner_gone,   // the entry's owner process has ended
     bad_entry,    // the vector points at bytes that are not a handler entry
     reentered,    // the entry's handler is running: it raised itself again
+    no_reply,     // the entry's owner lives but gave no reply within the bound (30 s)
 };
 const char* describe(CallStatus status);
 

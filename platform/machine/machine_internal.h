@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -118,7 +119,14 @@ struct LocalEntry {
     FarPtr where;
     bool running = false;  // its handler is running now
 };
+// How long a call to another process waits for its reply, and a new
+// connection for its doorbell, while the owner lives: far above any
+// handler's work, so that only an owner that has stopped serving meets it.
+constexpr std::chrono::milliseconds default_reply_bound{30'000};
+
 struct Transport {
+    // The reply bound of this process's calls; a test sets a short one.
+    std::chrono::milliseconds reply_bound = default_reply_bound;
     std::vector<LocalEntry> entries;  // index = the entry's number; handler null when removed
     UniqueFd listen_fd;
     std::string socket_path;

@@ -12,8 +12,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -80,7 +82,7 @@ bool peer_is_our_user(int fd) {
 
 // Answers a caller that asks for a doorbell: a slot, or a refusal that
 // leaves it on the socket.
-int grant_doorbell(int fd) {
+int grant_doorbell(int fd, const DoorbellAsk& ask) {
     Transport& local = transport();
     if (chosen_transport() == TransportKind::doorbell && !local.doorbell)
         local.doorbell = DoorbellOwner::create();
@@ -89,7 +91,7 @@ int grant_doorbell(int fd) {
         send(fd, &refused, sizeof refused, MSG_NOSIGNAL);
         return -1;
     }
-    return local.doorbell->grant(fd);
+    return local.doorbell->grant(fd, ask.version);
 }
 
 Transport::Client* client_on(int fd) {
@@ -107,10 +109,10 @@ bool serve_client(int fd) {
         return true;
     Transport::Client* client = client_on(fd);
     if (got == static_cast<ssize_t>(sizeof(DoorbellAsk)) && client != nullptr && client->slot < 0) {
-        std::uint32_t magic = 0;
-        std::memcpy(&magic, static_cast<const void*>(&request), sizeof magic);
-        if (magic == doorbell_magic) {
-            client->slot = grant_doorbell(fd);
+        DoorbellAsk ask;
+        std::memcpy(&ask, static_cast<const void*>(&request), sizeof ask);
+        if (ask.magic == doorbell_magic) {
+            client->slot = grant_doorbell(fd, ask);
             return true;
         }
     }
@@ -173,17 +175,30 @@ void drop_connection(const Owner& owner) {
     }
 }
 
-// A new connection to `owner`, on the doorbell when both sides take it.
-std::optional<Transport::Connection> connect_with_doorbell(const Owner& owner) {
+using Clock = std::chrono::steady_clock;
+
+// A new connection to `owner`, on the doorbell when both sides take it;
+// nullopt with `failed` set when there is none.
+std::optional<Transport::Connection> connect_with_doorbell(const Owner& owner,
+                                                           Clock::time_point deadline,
+                                                           CallStatus& failed) {
+    failed = CallStatus::owner_gone;
     UniqueFd fd = connect_to(owner);
     if (!fd)
         return std::nullopt;
     if (chosen_transport() == TransportKind::socket)
         return Transport::Connection{owner, std::move(fd), std::nullopt};
-    bool closed = false;
-    std::optional<DoorbellLine> line = DoorbellLine::ask(fd.get(), closed);
-    if (!closed)
-        return Transport::Connection{owner, std::move(fd), std::move(line)};
+    std::optional<DoorbellLine> line;
+    switch (DoorbellLine::ask(fd.get(), deadline, line)) {
+        case DoorbellLine::Answer::granted:
+        case DoorbellLine::Answer::refused:
+            return Transport::Connection{owner, std::move(fd), std::move(line)};
+        case DoorbellLine::Answer::no_answer:
+            failed = CallStatus::no_reply;
+            return std::nullopt;
+        case DoorbellLine::Answer::closed:
+            break;
+    }
     // An owner that speaks only the socket closes a connection that asks.
     fd = connect_to(owner);
     if (!fd)
@@ -191,7 +206,9 @@ std::optional<Transport::Connection> connect_with_doorbell(const Owner& owner) {
     return Transport::Connection{owner, std::move(fd), std::nullopt};
 }
 
-Transport::Connection* connection_for(const Owner& owner) {
+Transport::Connection* connection_for(const Owner& owner, Clock::time_point deadline,
+                                      CallStatus& failed) {
+    failed = CallStatus::owner_gone;
     auto& connections = transport().connections;
     for (auto& c : connections)
         if (c.owner == owner)
@@ -202,23 +219,31 @@ Transport::Connection* connection_for(const Owner& owner) {
     for (std::size_t i = connections.size(); i-- > 0;)
         if (!owner_alive(connections[i].owner))
             connections.erase(connections.begin() + static_cast<long>(i));
-    std::optional<Transport::Connection> made = connect_with_doorbell(owner);
+    std::optional<Transport::Connection> made = connect_with_doorbell(owner, deadline, failed);
     if (!made)
         return nullptr;
     connections.push_back(std::move(*made));
     return &connections.back();
 }
 
-enum class Exchange { done, not_sent, lost };
+enum class Exchange { done, not_sent, lost, no_reply };
 
-Exchange exchange(int fd, const Request& request, Reply& reply) {
+Exchange exchange(int fd, const Request& request, Reply& reply, Clock::time_point deadline) {
     if (send(fd, &request, sizeof request, MSG_NOSIGNAL) != static_cast<ssize_t>(sizeof request))
         return Exchange::not_sent;
     for (;;) {
-        ssize_t got = recv(fd, &reply, sizeof reply, 0);
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd p{fd, POLLIN, 0};
+        const int ready =
+            poll(&p, 1, static_cast<int>(std::clamp<long long>(left.count(), 0, INT_MAX)));
+        if (ready == 0)
+            return Exchange::no_reply;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        ssize_t got = recv(fd, &reply, sizeof reply, MSG_DONTWAIT);
         if (got == static_cast<ssize_t>(sizeof reply))
             return Exchange::done;
-        if (got < 0 && errno == EINTR)
+        if (got < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         return Exchange::lost;
     }
@@ -228,28 +253,33 @@ CallStatus call_remote(const Owner& owner, std::uint16_t index, Registers& regs)
     Request request;
     request.index = index;
     request.regs = regs;
+    const Clock::time_point deadline = Clock::now() + transport().reply_bound;
     for (int attempt = 0; attempt < 2; ++attempt) {
-        Transport::Connection* connection = connection_for(owner);
+        CallStatus failed = CallStatus::owner_gone;
+        Transport::Connection* connection = connection_for(owner, deadline, failed);
         if (connection == nullptr)
-            return CallStatus::owner_gone;
+            return failed;
         if (connection->doorbell) {
             Registers frame = regs;
             CallStatus status = CallStatus::ok;
-            const DoorbellLine::Outcome outcome =
-                connection->doorbell->call(connection->fd.get(), owner, index, frame, status);
+            const DoorbellLine::Outcome outcome = connection->doorbell->call(
+                connection->fd.get(), owner, index, frame, status, deadline);
             if (outcome == DoorbellLine::Outcome::answered) {
                 if (status == CallStatus::ok)
                     regs = frame;
                 return status;
             }
+            // A reply that comes after the caller has given up goes with the connection.
             drop_connection(owner);
+            if (outcome == DoorbellLine::Outcome::no_reply)
+                return CallStatus::no_reply;
             // A kept connection the owner closed before it took the call: once more on a fresh one.
             if (outcome == DoorbellLine::Outcome::lost)
                 return CallStatus::owner_gone;
             continue;
         }
         Reply reply;
-        Exchange result = exchange(connection->fd.get(), request, reply);
+        Exchange result = exchange(connection->fd.get(), request, reply, deadline);
         if (result == Exchange::done) {
             auto status = static_cast<CallStatus>(reply.status);
             if (status == CallStatus::ok)
@@ -257,6 +287,8 @@ CallStatus call_remote(const Owner& owner, std::uint16_t index, Registers& regs)
             return status;
         }
         drop_connection(owner);
+        if (result == Exchange::no_reply)
+            return CallStatus::no_reply;
         // A kept connection the owner has closed: try once on a fresh one.
         if (result == Exchange::lost)
             return CallStatus::owner_gone;
@@ -328,7 +360,6 @@ void forget_entries() {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 using Deadline = std::optional<Clock::time_point>;
 
 enum class Round { extra_ready, interrupted, failed, timed_out, served };
@@ -499,6 +530,8 @@ const char* describe(CallStatus status) {
             return "the vector does not point at a handler entry";
         case CallStatus::reentered:
             return "the handler was raised again from inside its own call";
+        case CallStatus::no_reply:
+            return "the handler's owner process gave no answer within 30 seconds";
     }
     return "unknown status";
 }

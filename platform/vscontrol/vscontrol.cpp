@@ -120,6 +120,7 @@ int result_of(machine::CallStatus status, int vector) {
         case machine::CallStatus::bad_entry:
             return fail(VSCONTROL_HANDLER_GONE, where + machine::describe(status));
         case machine::CallStatus::reentered:
+        case machine::CallStatus::no_reply:
             break;
     }
     return fail(VSCONTROL_CALL_FAILED, where + machine::describe(status));

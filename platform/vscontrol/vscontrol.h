@@ -58,7 +58,8 @@ enum vscontrol_result {
     VSCONTROL_BAD_ADDRESS = -2,  /* not a decimal address, or the block leaves the memory */
     VSCONTROL_NO_VECTOR = -3,    /* the block names no vector, or the vector is null */
     VSCONTROL_HANDLER_GONE = -4, /* the vector's handler has ended or is not a handler */
-    VSCONTROL_CALL_FAILED = -5,  /* the handler could not take the call (raised from itself) */
+    VSCONTROL_CALL_FAILED = -5,  /* the handler could not take the call (raised from itself,
+                                    or no answer within 30 s) */
     VSCONTROL_BAD_ARGUMENT = -6  /* a null pointer, an unknown family, a vector out of 1..255 */
 };
 

@@ -4,12 +4,15 @@
 // driver on interrupt 0x33 and fills the block, the frame goes back), each
 // over the socket and over the doorbell (VSDOS_TRANSPORT), a bare ping-pong
 // over the same kind of socket (SOCK_SEQPACKET) and a futex ping-pong over
-// shared memory between two processes. The full polls are also timed one
-// at a time after a pause, as a game polls once a tic, so that the owner is
-// asleep when it is called. Each round times every method in turn, so that
-// noise falls on all of them alike; the program prints min/median/max of
-// each method and of the ratios over the rounds.
-//   machine_bench [--rounds N] [--calls N]
+// shared memory between two processes. The doorbell's full poll and the
+// futex ping-pong are also timed one call at a time, after a pause of 0.5 ms
+// and at a tic's pace (1/35 s), as a game polls once a tic, so that the
+// owner is asleep when it is called; the full poll over the socket after the
+// short pause too. Each round times every method in turn, so that noise
+// falls on all of them alike; the program prints min/median/max of each
+// method and of the ratios over the rounds, paced methods divided only by
+// methods of the same pace.
+//   machine_bench [--rounds N] [--calls N] [--tic-calls N]
 #include <linux/futex.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -208,17 +211,22 @@ struct Server {
     }
 };
 
+// How a method's calls are spaced: back to back, or one at a time after a pause.
+struct Pace {
+    std::chrono::microseconds pause{0};  // 0: back to back
+    int calls = 0;                       // the calls of a round
+};
+
 struct Method {
     const char* name;
     std::function<bool()> call;
+    Pace pace;
     std::vector<double> ns_per_call;
-    // Timed one call at a time after this pause (a tenth of the calls); 0: back to back.
-    std::chrono::microseconds pause{0};
 };
 
 double ns_per_call(Method& method, int calls) {
     using Clock = std::chrono::steady_clock;
-    if (method.pause.count() == 0) {
+    if (method.pace.pause.count() == 0) {
         const auto start = Clock::now();
         for (int i = 0; i < calls; ++i)
             if (!method.call())
@@ -226,16 +234,15 @@ double ns_per_call(Method& method, int calls) {
         const auto elapsed = Clock::now() - start;
         return std::chrono::duration<double, std::nano>(elapsed).count() / calls;
     }
-    const int spaced_calls = calls / 10 + 1;
     Clock::duration in_calls{};
-    for (int i = 0; i < spaced_calls; ++i) {
-        std::this_thread::sleep_for(method.pause);
+    for (int i = 0; i < calls; ++i) {
+        std::this_thread::sleep_for(method.pace.pause);
         const auto start = Clock::now();
         if (!method.call())
             return -1;
         in_calls += Clock::now() - start;
     }
-    return std::chrono::duration<double, std::nano>(in_calls).count() / spaced_calls;
+    return std::chrono::duration<double, std::nano>(in_calls).count() / calls;
 }
 
 void print_spread(const char* name, std::vector<double> values, const char* unit) {
@@ -254,12 +261,14 @@ std::vector<double> ratios(const Method& a, const Method& b) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    int rounds = 15, calls = 20000;
+    int rounds = 15, calls = 20000, tic_calls = 10;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--rounds") == 0)
             rounds = std::max(1, std::atoi(argv[i + 1]));
         else if (std::strcmp(argv[i], "--calls") == 0)
             calls = std::max(1, std::atoi(argv[i + 1]));
+        else if (std::strcmp(argv[i], "--tic-calls") == 0)
+            tic_calls = std::max(1, std::atoi(argv[i + 1]));
     }
     char pattern[] = "/tmp/vsbench-XXXXXX";
     if (mkdtemp(pattern) == nullptr)
@@ -300,33 +309,39 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "machine_bench: the owners do not answer\n");
             return 1;
         }
-        const auto pause = std::chrono::microseconds(500);
+        const Pace back_to_back{std::chrono::microseconds(0), calls};
+        const Pace paused{std::chrono::microseconds(500), calls / 20 + 1};
+        const Pace tic{std::chrono::microseconds(28571), tic_calls};  // 35 tics a second
+        const auto futex_call = [&] {
+            futex_echo.call();
+            return true;
+        };
         std::vector<Method> methods = {
             {"seqpacket ping-pong",
              [&] {
                  socket_echo.call();
                  return true;
              },
+             back_to_back,
              {}},
-            {"futex ping-pong",
-             [&] {
-                 futex_echo.call();
-                 return true;
-             },
-             {}},
-            {"round trip, socket", [&] { return raise(socket_bench_vector); }, {}},
-            {"round trip, doorbell", [&] { return raise(bench_vector); }, {}},
-            {"full poll, socket", [&] { return raise(socket_poll_vector); }, {}},
-            {"full poll, doorbell", [&] { return raise(poll_vector); }, {}},
-            {"paused full poll, socket", [&] { return raise(socket_poll_vector); }, {}, pause},
-            {"paused full poll, doorbell", [&] { return raise(poll_vector); }, {}, pause},
+            {"futex ping-pong", futex_call, back_to_back, {}},
+            {"round trip, socket", [&] { return raise(socket_bench_vector); }, back_to_back, {}},
+            {"round trip, doorbell", [&] { return raise(bench_vector); }, back_to_back, {}},
+            {"full poll, socket", [&] { return raise(socket_poll_vector); }, back_to_back, {}},
+            {"full poll, doorbell", [&] { return raise(poll_vector); }, back_to_back, {}},
+            {"paused futex ping-pong", futex_call, paused, {}},
+            {"paused full poll, socket", [&] { return raise(socket_poll_vector); }, paused, {}},
+            {"paused full poll, doorbell", [&] { return raise(poll_vector); }, paused, {}},
+            {"tic futex ping-pong", futex_call, tic, {}},
+            {"tic full poll, doorbell", [&] { return raise(poll_vector); }, tic, {}},
         };
         std::map<std::string, const Method*> by_name;
         for (const Method& method : methods) by_name[method.name] = &method;
-        for (Method& method : methods) ns_per_call(method, calls / 10 + 1);  // warm-up
+        for (Method& method : methods)  // warm-up
+            ns_per_call(method, std::max(1, method.pace.calls / 10));
         for (int round = 0; round < rounds && status == 0; ++round) {
             for (Method& method : methods) {
-                const double ns = ns_per_call(method, calls);
+                const double ns = ns_per_call(method, method.pace.calls);
                 if (ns < 0) {
                     std::fprintf(stderr, "machine_bench: %s failed\n", method.name);
                     status = 1;
@@ -337,8 +352,10 @@ int main(int argc, char** argv) {
         }
         if (status == 0) {
             std::printf(
-                "%d interleaved rounds of %d calls each (paused: %d calls, %lld us apart)\n",
-                rounds, calls, calls / 10 + 1, static_cast<long long>(pause.count()));
+                "%d interleaved rounds of %d calls each (paused: %d calls, %lld us apart; "
+                "tic: %d calls, %.1f ms apart)\n",
+                rounds, calls, paused.calls, static_cast<long long>(paused.pause.count()),
+                tic.calls, static_cast<double>(tic.pause.count()) / 1000);
             for (const Method& method : methods)
                 print_spread(method.name, method.ns_per_call, "ns");
             const auto ratio = [&](const char* label, const char* a, const char* b) {
@@ -350,9 +367,11 @@ int main(int argc, char** argv) {
             ratio("full poll, doorbell / seqpacket", "full poll, doorbell", "seqpacket ping-pong");
             ratio("full poll, doorbell / futex", "full poll, doorbell", "futex ping-pong");
             ratio("full poll, doorbell / socket", "full poll, doorbell", "full poll, socket");
-            ratio("paused poll, doorbell / futex", "paused full poll, doorbell", "futex ping-pong");
+            ratio("paused poll, doorbell / futex", "paused full poll, doorbell",
+                  "paused futex ping-pong");
             ratio("paused poll, doorbell / socket", "paused full poll, doorbell",
                   "paused full poll, socket");
+            ratio("tic poll, doorbell / futex", "tic full poll, doorbell", "tic futex ping-pong");
         }
         m->reclaim_dead_owners();
     }

@@ -40,6 +40,7 @@ std::uint16_t tag_storage = 0;
 void handler(platform::machine::Registers& regs, void* context) {
     if (regs.ax == machine_test::slow_call)
         sleep(2);
+    while (regs.ax == machine_test::stuck_call) pause();
     regs = machine_test::transform(regs, *static_cast<std::uint16_t*>(context));
 }
 

@@ -8,7 +8,8 @@
 
 namespace machine_test {
 
-constexpr std::uint16_t slow_call = 0xDEAD;  // AX that makes the handler take 2 s
+constexpr std::uint16_t slow_call = 0xDEAD;   // AX that makes the handler take 2 s
+constexpr std::uint16_t stuck_call = 0xDEAF;  // AX that makes the handler never return
 
 inline platform::machine::Registers transform(platform::machine::Registers in, std::uint16_t tag) {
     platform::machine::Registers out = in;

@@ -1,12 +1,19 @@
 // Calls between processes over either transport (VSDOS_TRANSPORT), the
 // owner and the caller choosing alike or not: frames, a handler that calls a
-// third process from inside its call, an owner that ends mid-call, and an
-// owner that speaks only the socket.
+// third process from inside its call, an owner that ends mid-call, an owner
+// that speaks only the socket, and a doorbell caller that writes everything
+// it can reach.
+#include <linux/futex.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 
 #include "platform/machine/machine.h"
@@ -69,6 +76,55 @@ TEST_P(TransportTest, AnOwnerKilledMidCallEndsTheCall) {
     const RunResult gone = caller.wait();
     EXPECT_NE(gone.status, 0);
     EXPECT_NE(gone.err.find("owner process has ended"), std::string::npos) << gone.err;
+}
+
+// This process as a caller of the pairing's kind, whose calls wait for a
+// reply no longer than `bound`; both are put back when the object goes.
+class ImpatientCaller {
+  public:
+    ImpatientCaller(const char* transport, std::chrono::milliseconds bound)
+        : bound_(platform::machine::detail::process_state().transport.reply_bound) {
+        ::setenv("VSDOS_TRANSPORT", transport, 1);
+        bound_ = bound;
+    }
+    ~ImpatientCaller() {
+        ::unsetenv("VSDOS_TRANSPORT");
+        bound_ = platform::machine::detail::default_reply_bound;
+    }
+    ImpatientCaller(const ImpatientCaller&) = delete;
+    ImpatientCaller& operator=(const ImpatientCaller&) = delete;
+
+  private:
+    std::chrono::milliseconds& bound_;
+};
+
+// An owner that lives but never answers: the call fails at the bound with
+// its own status, on a kept connection and on a new one alike, and calls to
+// another owner go on.
+TEST_P(TransportTest, ACallThatGetsNoReplyFailsAtTheBound) {
+    Process stuck = start(as_owner({probe, "serve", "0x62", "7"}));
+    ASSERT_EQ(stuck.line(), "ready");
+    Process other = start(as_owner({probe, "serve", "0x63", "5"}));
+    ASSERT_EQ(other.line(), "ready");
+    std::string error;
+    Machine* m = Machine::open(error);
+    ASSERT_NE(m, nullptr) << error;
+    const ImpatientCaller caller(GetParam().caller, std::chrono::milliseconds(100));
+    Registers regs = frame_for(1);
+    ASSERT_EQ(m->raise(0x62, regs), CallStatus::ok);
+    for (const char* connection : {"kept", "new"}) {
+        SCOPED_TRACE(std::string(connection) + " connection");
+        regs = frame_for(2);
+        regs.ax = stuck_call;
+        const Registers sent = regs;
+        EXPECT_EQ(m->raise(0x62, regs), CallStatus::no_reply);
+        EXPECT_EQ(regs, sent);
+    }
+    EXPECT_NE(std::string(platform::machine::describe(CallStatus::no_reply)).find("no answer"),
+              std::string::npos);
+    regs = frame_for(3);
+    EXPECT_EQ(m->raise(0x63, regs), CallStatus::ok);
+    EXPECT_EQ(regs, transform(frame_for(3), 5));
 }
 
 void PrintTo(const Pairing& pairing, std::ostream* out) {
@@ -192,6 +248,127 @@ TEST_F(MachineTest, ACallerOfAnOwnerThatSpeaksOnlyTheSocketCallsOverIt) {
     waitpid(std::exchange(owner.pid, -1), nullptr, 0);
     Registers regs;
     EXPECT_EQ(m->raise(0x64, regs), CallStatus::owner_gone);
+}
+
+// A peer of our own user that asks an owner for a doorbell as a caller
+// would, then writes every byte of every page it was given, forges replies
+// wherever a slot's words could lie, and rings every word.
+class HostileDoorbellPeer {
+  public:
+    explicit HostileDoorbellPeer(std::uint32_t owner_pid) {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string path = platform::machine::detail::socket_path_for(owner_pid);
+        std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+        socket_ = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        EXPECT_EQ(connect(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        const platform::machine::detail::DoorbellAsk ask;
+        EXPECT_EQ(send(socket_, &ask, sizeof ask, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof ask));
+        platform::machine::detail::DoorbellGrant grant;
+        iovec part{&grant, sizeof grant};
+        alignas(cmsghdr) char control[CMSG_SPACE(8 * sizeof(int))] = {};
+        msghdr message{};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = control;
+        message.msg_controllen = sizeof control;
+        EXPECT_EQ(recvmsg(socket_, &message, MSG_CMSG_CLOEXEC), static_cast<ssize_t>(sizeof grant));
+        for (cmsghdr* header = CMSG_FIRSTHDR(&message); header != nullptr;
+             header = CMSG_NXTHDR(&message, header)) {
+            const std::size_t count = (header->cmsg_len - CMSG_LEN(0)) / sizeof(int);
+            for (std::size_t i = 0; i < count; ++i) {
+                int fd = -1;
+                std::memcpy(&fd, CMSG_DATA(header) + i * sizeof(int), sizeof(int));
+                struct stat info {};
+                fstat(fd, &info);
+                const auto bytes = static_cast<std::size_t>(info.st_size);
+                void* at = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+                EXPECT_NE(at, MAP_FAILED);
+                if (at != MAP_FAILED)
+                    pages_.push_back({fd, static_cast<std::uint8_t*>(at), bytes});
+            }
+        }
+    }
+    ~HostileDoorbellPeer() {
+        for (const Page& page : pages_) {
+            munmap(page.at, page.bytes);
+            close(page.fd);
+        }
+        close(socket_);
+    }
+    HostileDoorbellPeer(const HostileDoorbellPeer&) = delete;
+    HostileDoorbellPeer& operator=(const HostileDoorbellPeer&) = delete;
+
+    bool got_pages() const { return !pages_.empty(); }
+
+    // One pass: every byte set to a value whose words name no entry and no
+    // slow call, or every 64-byte record's reply marked as the answer to its
+    // request; then a wake on every word.
+    void scribble(int pass) {
+        using platform::machine::detail::DoorbellSlot;
+        const auto fill = static_cast<std::uint8_t>(0x80 | (pass & 0x7F));
+        for (const Page& page : pages_) {
+            if (pass % 2 == 0) {
+                std::memset(page.at, fill, page.bytes);
+            } else {
+                for (std::size_t at = 0; at + sizeof(DoorbellSlot) <= page.bytes;
+                     at += sizeof(DoorbellSlot)) {
+                    auto* record = reinterpret_cast<DoorbellSlot*>(page.at + at);
+                    std::atomic_ref<std::uint32_t>(record->reply_seq)
+                        .store(std::atomic_ref<std::uint32_t>(record->request_seq).load());
+                    record->status = 0;
+                    const std::uint16_t word = fill * 0x0101;
+                    record->regs = {word, word, word, word, word, word, word, word, word, word};
+                }
+            }
+            for (std::size_t at = 0; at + 4 <= page.bytes; at += 4)
+                syscall(SYS_futex, page.at + at, FUTEX_WAKE, 1, nullptr, nullptr, 0);
+        }
+    }
+
+    // Tries to cut each page short or to grow it; gives how many tries worked.
+    int resize_pages() {
+        int resized = 0;
+        for (const Page& page : pages_) {
+            if (ftruncate(page.fd, static_cast<off_t>(page.bytes * 2)) == 0)
+                ++resized;
+            if (ftruncate(page.fd, 0) == 0)
+                ++resized;
+        }
+        return resized;
+    }
+
+  private:
+    struct Page {
+        int fd = -1;
+        std::uint8_t* at = nullptr;
+        std::size_t bytes = 0;
+    };
+    int socket_ = -1;
+    std::vector<Page> pages_;
+};
+
+// The peer can reach its own slot and the owner's bell, nothing of another
+// caller's: the caller's every frame comes back right, and the owner serves
+// on once the peer has gone.
+TEST_F(MachineTest, ADoorbellPeerThatWritesAllItCanReachLeavesAnotherCallerAlone) {
+    std::string error;
+    ASSERT_NE(Machine::open(error), nullptr) << error;
+    Process owner = start(with_transport("doorbell", {probe, "serve", "0x62", "7"}));
+    ASSERT_EQ(owner.line(), "ready");
+    Process caller = start(with_transport("doorbell", {probe, "raise", "0x62", "7", "3000"}));
+    {
+        HostileDoorbellPeer peer(static_cast<std::uint32_t>(owner.pid()));
+        ASSERT_TRUE(peer.got_pages());
+        // A caller the peer has stopped for good is given up on in time.
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        for (int pass = 0; caller.running() && std::chrono::steady_clock::now() < give_up; ++pass)
+            peer.scribble(pass);
+        EXPECT_EQ(peer.resize_pages(), 0);
+    }
+    const RunResult called = caller.wait();
+    EXPECT_EQ(called.out, "ok 3000\n") << called.err;
+    EXPECT_EQ(run({probe, "raise", "0x62", "7", "100"}).out, "ok 100\n");
 }
 
 }  // namespace
