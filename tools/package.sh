@@ -19,8 +19,8 @@
 # --no-build   take both builds as they are (they must be built)
 # --lintian    check the packages with lintian, failing on its errors
 #
-# Nothing is installed on the system: the packages are staged in the host
-# build's folder "package" and installed with apt (README).
+# Nothing is installed on the system: the packages are staged in the folder
+# "package" of --out; a player installs them with apt (README).
 set -eu
 umask 022
 repo=$(cd "$(dirname "$0")/.." && pwd)
@@ -86,7 +86,7 @@ fi
 
 # dpkg's tools work in a folder holding debian/control and debian/changelog,
 # each package staged in debian/<package>, as debhelper lays them out.
-work=$build/package
+work=$out/package
 rm -rf "$work"
 mkdir -p "$work/debian"
 cp "$repo/packaging/debian/control" "$repo/packaging/debian/changelog" "$work/debian/"
@@ -163,6 +163,7 @@ if [ "$with_port" = yes ]; then
     [ -f "$manifest" ] || fail "the port's install left no manifest ($manifest)"
     stage=$work/debian/vsuite-chocolate-doom
     mkdir -p "$stage/DEBIAN"
+    # shellcheck disable=SC1003 # one backslash
     dos_from=$(printf 'C:%s' "$port_prefix" | tr '/' '\\')
     dos_to='C:\usr'
     while IFS= read -r file; do
