@@ -1,12 +1,25 @@
 #!/bin/sh
-# Installs the Debian packages the suite needs to build and test, when missing:
-# also what the Chocolate Doom port needs to fetch and build, and Freedoom,
-# and the DOS build's 32-bit C++ headers and DOSBox for its tests.
+# Installs the Debian packages the suite needs, when missing.
+#
+#   tools/setup.sh            everything to build, test and package: the
+#                             player's set below, clang, the test libraries,
+#                             Xvfb, the DOS build's 32-bit C++ headers and
+#                             DOSBox for its tests, and the package checks
+#   tools/setup.sh --player   what a player's build (-DVS_TESTS=OFF) and the
+#                             Chocolate Doom port need, and Freedoom
+#
+# apt-get installs from the system's own sources, which are never changed.
 set -eu
-packages="cmake ninja-build g++ clang libclang-rt-14-dev pkg-config libgtest-dev libgmock-dev
-libbenchmark-dev libsdl2-dev libx11-dev libpng-dev zlib1g-dev hershey-fonts-data console-data xvfb xauth groff-base
-dpkg-dev patch xz-utils libsdl2-mixer-dev libsdl2-net-dev libsamplerate0-dev freedoom
-g++-multilib dosbox"
+player="cmake ninja-build g++ pkg-config libsdl2-dev libpng-dev zlib1g-dev hershey-fonts-data console-data
+dpkg-dev patch xz-utils libsdl2-mixer-dev libsdl2-net-dev libsamplerate0-dev freedoom"
+developer="clang libclang-rt-14-dev libgtest-dev libgmock-dev libbenchmark-dev libx11-dev xvfb xauth groff-base
+g++-multilib dosbox lintian desktop-file-utils chrpath"
+case "${1:-}" in
+    --player) packages=$player ;;
+    "") packages="$player $developer" ;;
+    -h | --help) sed -n '2,/^set -eu/p' "$0" | sed -e '$d' -e 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "setup: unknown option '$1' (see --help)" >&2; exit 1 ;;
+esac
 missing=""
 for p in $packages; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then

@@ -160,6 +160,9 @@ port_game() {
     port_write_starter "$port_share/games/$1/$2" "$3"
     port_write_settings "$4" "$1"
     port_folders="${port_folders:+$port_folders and }$port_share/games/$1"
+    port_files="${port_files:-}$port_share/games/$1/$2
+$port_share/cmouse/$4.ini
+"
 }
 
 port_write_starter() { # path, data file
@@ -196,7 +199,19 @@ port_write_settings() { # game, folder
     mv "$ini.new" "$ini"
 }
 
+# What the install put into the prefix, one a line relative to it, in
+# share/vsuite/manifests/<package>.txt, for tools/uninstall.sh.
+port_write_manifest() {
+    manifest="$port_share/manifests/$port_package.txt"
+    mkdir -p "$port_share/manifests"
+    printf '%s\n%s' "$port_bindir/$port_program" "${port_files:-}" | while IFS= read -r file; do
+        [ -z "$file" ] || printf '%s\n' "${file#"$port_prefix"/}"
+    done | sort -u >"$manifest.new"
+    mv -f "$manifest.new" "$manifest"
+}
+
 port_report() {
+    port_write_manifest
     echo "installed $port_bindir/$port_program"
     echo "game folders: $port_folders"
     echo "settings: export CMOUSE=$port_share/cmouse"
