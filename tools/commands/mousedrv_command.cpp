@@ -36,8 +36,8 @@ const char* mousedrv_usage =
     "  0x5301, the last repeating (# comments, at most 4096 readings);\n"
     "  set, unload or a load without --readings end the sequence\n";
 
-// A --source value: the simulated device, a host controller, or (for the
-// tests only) a virtual controller driven by a script file.
+// A --source value: the simulated device, a host controller, or the test
+// stick, a virtual controller driven by a script file.
 bool is_controller_source(std::string_view source) {
     return source == "joystick" || source.starts_with("joystick:") ||
            (source.starts_with("virtual-test:") && source.size() > 13);
