@@ -94,7 +94,9 @@ int usage() {
 int main(int argc, char** argv) {
     const std::string help =
         std::string("catcomp: compiles message catalogue sources into catalogue blocks.\n") +
-        usage_text;
+        usage_text +
+        "environment: none is read\n"
+        "See catcomp(1).\n";
     if (auto status = tools::answer_help_or_version({argv, argv + argc}, "catcomp", help))
         return *status;
     std::vector<std::string> args(argv + 1, argv + argc);

@@ -7,7 +7,17 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv, argv + argc);
     const std::string help =
         std::string("mousedrv: the resident mouse driver stand-in on interrupt 0x33.\n") +
-        tools::mousedrv_usage_text();
+        tools::mousedrv_usage_text() +
+        "--source virtual-test:FILE (load, watch): the test stick, a virtual controller\n"
+        "  following FILE, one item a line (layout gamepad, axis N VALUE, button N 1,\n"
+        "  hat N BITS, unplugged), as it changes: the suite without a gamepad\n"
+        "watch shows the reading, then again each time it changes, and waits while it\n"
+        "  is still: --count N ends it after N views; --polls N or --seconds N anyway\n"
+        "environment: CMOUSE (the driver's folder, with mousedrv.ini), VSDOS_MACHINE\n"
+        "  (the machine), VSDOS_DRIVE_<X> (a DOS drive's host folder; C: is / by\n"
+        "  default), VSDOS_JOYSTICK_WAIT, SDL_GAMECONTROLLERCONFIG,\n"
+        "  SDL_GAMECONTROLLERCONFIG_FILE\n"
+        "See mousedrv(1), mousedrv.ini(5).\n";
     if (auto status = tools::answer_help_or_version(args, "mousedrv", help))
         return *status;
     return tools::mousedrv_command(args);

@@ -18,10 +18,6 @@ std::string ctype_locale() {
     return "";
 }
 
-bool is_posix(const std::string& locale) {
-    return locale.empty() || locale == "C" || locale == "POSIX" || locale.starts_with("C.");
-}
-
 // "de_DE.UTF-8@euro" gives "UTF-8"; "" when the name carries none.
 std::string charset_of(const std::string& locale) {
     const std::size_t dot = locale.find('.');
@@ -36,6 +32,12 @@ bool is_utf8(std::string charset) {
         return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
     });
     return charset == "UTF8";
+}
+
+// The C and POSIX locales keep the bytes; C.UTF-8 is a UTF-8 locale.
+bool is_posix(const std::string& locale) {
+    return locale.empty() || locale == "C" || locale == "POSIX" ||
+           (locale.starts_with("C.") && !is_utf8(charset_of(locale)));
 }
 
 // The conversion, or "" to keep the bytes.

@@ -364,6 +364,12 @@ int watch_device(const std::vector<std::string>& args, const char* usage_text) {
         return status_failed;
     }
     catch_termination_signals();
+    // Someone at a terminal learns why nothing comes while the reading is still.
+    if (isatty(STDERR_FILENO) == 1)
+        std::fputs(
+            "mousedrv: watch shows the reading now and at each change; while it is still, "
+            "it waits (Ctrl-C ends)\n",
+            stderr);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options->seconds);
     Output output;
     std::string last_line;

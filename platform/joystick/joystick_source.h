@@ -22,7 +22,7 @@ std::string why_no_controllers(const std::string& input_dir);
 const char* layout_name(Layout layout);
 
 // Follows the controller that `source` names ("joystick", "joystick:INDEX",
-// "joystick:NAME", or the test hook "virtual-test:SCRIPT") and writes its
+// "joystick:NAME", or the test stick "virtual-test:SCRIPT") and writes its
 // reading into the driver until the driver no longer wants it or a
 // termination signal arrives. Reports "ok TEXT" or "error TEXT" on ready_fd.
 int serve_source(const std::string& source, int ready_fd);

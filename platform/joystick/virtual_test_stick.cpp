@@ -1,4 +1,4 @@
-// TEST HOOK: see virtual_test_stick.h.
+// The test stick: see virtual_test_stick.h.
 #include "platform/joystick/virtual_test_stick.h"
 
 #include <SDL.h>

@@ -1,7 +1,8 @@
-// TEST HOOK, not for users: a virtual controller (SDL's virtual joystick) to
-// exercise the controller path without hardware. A virtual joystick exists
-// only in the process that attached it, so the resident source attaches one
-// itself for `--source virtual-test:SCRIPT` and drives it from SCRIPT.
+// The test stick: a virtual controller (SDL's virtual joystick) that takes
+// the controller path without hardware, for the tests and for a player
+// without a gamepad. A virtual joystick exists only in the process that
+// attached it, so the resident source attaches one itself for
+// `--source virtual-test:SCRIPT` and drives it from SCRIPT.
 #pragma once
 
 #include <cstdint>

@@ -26,6 +26,7 @@ port_dir=$(cd "$(dirname "$0")" && pwd)
 port_common=$(cd "$port_dir/../common" && pwd)
 port_repo=$(cd "$port_dir/../.." && pwd)
 port_folders=""
+port_games_drive=""
 
 port_fail() {
     echo "$port_package port: $*" >&2
@@ -64,7 +65,10 @@ port_start() {
         "run 'cmake --install build --prefix $port_prefix' first"
     PKG_CONFIG_PATH=$(dirname "$pc")
     export PKG_CONFIG_PATH
-    port_libdir=$(cd "$(pkg-config --variable=libdir vscontrol)" && pwd)
+    # pkg-config gives a space of the path (and a backslash) escaped with a backslash.
+    libdir=$(pkg-config --variable=libdir vscontrol | sed 's/\\\(.\)/\1/g')
+    port_libdir=$(cd "$libdir" 2>/dev/null && pwd) ||
+        port_fail "cannot find libvscontrol's folder '$libdir' (from $pc)"
 
     # The system's Debian archive and release, as apt knows them.
     # shellcheck disable=SC1091 # the system's own file
@@ -142,13 +146,19 @@ port_build() {
 }
 
 # port_install_program BUILT: the program BUILT (a path in the build
-# folder) as the prefix's bin/$port_program.
+# folder) as the prefix's bin/$port_program, and the settings folder
+# share/vsuite/cmouse with the driver's sample mousedrv.ini, whose
+# [HostJoystick] section a player edits (a file already there is kept).
 port_install_program() {
     port_bindir="$port_prefix/bin"
     port_share="$port_prefix/share/vsuite"
     mkdir -p "$port_bindir" "$port_share/cmouse"
     cp "$port_build_dir/$1" "$port_bindir/$port_program.new" &&
         mv -f "$port_bindir/$port_program.new" "$port_bindir/$port_program"
+    driver_ini="$port_share/cmouse/mousedrv.ini"
+    [ -e "$driver_ini" ] || {
+        cp "$port_repo/launcher/samples/mousedrv.ini" "$driver_ini.new" && mv "$driver_ini.new" "$driver_ini"
+    }
 }
 
 # port_game FOLDER PROGRAM DATA GAME: the game folder vslaunch starts
@@ -158,7 +168,8 @@ port_install_program() {
 port_game() {
     mkdir -p "$port_share/games/$1"
     port_write_starter "$port_share/games/$1/$2" "$3"
-    port_write_settings "$4" "$1"
+    port_dos_folder "$1"
+    port_write_settings "$4"
     port_folders="${port_folders:+$port_folders and }$port_share/games/$1"
     port_files="${port_files:-}$port_share/games/$1/$2
 $port_share/cmouse/$4.ini
@@ -174,23 +185,38 @@ port_write_starter() { # path, data file
     mv -f "$1.new" "$1"
 }
 
+# The game folder FOLDER as a settings file's directory names it, in
+# VS_FOLDER: its DOS form on drive C:, which is the host's root by default.
+# A directory ends at its first space and vslaunch reads 79 characters of
+# a line, so a folder whose C: form holds a space or is longer than 66
+# characters is named on drive G: instead, which the player maps to the
+# game folders (VSDOS_DRIVE_G, said by port_report).
+port_dos_folder() { # folder
+    # shellcheck disable=SC1003 # one backslash
+    on_c=$(printf 'C:%s' "$port_share/games/$1" | tr '/' '\\')
+    case "$on_c" in
+        *" "*) ;;
+        *) if [ ${#on_c} -le 66 ]; then
+            VS_FOLDER=$on_c
+            return 0
+        fi ;;
+    esac
+    VS_FOLDER="G:\\$1"
+    port_games_drive=G
+    printf '%s\n' "note: $on_c cannot be a settings file's directory (a space, or over 66 characters):" \
+        "  the settings name it $VS_FOLDER, drive G: being the game folders (VSDOS_DRIVE_G)" >&2
+}
+
 # The settings sample with its first line naming GAME.ini, its note (the
 # lines before "The values are...") replaced by one naming the port, and
-# its directory naming the game folder. A player's own file is kept.
-port_write_settings() { # game, folder
+# its directory naming the game folder VS_FOLDER. A player's own file is
+# kept.
+port_write_settings() { # game
     ini="$port_share/cmouse/$1.ini"
     [ ! -e "$ini" ] || return 0
-    # The folder in DOS form on drive C:, which is the host's root by default.
-    # shellcheck disable=SC1003 # one backslash
-    VS_FOLDER=$(printf 'C:%s' "$port_share/games/$2" | tr '/' '\\')
     VS_GAME=$1
     VS_NOTE="rem  Made for the suite's $port_title on $port_data by its install."
     export VS_FOLDER VS_GAME VS_NOTE
-    case "$VS_FOLDER" in
-        *" "*) echo "warning: $VS_FOLDER has a space: set the game's folder in vsmenu" >&2 ;;
-    esac
-    # vslaunch reads 79 characters of a line at a time.
-    [ ${#VS_FOLDER} -le 66 ] || echo "warning: $VS_FOLDER is too long: set the game's folder in vsmenu" >&2
     awk 'NR == 1 { sub(/; [^;]*\.ini$/, "; " ENVIRON["VS_GAME"] ".ini"); print; in_note = 1; next }
          in_note && /^rem  The values are/ { print ENVIRON["VS_NOTE"]; in_note = 0 }
          in_note { next }
@@ -212,7 +238,10 @@ port_write_manifest() {
 
 port_report() {
     port_write_manifest
-    echo "installed $port_bindir/$port_program"
-    echo "game folders: $port_folders"
-    echo "settings: export CMOUSE=$port_share/cmouse"
+    printf '%s\n' "installed $port_bindir/$port_program" "game folders: $port_folders"
+    if [ -n "$port_games_drive" ]; then
+        printf '%s\n' "settings: export CMOUSE=\"$port_share/cmouse\" VSDOS_DRIVE_G=\"$port_share/games\""
+    else
+        printf '%s\n' "settings: export CMOUSE=\"$port_share/cmouse\""
+    fi
 }

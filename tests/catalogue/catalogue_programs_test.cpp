@@ -254,8 +254,8 @@ TEST_F(CataloguePrograms, GermanIsChosenWhenAskedForOrWhenTheLocaleSuitsIt) {
     }
 }
 
-// Catalogue texts are code page 850 bytes; a UTF-8 locale gets them in
-// UTF-8, the C locale gets the bytes themselves.
+// Catalogue texts are code page 850 bytes; a UTF-8 locale (C.UTF-8 too)
+// gets them in UTF-8, the C locale gets the bytes themselves.
 TEST_F(CataloguePrograms, GermanTextsReachTheConsoleInItsCharacterSet) {
     const struct Case {
         const char* locale;
@@ -263,7 +263,10 @@ TEST_F(CataloguePrograms, GermanTextsReachTheConsoleInItsCharacterSet) {
     } cases[] = {
         {"LANG=de_DE.UTF-8", "Gew\xC3\xA4hltes Spiel: doom."},
         {"LANG=de_DE.utf8 LC_ALL=", "Gew\xC3\xA4hltes Spiel: doom."},
+        {"LANG=C.UTF-8", "Gew\xC3\xA4hltes Spiel: doom."},
+        {"LC_ALL=C.utf8 LANG=C", "Gew\xC3\xA4hltes Spiel: doom."},
         {"LANG=C", "Gew\x84hltes Spiel: doom."},
+        {"LANG=C.ISO-8859-1", "Gew\x84hltes Spiel: doom."},
         {"LC_ALL=POSIX LANG=de_DE.UTF-8", "Gew\x84hltes Spiel: doom."},
     };
     write_text("mousedrv.ini", "LanguageID=DEU\n");

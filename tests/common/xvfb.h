@@ -19,8 +19,9 @@ class PrivateXServer {
     PrivateXServer& operator=(const PrivateXServer&) = delete;
     ~PrivateXServer() { stop(); }
 
-    // Starts Xvfb; false when it is not installed or does not come up.
-    bool start() {
+    // Starts Xvfb with a screen of `screen` (WIDTHxHEIGHTxDEPTH); false when
+    // it is not installed or does not come up.
+    bool start(const std::string& screen = "1280x1024x24") {
         if (std::system("command -v Xvfb >/dev/null 2>&1") != 0)
             return false;
         int fds[2];
@@ -30,7 +31,7 @@ class PrivateXServer {
         if (pid_ == 0) {
             ::close(fds[0]);
             const std::string fd = std::to_string(fds[1]);
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
                      "-nolisten", "tcp", "-nolisten", "unix", "-noreset",
                      static_cast<char*>(nullptr));
             ::_exit(127);

@@ -36,8 +36,8 @@ class Demo : public ::testing::Test {
     void SetUp() override { dir_ = temp_.path().string(); }
 
     // Starts a private X server; false when Xvfb is not installed.
-    bool start_xvfb() {
-        if (!xserver_.start())
+    bool start_xvfb(const std::string& screen = "1280x1024x24") {
+        if (!xserver_.start(screen))
             return false;
         display_ = xserver_.display();
         return true;
@@ -265,6 +265,25 @@ TEST_F(Demo, FallbacksAreNamedOnStandardError) {
     ASSERT_EQ(run("sdl", "key q\n", "fullscreen", "VSDOS_FULLSCREEN=yes"), 0);
     EXPECT_EQ(errors("fullscreen"),
               "graphics_demo: VSDOS_FULLSCREEN=yes is neither 0 nor 1; using a window\n");
+}
+
+// A VSDOS_SCALE that is no whole number 1 to 16 gives the default scale, the
+// largest that fits nine tenths of the desktop: 2 on a 1920x1080 screen.
+TEST_F(Demo, ABadScaleGivesTheDefaultScale) {
+    if (!start_xvfb("1920x1080x24"))
+        GTEST_SKIP() << "Xvfb is not available";
+    for (const char* scale : {"0", "abc", "17", ""}) {
+        SCOPED_TRACE(scale);
+        ASSERT_EQ(run("sdl", "wholewindowshot window.png\nkey q\n", "scale",
+                      std::string("VSDOS_SCALE='") + scale + "'"),
+                  0);
+        EXPECT_EQ(errors("scale"), std::string("graphics_demo: VSDOS_SCALE=") + scale +
+                                       " is not a whole number 1 to 16; using 2\n");
+        int width = 0, height = 0;
+        EXPECT_FALSE(read_png(dir_ + "/window.png", width, height).empty());
+        EXPECT_EQ(width, 1280);
+        EXPECT_EQ(height, 960);
+    }
 }
 
 // A screenshot goes only to a regular file, which is created when missing:

@@ -145,11 +145,15 @@ TEST_F(Watch, OnATerminalItRedrawsInPlaceAndRestoresTheTerminal) {
         ::ioctl(slave, TIOCSCTTY, 0);
         ::dup2(slave, 0);
         ::dup2(slave, 1);
+        ::dup2(slave, 2);
         ::execl(MOUSEDRV_PATH, MOUSEDRV_PATH, "watch", nullptr);
         _exit(127);
     }
     ASSERT_GT(pid, 0);
     std::string text = read_terminal(master, neutral);
+    // A line on the terminal says that a still reading gives no more views.
+    const std::size_t note = text.find("mousedrv: watch shows the reading now and at each change");
+    EXPECT_LT(note, text.find(neutral)) << text;
     EXPECT_NE(text.find("\033[?25l"), std::string::npos);  // the cursor hidden
     termios during{};
     ASSERT_EQ(::tcgetattr(slave, &during), 0);

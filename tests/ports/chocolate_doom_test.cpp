@@ -226,12 +226,14 @@ TEST_F(ChocolateDoomTest, DoomTwoRecordsTheHandlersCommandsTicForTic) {
 }
 
 // DOOM on Freedoom's first game, from the folders and settings files the
-// port's install made, as a player starts it: C: is the host's root and
-// CMOUSE names the installed settings folder.
+// port's install made, as a player starts it: C: is the host's root, G:
+// the game folders (which the settings name when the prefix has a space)
+// and CMOUSE names the installed settings folder.
 TEST_F(ChocolateDoomTest, DoomStartsFromTheInstalledFolders) {
     const fs::path cmouse = port_prefix / "share/vsuite/cmouse";
     ASSERT_TRUE(fs::exists(cmouse / "doom.ini"));
     ::unsetenv("VSDOS_DRIVE_C");
+    ::setenv("VSDOS_DRIVE_G", (port_prefix / "share/vsuite/games").c_str(), 1);
     ::setenv("CMOUSE", cmouse.c_str(), 1);
     const std::string readings = "0 0 0 -3200 0 0 0x04\n0 0 0 0 3200 0 0x01\n";
     load_readings(readings);

@@ -11,19 +11,27 @@ namespace {
 struct Tool {
     const char* name;
     const char* path;
-    const char* usage;  // a line the help must hold
+    const char* usage;     // a line the help must hold
+    const char* manual;    // the manual page it names first, in man/
+    const char* variable;  // an environment variable it names ("none" for none)
 };
 
 const Tool tools[] = {
-    {"catcomp", CATCOMP_PATH, "catcomp -o <file> <source>..."},
-    {"gameprobe", GAMEPROBE_PATH, "--readings FILE"},
-    {"mousedrv", MOUSEDRV_PATH, "usage: mousedrv load"},
-    {"vsdos", VSDOS_PATH, "usage: vsdos vector N"},
-    {"vslaunch", VSLAUNCH_PATH, "See vslaunch(1)"},
-    {"vsmenu", VSMENU_PATH, "See vsmenu(1)"},
-    {"padcp", PADCP_PATH, "See padcp(1)"},
-    {"vsrun", VSRUN_PATH, "See vsrun(1)"},
+    {"catcomp", CATCOMP_PATH, "catcomp -o <file> <source>...", "catcomp.1", "none"},
+    {"gameprobe", GAMEPROBE_PATH, "--readings FILE", "vsgame-standin.1", "VSDOS_MACHINE"},
+    {"mousedrv", MOUSEDRV_PATH, "usage: mousedrv load", "mousedrv.1", "CMOUSE"},
+    {"vsdos", VSDOS_PATH, "usage: vsdos vector N", "vsdos.1", "VSDOS_MACHINE"},
+    {"vslaunch", VSLAUNCH_PATH, "See vslaunch(1)", "vslaunch.1", "CMOUSE"},
+    {"vsmenu", VSMENU_PATH, "See vsmenu(1)", "vsmenu.1", "VSDOS_VIDEO"},
+    {"padcp", PADCP_PATH, "See padcp(1)", "padcp.1", "VSDOS_VIDEO"},
+    {"vsrun", VSRUN_PATH, "See vsrun(1)", "vsrun.1", "VSDOS_MACHINE"},
 };
+
+// "mousedrv.1" as the help names it: "mousedrv(1)".
+std::string page_reference(const std::string& file) {
+    const std::size_t dot = file.rfind('.');
+    return file.substr(0, dot) + "(" + file.substr(dot + 1) + ")";
+}
 
 void PrintTo(const Tool& t, std::ostream* os) {
     *os << t.name;
@@ -39,6 +47,12 @@ TEST_P(ToolInfo, HelpAndVersionOnStandardOutput) {
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
     EXPECT_NE(help.out.find(tool.usage), std::string::npos) << help.out;
+    // It names its manual page, which exists, and the environment it reads.
+    EXPECT_NE(help.out.find("\nSee " + page_reference(tool.manual)), std::string::npos) << help.out;
+    EXPECT_TRUE(fs::exists(fs::path(VS_SOURCE_DIR) / "man" / tool.manual)) << tool.manual;
+    const std::size_t environment = help.out.find("\nenvironment: ");
+    ASSERT_NE(environment, std::string::npos) << help.out;
+    EXPECT_NE(help.out.find(tool.variable, environment), std::string::npos) << help.out;
 
     const RunResult version = run({tool.path, "--version"}, root());
     EXPECT_EQ(version.status, 0);

@@ -38,8 +38,8 @@ constexpr const char* mousedrv_usage =
     "  set, unload or a load without --readings end the sequence\n";
 static_assert(base::driver::lists_device_names(mousedrv_usage));
 
-// A --source value: the simulated device, a host controller, or (for the
-// tests only) a virtual controller driven by a script file.
+// A --source value: the simulated device, a host controller, or the test
+// stick, a virtual controller driven by a script file.
 bool is_controller_source(std::string_view source) {
     return source == "joystick" || source.starts_with("joystick:") ||
            (source.starts_with("virtual-test:") && source.size() > 13);

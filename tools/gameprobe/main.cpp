@@ -34,7 +34,10 @@ constexpr const char* help_text =
     "  --dump hex        also print each tic's whole block in hex\n"
     "  --raw             only read the block\n"
     "  --command N       the Build-engine command word (1)\n"
-    "  --quiet           print nothing\n";
+    "  --quiet           print nothing\n"
+    "environment: VSDOS_MACHINE (the machine), VSDOS_TRANSPORT (socket: calls over\n"
+    "  the launcher's socket instead of a doorbell)\n"
+    "See vsgame-standin(1), vslaunch(1).\n";
 bool set_reading(const gameprobe::Reading& reading) {
     for (const auto word : base::driver::reading_word_order)
         if (!platform::mousedrv::set_reading_field(gameprobe::reading_field(word), reading[word]))
