@@ -4,8 +4,9 @@
 # Takes out of a prefix what the suite's installs put there: the files that
 # cmake --install (of the host and of the DOS build) and the game ports'
 # install.sh listed in the prefix's share/vsuite/manifests, then the
-# suite's folders left empty. Files made since (a settings file the menu
-# or the control panel wrote) stay, and so do their folders.
+# suite's folders left empty. Files made since, and settings files an
+# install wrote that have changed since (the menu or the control panel
+# rewrote them), stay, and so do their folders.
 #
 #   tools/uninstall.sh [--prefix DIR] [--cache]
 #
@@ -38,19 +39,31 @@ suite_paths() { # find's tests
     done
 }
 
+# Whether FILE is a settings file that SUMS recorded as an install wrote it
+# and that no longer is so: the player's since, to be kept.
+changed_since() { # sums, file
+    [ -f "$1" ] || return 1
+    recorded=$(awk -v file="$2" 'substr($0, 67) == file { print substr($0, 1, 64) }' "$1")
+    [ -n "$recorded" ] || return 1
+    now=$(cd "$prefix" && sha256sum -- "$2" | cut -c1-64)
+    [ "$now" != "$recorded" ]
+}
+
 manifests="$prefix/share/vsuite/manifests"
 if [ -d "$manifests" ]; then
     removed=0
     for manifest in "$manifests"/*.txt; do
         [ -f "$manifest" ] || continue
+        sums="${manifest%.txt}.sha256"
         while IFS= read -r file; do
             case "$file" in "" | /* | ../* | */../*) continue ;; esac
             if [ -f "$prefix/$file" ] || [ -L "$prefix/$file" ]; then
+                changed_since "$sums" "$file" && continue
                 rm -f "$prefix/$file"
                 removed=$((removed + 1))
             fi
         done <"$manifest"
-        rm -f "$manifest"
+        rm -f "$manifest" "$sums"
     done
     # The suite's folders left empty go; the prefix's shared ones stay.
     suite_paths -type d | while IFS= read -r folder; do rmdir "$folder" 2>/dev/null || true; done

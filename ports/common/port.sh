@@ -158,6 +158,8 @@ port_install_program() {
     driver_ini="$port_share/cmouse/mousedrv.ini"
     [ -e "$driver_ini" ] || {
         cp "$port_repo/launcher/samples/mousedrv.ini" "$driver_ini.new" && mv "$driver_ini.new" "$driver_ini"
+        port_settings="${port_settings:-}$driver_ini
+"
     }
 }
 
@@ -172,7 +174,6 @@ port_game() {
     port_write_settings "$4"
     port_folders="${port_folders:+$port_folders and }$port_share/games/$1"
     port_files="${port_files:-}$port_share/games/$1/$2
-$port_share/cmouse/$4.ini
 "
 }
 
@@ -223,17 +224,28 @@ port_write_settings() { # game
          /^directory = / { print "directory = " ENVIRON["VS_FOLDER"]; next }
          { print }' "$port_repo/launcher/samples/$port_sample" >"$ini.new"
     mv "$ini.new" "$ini"
+    port_settings="${port_settings:-}$ini
+"
 }
 
 # What the install put into the prefix, one a line relative to it, in
-# share/vsuite/manifests/<package>.txt, for tools/uninstall.sh.
+# share/vsuite/manifests/<package>.txt, for tools/uninstall.sh; and in
+# <package>.sha256 the settings files it wrote as they were then, which the
+# player may have changed since: an uninstall takes out only those still as
+# written. A settings file the install kept (it was there before) is in
+# neither list.
 port_write_manifest() {
-    manifest="$port_share/manifests/$port_package.txt"
+    manifest="$port_share/manifests/$port_package"
     mkdir -p "$port_share/manifests"
-    printf '%s\n%s' "$port_bindir/$port_program" "${port_files:-}" | while IFS= read -r file; do
-        [ -z "$file" ] || printf '%s\n' "${file#"$port_prefix"/}"
-    done | sort -u >"$manifest.new"
-    mv -f "$manifest.new" "$manifest"
+    printf '%s\n%s%s' "$port_bindir/$port_program" "${port_files:-}" "${port_settings:-}" |
+        while IFS= read -r file; do
+            [ -z "$file" ] || printf '%s\n' "${file#"$port_prefix"/}"
+        done | sort -u >"$manifest.txt.new"
+    printf '%s' "${port_settings:-}" | while IFS= read -r file; do
+        [ -z "$file" ] || (cd "$port_prefix" && sha256sum -- "${file#"$port_prefix"/}")
+    done >"$manifest.sha256.new"
+    mv -f "$manifest.txt.new" "$manifest.txt"
+    mv -f "$manifest.sha256.new" "$manifest.sha256"
 }
 
 port_report() {

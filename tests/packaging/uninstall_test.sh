@@ -2,8 +2,9 @@
 # usage: uninstall_test.sh SOURCE_DIR CMAKE BUILD_DIR DOS_BUILD_DIR
 # The host install, the DOS install (with a DOS build) and a port's install
 # through ports/common/port.sh, into a prefix with a space, then
-# tools/uninstall.sh: every installed file goes, a file the player made stays,
-# and the ports' cache goes only when asked.
+# tools/uninstall.sh: every installed file goes, a file the player made or a
+# settings file the player changed stays, and the ports' cache goes only when
+# asked.
 # shellcheck disable=SC2015 # in "A && B || fail" either failing is the failure
 set -eu
 source_dir=$1
@@ -42,7 +43,8 @@ done
 # place of a built game (fetching and building are the port's tests').
 mkdir -p "$work/tree/ports/common" "$work/tree/ports/fake" "$work/tree/launcher/samples" "$work/built"
 cp "$source_dir/ports/common/port.sh" "$work/tree/ports/common/"
-cp "$source_dir/launcher/samples/doom.ini" "$work/tree/launcher/samples/"
+cp "$source_dir/launcher/samples/doom.ini" "$source_dir/launcher/samples/mousedrv.ini" \
+    "$work/tree/launcher/samples/"
 printf '#!/bin/sh\n' >"$work/built/game"
 cat >"$work/tree/ports/fake/install.sh" <<'PORT'
 #!/bin/sh
@@ -62,17 +64,20 @@ sh "$work/tree/ports/fake/install.sh" "$prefix" "$work/built" >"$work/port.log" 
 manifest="$prefix/share/vsuite/manifests/fake-doom.txt"
 [ -f "$manifest" ] || fail "the port's install wrote no manifest"
 printf '%s\n' bin/vs-fake-doom share/vsuite/cmouse/doom.ini share/vsuite/cmouse/doom2.ini \
-    share/vsuite/games/DOOM/DOOM.EXE share/vsuite/games/DOOM2/DOOM2.EXE >"$work/expected"
+    share/vsuite/cmouse/mousedrv.ini share/vsuite/games/DOOM/DOOM.EXE \
+    share/vsuite/games/DOOM2/DOOM2.EXE >"$work/expected"
 diff "$work/expected" "$manifest" || fail "the port's manifest does not list what it installed"
 
-# What the player made, and the ports' cache.
-printf '[VorlanStriker]\n' >"$prefix/share/vsuite/cmouse/mousedrv.ini"
+# What the player made or changed, and the ports' cache.
+printf '[VorlanStriker]\n' >"$prefix/share/vsuite/cmouse/heretic.ini"
+printf 'FMS = 12\n' >>"$prefix/share/vsuite/cmouse/doom.ini"
 mkdir -p "$XDG_CACHE_HOME/vsuite/fake-doom/source"
 
 sh "$source_dir/tools/uninstall.sh" --prefix "$prefix" >"$work/out" 2>&1 ||
     { cat "$work/out" >&2; fail "tools/uninstall.sh"; }
 files_in "$prefix" >"$work/left"
-[ "$(cat "$work/left")" = "$prefix/share/vsuite/cmouse/mousedrv.ini" ] ||
+printf '%s\n' "$prefix/share/vsuite/cmouse/doom.ini" "$prefix/share/vsuite/cmouse/heretic.ini" >"$work/player"
+diff "$work/player" "$work/left" ||
     { cat "$work/left" >&2; fail "the uninstall left other files than the player's"; }
 grep -qF "kept, as no install put them there:" "$work/out" || fail "the uninstall does not say what it kept"
 for d in lib/vsuite share/doc/vsuite share/vsuite/games share/vsuite/manifests share/vsuite/dos; do
