@@ -8,8 +8,9 @@ jobs=$(nproc)
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DVS_SANITIZE=ON -DVS_WERROR=ON >/dev/null
 cmake --build build-fuzz --target fuzzers
 ctest --test-dir build-fuzz -L fuzz -j"$jobs" --output-on-failure
-# The real game's tests need the Chocolate Doom port, built without
-# sanitizers against a plain libvscontrol in a prefix of its own.
+# The real games' tests need the Chocolate Doom and Crispy Doom ports,
+# built without sanitizers against a plain libvscontrol in a prefix of
+# their own.
 port_prefix="$PWD/build-port/prefix"
 cmake -S . -B build-port -G Ninja -DVS_TESTS=OFF >/dev/null
 cmake --build build-port --target vscontrol
@@ -17,6 +18,8 @@ cmake --install build-port --component vscontrol --prefix "$port_prefix" >/dev/n
 port_package=""
 ports/chocolate-doom/install.sh --prefix "$port_prefix" --work "$PWD/build-port/chocolate-doom" ||
     { echo "the Chocolate Doom port is not built: its tests skip" >&2; port_package="--no-port"; }
+ports/crispy-doom/install.sh --prefix "$port_prefix" --work "$PWD/build-port/crispy-doom" ||
+    echo "the Crispy Doom port is not built: its tests skip" >&2
 # The DOS programs, for the DOSBox tests: a build of their own with the DOS
 # toolchain.
 cmake -S . -B build-dos -G Ninja -DCMAKE_TOOLCHAIN_FILE=dos/toolchain.cmake -DVS_WERROR=ON >/dev/null

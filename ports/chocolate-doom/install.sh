@@ -24,6 +24,8 @@ port_program=vs-chocolate-doom
 port_title="Chocolate Doom"
 port_data=Freedoom
 port_sample=doom.ini
+# shellcheck source-path=SCRIPTDIR source=../common/doom/engines.sh
+. "$(dirname "$0")/../common/doom/engines.sh"
 # shellcheck source-path=SCRIPTDIR source=../common/port.sh
 . "$(dirname "$0")/../common/port.sh"
 

@@ -16,12 +16,19 @@
 #   port_data      the game data those scripts start it on
 #   port_sample    the settings sample of launcher/samples its games take
 #
+# and, when several engines start the same game folders, may set
+#
+#   port_engines          those engines (their port_package, installed as
+#                         bin/vs-<engine>), the default first
+#   port_engine_variable  the environment variable a player picks one with
+#
 # and then calls, in this order: port_start "$@", port_fetch, port_build,
 # port_install_program, port_game for each game, port_report. A failure
 # ends the script with "<package> port: <reason>" on stderr and status 1.
 
 : "${port_package:?}" "${port_made_for:?}" "${port_modules?}" "${port_program:?}" \
     "${port_title:?}" "${port_data:?}" "${port_sample:?}"
+[ -z "${port_engines:-}" ] || : "${port_engine_variable:?}"
 port_dir=$(cd "$(dirname "$0")" && pwd)
 port_common=$(cd "$port_dir/../common" && pwd)
 port_repo=$(cd "$port_dir/../.." && pwd)
@@ -178,6 +185,7 @@ port_game() {
 }
 
 port_write_starter() { # path, data file
+    [ -z "${port_engines:-}" ] || { port_write_engine_starter "$@"; return 0; }
     printf '%s\n' "#!/bin/sh" \
         "# Started by vslaunch from this folder: the suite's $port_title on $2." \
         "# A -iwad of the player's own, given to vslaunch, comes first and wins." \
@@ -206,6 +214,30 @@ port_dos_folder() { # folder
     port_games_drive=G
     printf '%s\n' "note: $on_c cannot be a settings file's directory (a space, or over 66 characters):" \
         "  the settings name it $VS_FOLDER, drive G: being the game folders (VSDOS_DRIVE_G)" >&2
+}
+
+# The starter of a game several engines start: the one the engine
+# variable names, else the first of port_engines installed.
+port_write_engine_starter() { # path, data file
+    engines=$(echo "$port_engines" | sed 's/ /, /g')
+    choices=$(echo "$port_engines" | sed 's/ / | /g')
+    name=$(basename "$1")
+    printf '%s\n' "#!/bin/sh" \
+        "# Started by vslaunch from this folder: one of the suite's engines on $2," \
+        "# the one $port_engine_variable names ($engines), else the first" \
+        "# of them installed." \
+        "# A -iwad of the player's own, given to vslaunch, comes first and wins." \
+        "bin=\"$port_bindir\"" \
+        "for engine in \${$port_engine_variable:-$port_engines}; do" \
+        "    case \$engine in" \
+        "        $choices) [ ! -x \"\$bin/vs-\$engine\" ] || exec \"\$bin/vs-\$engine\" \"\$@\" -iwad $2 ;;" \
+        "        *) echo \"$name: $port_engine_variable=\$engine: the engines are $engines\" >&2; exit 1 ;;" \
+        "    esac" \
+        "done" \
+        "echo \"$name: no engine of \${$port_engine_variable:-$engines} is installed in \$bin\" >&2" \
+        "exit 1" >"$1.new"
+    chmod 755 "$1.new"
+    mv -f "$1.new" "$1"
 }
 
 # The settings sample with its first line naming GAME.ini, its note (the
@@ -256,4 +288,6 @@ port_report() {
     else
         printf '%s\n' "settings: export CMOUSE=\"$port_share/cmouse\""
     fi
+    [ -z "${port_engines:-}" ] ||
+        printf '%s\n' "engine: $port_engine_variable=$port_package picks it (default: the first installed of $port_engines)"
 }

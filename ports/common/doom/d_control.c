@@ -19,22 +19,29 @@
 //  game raises that vector. The block is reached through libvscontrol.
 //
 //  Shared, unchanged, by the suite's ports of DOOM engines of Chocolate
-//  Doom's line: it needs only their m_argv.h, i_system.h and the DOOM
-//  ticcmd_t. Each port's patch adds it to src/doom's build and calls it
-//  from D_DoomMain and G_BuildTiccmd.
+//  Doom's line: it needs only their m_argv.h, i_system.h, the DOOM
+//  ticcmd_t and G_CheckDemoStatus. Each port's patch adds it to src/doom's
+//  build and calls it from D_DoomMain and G_BuildTiccmd.
 //
 
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <vscontrol.h>
 
 #include "doomtype.h"
+#include "g_game.h"
 #include "i_system.h"
 #include "m_argv.h"
 
 #include "d_control.h"
 
 static vscontrol_block *control_block = NULL;
+
+// -controltics: the tics to take from the block before the game ends
+// (0: no limit), and the tics taken so far.
+static int tic_limit = 0;
+static int tics_taken = 0;
 
 static void CloseExternalControl(void)
 {
@@ -74,6 +81,27 @@ void D_InitExternalControl(void)
     printf("D_InitExternalControl: control block at %s, interrupt 0x%02x.\n",
            myargv[p + 1], vscontrol_vector(control_block));
 
+    //!
+    // @arg <n>
+    // @category obscure
+    //
+    // With -control, end the game after n tics taken from the control
+    // block, as a full demo buffer does: a demo being recorded is
+    // written. For tests of engines whose demo buffer has no end.
+    //
+
+    p = M_CheckParmWithArgs("-controltics", 1);
+
+    if (p != 0)
+    {
+        tic_limit = atoi(myargv[p + 1]);
+
+        if (tic_limit <= 0)
+        {
+            I_Error("-controltics %s: not a number of tics", myargv[p + 1]);
+        }
+    }
+
     I_AtExit(CloseExternalControl, true);
 }
 
@@ -86,6 +114,15 @@ void D_ExternalControlTiccmd(ticcmd_t *cmd)
     {
         return;
     }
+
+    if (tic_limit != 0 && tics_taken == tic_limit)
+    {
+        // Ends the game with "Demo ... recorded" while recording.
+        G_CheckDemoStatus();
+        I_Quit();
+    }
+
+    ++tics_taken;
 
     result = vscontrol_doom_poll(control_block, &command);
 

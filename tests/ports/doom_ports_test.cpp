@@ -1,7 +1,8 @@
-// The real DOOM engine end to end: vslaunch starts the Chocolate Doom port
-// on Freedoom with the driver stand-in following a readings file, the game
-// records a demo of the commands it built, and every recorded tic equals
-// what the game stand-in takes from the block for the same readings.
+// The real DOOM engines end to end: vslaunch starts a port (Chocolate Doom,
+// Crispy Doom) on Freedoom with the driver stand-in following a readings
+// file, the game records a demo of the commands it built, and every
+// recorded tic equals what the game stand-in takes from the block for the
+// same readings.
 #include <signal.h>
 
 #include <cstdint>
@@ -15,6 +16,28 @@ namespace {
 
 const fs::path port_prefix = VS_PORT_PREFIX;
 const fs::path wad_dir = "/usr/share/games/doom";
+
+// A DOOM engine's port, installed as bin/vs-<package>.
+struct Engine {
+    const char* test_name = "";
+    const char* package = "";
+    const char* banner = "";       // the start of the game's first line
+    bool folders_default = false;  // the installed folders start it without VS_DOOM_ENGINE
+    // What ends a recording: Chocolate Doom ends when its demo buffer is
+    // full; Crispy Doom's grows without end, so the port's tic limit ends it.
+    std::vector<std::string> recording_end;
+};
+
+const Engine chocolate_doom{
+    "ChocolateDoom", "chocolate-doom", "Chocolate Doom 3.0", true, {"-maxdemo", "1"}};
+const Engine engines[] = {
+    chocolate_doom,
+    {"CrispyDoom", "crispy-doom", "Crispy Doom 5.12", false, {"-controltics", "200"}},
+};
+
+void PrintTo(const Engine& engine, std::ostream* os) {
+    *os << engine.package;
+}
 
 struct Tic {
     int forward = 0, side = 0, turn = 0, buttons = 0;
@@ -104,14 +127,16 @@ std::string play_readings() {
     return text;
 }
 
-class ChocolateDoomTest : public LauncherRig {
+class DoomPortRig : public LauncherRig {
   protected:
+    explicit DoomPortRig(const Engine& engine) : engine_(engine) {}
+
     void SetUp() override {
         LauncherRig::SetUp();
         if (port_prefix.empty() || !fs::exists(port()))
-            GTEST_SKIP() << "the Chocolate Doom port is not built: run "
-                            "ports/chocolate-doom/install.sh --prefix DIR and configure with "
-                            "-DVS_PORT_PREFIX=DIR (tools/test.sh does both)";
+            GTEST_SKIP() << port().filename() << " is not built: run ports/" << engine_.package
+                         << "/install.sh --prefix DIR and configure with -DVS_PORT_PREFIX=DIR "
+                            "(tools/test.sh does both)";
         for (const char* wad : {"freedoom1.wad", "freedoom2.wad"})
             if (!fs::exists(wad_dir / wad))
                 GTEST_SKIP() << wad_dir / wad << " is missing: install Debian's freedoom package";
@@ -127,7 +152,7 @@ class ChocolateDoomTest : public LauncherRig {
         ::unsetenv("DOOMWADPATH");
     }
 
-    fs::path port() const { return port_prefix / "bin" / "vs-chocolate-doom"; }
+    fs::path port() const { return port_prefix / "bin" / ("vs-" + std::string(engine_.package)); }
 
     // A host path of the test's in DOS form, with C: the test's root or,
     // when no drive is set, the host's.
@@ -161,10 +186,11 @@ class ChocolateDoomTest : public LauncherRig {
     }
 
     // Records a demo of the real game through vslaunch; the game ends by
-    // itself when its 1 KiB demo buffer is full.
+    // itself (Chocolate Doom when its 1 KiB demo buffer is full).
     RunResult record(const std::string& game, const fs::path& demo, Args extra = {}) {
-        Args args = {game,       "-nosound", "-nomusic", "-nogui",     "-singletics",
-                     "-maxdemo", "1",        "-record",  demo.string()};
+        Args args = {game, "-nosound", "-nomusic", "-nogui", "-singletics"};
+        args.insert(args.end(), engine_.recording_end.begin(), engine_.recording_end.end());
+        args.insert(args.end(), {"-record", demo.string()});
         args.insert(args.end(), extra.begin(), extra.end());
         return vslaunch(args, root());
     }
@@ -182,9 +208,24 @@ class ChocolateDoomTest : public LauncherRig {
         EXPECT_EQ(r.status, 0) << r.out << r.err;
         return standin_tics(r.out);
     }
+
+    const Engine& engine_;
 };
 
-TEST_F(ChocolateDoomTest, DoomTwoRecordsTheHandlersCommandsTicForTic) {
+class DoomPortTest : public DoomPortRig, public ::testing::WithParamInterface<Engine> {
+  protected:
+    DoomPortTest() : DoomPortRig(GetParam()) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, DoomPortTest, ::testing::ValuesIn(engines),
+                         [](const auto& info) { return std::string(info.param.test_name); });
+
+class ChocolateDoomTest : public DoomPortRig {
+  protected:
+    ChocolateDoomTest() : DoomPortRig(chocolate_doom) {}
+};
+
+TEST_P(DoomPortTest, DoomTwoRecordsTheHandlersCommandsTicForTic) {
     install_port("DOOM2", "DOOM2.EXE", "freedoom2.wad");
     const std::string readings = play_readings();
     load_readings(readings);
@@ -226,21 +267,27 @@ TEST_F(ChocolateDoomTest, DoomTwoRecordsTheHandlersCommandsTicForTic) {
 }
 
 // DOOM on Freedoom's first game, from the folders and settings files the
-// port's install made, as a player starts it: C: is the host's root, G:
+// ports' installs made, as a player starts it: C: is the host's root, G:
 // the game folders (which the settings name when the prefix has a space)
-// and CMOUSE names the installed settings folder.
-TEST_F(ChocolateDoomTest, DoomStartsFromTheInstalledFolders) {
+// and CMOUSE names the installed settings folder. The folders start
+// Chocolate Doom unless VS_DOOM_ENGINE names another engine.
+TEST_P(DoomPortTest, DoomStartsFromTheInstalledFolders) {
     const fs::path cmouse = port_prefix / "share/vsuite/cmouse";
     ASSERT_TRUE(fs::exists(cmouse / "doom.ini"));
     ::unsetenv("VSDOS_DRIVE_C");
     ::setenv("VSDOS_DRIVE_G", (port_prefix / "share/vsuite/games").c_str(), 1);
     ::setenv("CMOUSE", cmouse.c_str(), 1);
+    if (engine_.folders_default)
+        ::unsetenv("VS_DOOM_ENGINE");
+    else
+        ::setenv("VS_DOOM_ENGINE", engine_.package, 1);
     const std::string readings = "0 0 0 -3200 0 0 0x04\n0 0 0 0 3200 0 0x01\n";
     load_readings(readings);
     const RunResult r = record("doom", root() / "doom1");
     EXPECT_NE(r.out.find("Loading configuration file, doom.ini."), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Configuration file not found"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("Freedoom: Phase 1"), std::string::npos) << r.out << r.err;
+    EXPECT_NE(r.out.find(engine_.banner), std::string::npos) << r.out;
     const std::optional<Demo> demo = read_demo(root() / "doom1.lmp");
     ASSERT_TRUE(demo) << r.out << r.err;
     EXPECT_EQ(demo->version, 109);
