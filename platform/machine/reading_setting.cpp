@@ -85,9 +85,9 @@ ReadingsResult parse_readings(std::string_view text) {
 std::optional<Reading> ReadingsStream::next() {
     while (error_.empty()) {
         const std::optional<std::string_view> piece = pieces_.next();
+        // The source's end also ends a last line without a line feed.
         if (!piece && !line_open_)
             return std::nullopt;
-        // The source's end ends a last line without a line feed.
         if (piece) {
             const bool line_ends = piece->ends_with('\n');
             keep_words(line_ends ? piece->substr(0, piece->size() - 1) : *piece);
