@@ -1,6 +1,8 @@
 // MOUSEDRV.COM: the resident driver stand-in for DOS. Loads resident on
 // INT 33h with a simulated Vorlan Striker or Gyrox 2 and passes every call
 // it does not serve on to the handler before it; MOUSEDRV /U unloads it.
+#include <algorithm>
+#include <array>
 #include <cstdio>
 #include <optional>
 
@@ -19,8 +21,9 @@ constexpr int status_refused = 1;
 constexpr int status_usage = 2;
 constexpr auto driver_vector = static_cast<std::uint8_t>(base::driver::vector);
 constexpr std::size_t entry_stack_bytes = 1024;
-// Readings files are read whole into the 48 KiB the driver keeps.
-constexpr std::size_t max_readings_file_bytes = 12 * 1024;
+// Readings files are read as streams; their readings stay resident in the
+// 48 KiB the driver keeps.
+constexpr std::uint32_t max_readings_file_bytes = 12 * 1024;
 constexpr std::size_t max_readings = 512;
 
 constexpr const char* help_text =
@@ -72,26 +75,95 @@ int unload() {
     return status_ok;
 }
 
-std::optional<std::vector<base::driver::Reading>> read_readings(const std::string& path) {
-    const std::optional<std::string> text = platform::files::read_file(path);
-    if (!text) {
+// A source's bytes, counted, that ends once it has given one byte more than
+// `limit`: a file is measured without being read far past its limit.
+class CountedSource final : public platform::dos::ByteSource {
+  public:
+    CountedSource(platform::dos::ByteSource& source, std::uint32_t limit)
+        : source_(source), limit_(limit) {}
+    std::size_t read_bytes(void* buffer, std::size_t count) override {
+        const std::size_t got =
+            source_.read_bytes(buffer, std::min<std::size_t>(count, limit_ + 1 - counted_));
+        counted_ += static_cast<std::uint32_t>(got);
+        return got;
+    }
+    bool read_failed() const override { return source_.read_failed(); }
+    bool over_limit() const { return counted_ > limit_; }
+    // Reads on to the end, or until the limit is passed.
+    void measure_rest() {
+        std::array<char, 64> block{};
+        while (!over_limit() && read_bytes(block.data(), block.size()) > 0) {
+        }
+    }
+
+  private:
+    platform::dos::ByteSource& source_;
+    std::uint32_t limit_ = 0;
+    std::uint32_t counted_ = 0;
+};
+
+// How many readings the file holds, read once without keeping them; nullopt,
+// with the message printed, for a file that is refused. Its size is checked
+// first, then its lines, then the count.
+std::optional<std::size_t> count_readings(const std::string& path,
+                                          platform::files::FileReader& file) {
+    CountedSource counted(file, max_readings_file_bytes);
+    std::size_t count = 0;
+    std::string error;
+    {
+        platform::mousedrv::ReadingsStream stream(counted);
+        while (stream.next()) ++count;
+        error = stream.error();
+    }
+    counted.measure_rest();
+    if (counted.read_failed()) {
         std::printf("MOUSEDRV: cannot read %s\n", path.c_str());
         return std::nullopt;
     }
-    if (text->size() > max_readings_file_bytes) {
+    if (counted.over_limit()) {
         std::printf("MOUSEDRV: %s is larger than %u bytes\n", path.c_str(),
                     static_cast<unsigned>(max_readings_file_bytes));
         return std::nullopt;
     }
-    platform::mousedrv::ReadingsResult result = platform::mousedrv::parse_readings(*text);
-    if (!result.error.empty() || result.readings.empty() || result.readings.size() > max_readings) {
+    static_assert(max_readings == 512, "the message names the most readings");
+    if (!error.empty() || count == 0 || count > max_readings) {
         std::printf("MOUSEDRV: %s: %s\n", path.c_str(),
-                    !result.error.empty()     ? result.error.c_str()
-                    : result.readings.empty() ? "no readings"
-                                              : "more than 512 readings");
+                    !error.empty() ? error.c_str()
+                    : count == 0   ? "no readings"
+                                   : "more than 512 readings");
         return std::nullopt;
     }
-    return std::move(result.readings);
+    return count;
+}
+
+// The file's readings, kept in exactly the room they take: the resident
+// driver keeps them. The file is read twice, first to check and count them.
+std::optional<std::vector<base::driver::Reading>> read_readings(const std::string& path) {
+    std::optional<platform::files::FileReader> file = platform::files::FileReader::open(path);
+    if (!file) {
+        std::printf("MOUSEDRV: cannot read %s\n", path.c_str());
+        return std::nullopt;
+    }
+    const std::optional<std::size_t> count = count_readings(path, *file);
+    if (!count)
+        return std::nullopt;
+    std::vector<base::driver::Reading> readings;
+    readings.reserve(*count);
+    if (file->seek(0)) {
+        platform::mousedrv::ReadingsStream stream(*file);
+        while (readings.size() < *count) {
+            const std::optional<base::driver::Reading> reading = stream.next();
+            if (!reading)
+                break;
+            readings.push_back(*reading);
+        }
+    }
+    // A file that changed between the two readings.
+    if (readings.size() < *count) {
+        std::printf("MOUSEDRV: cannot read %s\n", path.c_str());
+        return std::nullopt;
+    }
+    return readings;
 }
 
 const char* device_name(std::uint16_t code) {

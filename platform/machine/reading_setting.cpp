@@ -70,26 +70,65 @@ std::optional<Reading> reading_line(std::string_view line) {
 }  // namespace
 
 ReadingsResult parse_readings(std::string_view text) {
+    platform::dos::TextSource source(text);
+    ReadingsStream stream(source);
     ReadingsResult result;
-    int line_number = 0;
-    while (!text.empty()) {
-        const std::size_t end = std::min(text.find('\n'), text.size());
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
-        ++line_number;
-        const std::size_t first = line.find_first_not_of(blanks);
-        if (first == std::string_view::npos || line[first] == '#')
-            continue;
-        const auto reading = reading_line(line);
-        if (!reading) {
-            result.readings.clear();
-            result.error = "line " + std::to_string(line_number) +
-                           ": expected seven 16-bit numbers: x y z pitch roll yaw buttons";
-            return result;
-        }
+    while (const std::optional<Reading> reading = stream.next())
         result.readings.push_back(*reading);
+    if (!stream.error().empty()) {
+        result.readings.clear();
+        result.error = stream.error();
     }
     return result;
+}
+
+std::optional<Reading> ReadingsStream::next() {
+    while (error_.empty()) {
+        const std::optional<std::string_view> piece = pieces_.next();
+        // The source's end also ends a last line without a line feed.
+        if (!piece && !line_open_)
+            return std::nullopt;
+        if (piece) {
+            const bool line_ends = piece->ends_with('\n');
+            keep_words(line_ends ? piece->substr(0, piece->size() - 1) : *piece);
+            line_open_ = !line_ends;
+            if (!line_ends)
+                continue;
+        }
+        line_open_ = false;
+        ++line_number_;
+        const bool skipped = words_.empty() || words_.front() == '#';
+        const std::optional<Reading> reading =
+            skipped || too_long_ ? std::nullopt : reading_line(words_);
+        words_.clear();
+        blank_before_ = too_long_ = false;
+        if (reading)
+            return reading;
+        if (!skipped)
+            error_ = "line " + std::to_string(line_number_) +
+                     ": expected seven 16-bit numbers: x y z pitch roll yaw buttons";
+    }
+    return std::nullopt;
+}
+
+void ReadingsStream::keep_words(std::string_view piece) {
+    for (const char c : piece) {
+        if (blanks.find(c) != std::string_view::npos) {
+            blank_before_ = !words_.empty();
+            continue;
+        }
+        if (blank_before_)
+            keep(' ');
+        blank_before_ = false;
+        keep(c);
+    }
+}
+
+void ReadingsStream::keep(char c) {
+    if (words_.size() < max_kept_chars)
+        words_.push_back(c);
+    else
+        too_long_ = true;
 }
 
 }  // namespace platform::mousedrv

@@ -6,11 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/driver_protocol.h"
+#include "platform/dos/byte_stream.h"
 
 namespace platform::mousedrv {
 
@@ -43,5 +45,37 @@ struct ReadingsResult {
 // bits signed or not (65535 is read as -1). Blank lines and lines starting
 // with '#' are skipped.
 ReadingsResult parse_readings(std::string_view text);
+
+// A readings file read as a stream, by the rules of parse_readings: it holds
+// a window of the file and the words of one line, however long the file and
+// its lines are.
+class ReadingsStream {
+  public:
+    explicit ReadingsStream(platform::dos::ByteSource& source) : pieces_(source, piece_chars) {}
+    // The next reading; nullopt at the end of the source, or at a bad line,
+    // which error() then names.
+    std::optional<base::driver::Reading> next();
+    // "line N: ..." once a bad line has been met, empty until then.
+    const std::string& error() const { return error_; }
+    bool read_failed() const { return pieces_.failed(); }
+
+  private:
+    static constexpr std::size_t piece_chars = 128;
+    // A word of a good line has at most 14 characters ("+-0x" and ten
+    // digits), so a line whose words and single blanks between them take
+    // more than this is bad, and no more of it is kept.
+    static constexpr std::size_t max_kept_chars = base::driver::reading_words * 15;
+
+    void keep_words(std::string_view piece);
+    void keep(char c);
+
+    platform::dos::LinePieces pieces_;
+    std::string words_;  // the line's words so far, one blank between them
+    bool blank_before_ = false;
+    bool too_long_ = false;
+    bool line_open_ = false;
+    int line_number_ = 0;
+    std::string error_;
+};
 
 }  // namespace platform::mousedrv

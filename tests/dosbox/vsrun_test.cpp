@@ -3,6 +3,7 @@
 // give for the same VORLAN.CFG and readings; MOUSEDRV loads and unloads.
 #include <cctype>
 
+#include "base/driver_protocol.h"
 #include "tests/common/test_machine.h"
 #include "tests/dosbox/dosbox_runner.h"
 
@@ -54,7 +55,7 @@ const Case cases[] = {
 constexpr int tics = 5;
 const std::string probe_arguments = "--tics " + std::to_string(tics) + " --hz 0 --dump hex";
 
-std::string host_vsrun(const Case& c) {
+std::string host_vsrun(const Case& c, int tic_count = tics) {
     vstest::TestMachine machine;
     const fs::path game = machine.root() / "GAME";
     fs::create_directories(game);
@@ -69,7 +70,8 @@ std::string host_vsrun(const Case& c) {
                      (machine.root() / "readings").string()},
                     machine.root());
     EXPECT_EQ(load.status, 0) << load.err;
-    vstest::Args args = {VSRUN_PATH, "--tics", std::to_string(tics), "--hz", "0", "--dump", "hex"};
+    vstest::Args args = {VSRUN_PATH, "--tics", std::to_string(tic_count), "--hz", "0",
+                         "--dump",   "hex"};
     const vstest::RunResult run = machine.run(args, game);
     EXPECT_EQ(run.status, 0) << run.err;
     return run.out;
@@ -148,6 +150,91 @@ TEST(DosVsrun, ReadsALongConfigurationFileAsTheShortOne) {
     EXPECT_NE(short_out.find("Selected game is heretic.\n"), std::string::npos) << short_out;
     EXPECT_NE(short_out.find("tic 5 "), std::string::npos) << short_out;
     EXPECT_EQ(comparable(dosbox.output("LONG")), comparable(short_out));
+}
+
+// `count` readings, each changing the stick, the spinner and the buttons,
+// one a line of at most 24 bytes, padded with blanks to `line_bytes` (CR LF
+// included).
+std::string readings_text(int count, std::size_t line_bytes) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        std::string line = "0 0 " + std::to_string(i * 97 % 199 - 99) + " " +
+                           std::to_string(i * 37 % 1999 - 999) + " 0 " +
+                           std::to_string(i % 41 - 20) + (i % 3 == 0 ? " 4" : " 128");
+        if (line.size() + 2 < line_bytes) {
+            line.resize(line_bytes - 2, ' ');
+        }
+        text += line + "\r\n";
+    }
+    return text;
+}
+
+// MOUSEDRV /R: takes every readings file up to 512 readings and 12 KiB and
+// plays it as the host's driver does; one reading or one byte more is refused.
+TEST(DosVsrun, MousedrvTakesReadingsFilesUpToItsLimits) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    struct Played {
+        const char* name;
+        int readings;
+        std::size_t line_bytes;
+    };
+    const Played played[] = {{"R100", 100, 90}, {"R512", 512, 24}};
+    struct Refused {
+        const char* name;
+        std::string text;
+        const char* message;
+    };
+    const Refused refused[] = {
+        {"R513", readings_text(513, 0), "MOUSEDRV: R513.TXT: more than 512 readings\n"},
+        {"BIG", readings_text(512, 24) + " ", "MOUSEDRV: BIG.TXT is larger than 12288 bytes\n"},
+        // The size is checked first, then the lines, then their count.
+        {"BADBIG", "1 2 3\r\n" + readings_text(512, 24),
+         "MOUSEDRV: BADBIG.TXT is larger than 12288 bytes\n"},
+        {"BAD514", readings_text(513, 0) + "1 2 3\r\n",
+         "MOUSEDRV: BAD514.TXT: line 514: expected seven 16-bit numbers: x y z pitch roll yaw "
+         "buttons\n"},
+    };
+    DosboxRun dosbox;
+    for (const char* program : {"VSRUN.EXE", "MOUSEDRV.COM", "VECTOR.COM"})
+        dosbox.add_program(program);
+    fs::copy_file(vstest::dos_program_dir() / "GAMEPROB.EXE", dosbox.drive() / "DOOM2.EXE");
+    dosbox.run("BEFORE", "VECTOR 33");
+    for (const Played& p : played) {
+        const std::string name = p.name;
+        write_file(dosbox.drive() / (name + ".TXT"), readings_text(p.readings, p.line_bytes));
+        dosbox.run("LOAD" + name, "MOUSEDRV /R:" + name + ".TXT");
+        dosbox.run(name, "VSRUN --tics " + std::to_string(p.readings + 1) + " --hz 0 --dump hex");
+        dosbox.run("UN" + name, "MOUSEDRV /U");
+    }
+    for (const Refused& r : refused) {
+        write_file(dosbox.drive() / (std::string(r.name) + ".TXT"), r.text);
+        dosbox.run(r.name, std::string("MOUSEDRV /R:") + r.name + ".TXT");
+    }
+    dosbox.run("AFTER", "VECTOR 33");
+    const vstest::DosboxEnd end = dosbox.start(std::chrono::seconds(60));
+    ASSERT_FALSE(end.timed_out) << end.log;
+    ASSERT_EQ(fs::file_size(dosbox.drive() / "R100.TXT"), 9000u);
+    ASSERT_EQ(fs::file_size(dosbox.drive() / "R512.TXT"), 12288u);
+    for (const Played& p : played) {
+        SCOPED_TRACE(p.name);
+        const std::string name = p.name;
+        EXPECT_EQ(dosbox.status("LOAD" + name), 0);
+        EXPECT_EQ(dosbox.output("LOAD" + name),
+                  "MOUSEDRV: Vorlan Striker (device code 76) on INT 33h, readings from " + name +
+                      ".TXT.\n");
+        const std::string dos_out = dosbox.output(name);
+        EXPECT_NE(dos_out.find("tic " + std::to_string(p.readings + 1) + " "), std::string::npos)
+            << dos_out.substr(0, 2000);
+        const std::string text = readings_text(p.readings, p.line_bytes);
+        const Case c = {p.name, "", "DOOM2", base::driver::default_sensitivity, text.c_str()};
+        EXPECT_EQ(comparable(dos_out), comparable(host_vsrun(c, p.readings + 1)));
+        EXPECT_EQ(dosbox.status("UN" + name), 0);
+    }
+    for (const Refused& r : refused) {
+        EXPECT_EQ(dosbox.status(r.name), 2) << r.name;
+        EXPECT_EQ(dosbox.output(r.name), r.message);
+    }
+    EXPECT_EQ(dosbox.output("AFTER"), dosbox.output("BEFORE"));
 }
 
 TEST(DosVsrun, WithoutTheDriverSaysSoAndMousedrvUnloads) {

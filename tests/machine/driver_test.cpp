@@ -2,6 +2,8 @@
 // its settings file, and the programs' device interface over it.
 #include "device/driver.h"
 
+#include <sys/stat.h>
+
 #include "platform/machine/driver_host.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/resident_driver.h"
@@ -316,6 +318,14 @@ TEST_F(ReadingSequenceTest, BadFilesAndOptionsLoadNothing) {
     const RunResult missing = run({mousedrv, "load", "--readings", (root_ / "none").string()});
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("cannot read"), std::string::npos) << missing.err;
+    // A FIFO with no writer is no file to read: it is refused, not waited on
+    // (the runner kills a program that hangs, and the status then differs).
+    const std::string fifo = (root_ / "fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const RunResult not_a_file = run({mousedrv, "load", "--readings", fifo});
+    EXPECT_EQ(not_a_file.status, 2);
+    EXPECT_EQ(not_a_file.err, "mousedrv: cannot read \"" + fifo + "\"\n");
+    EXPECT_EQ(status(), before);
 
     // The limit itself loads.
     many.resize(many.rfind("4097 "));

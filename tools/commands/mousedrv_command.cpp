@@ -3,12 +3,13 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 
 #include "base/driver_protocol.h"
 #include "platform/joystick/joystick_mapping.h"
@@ -17,6 +18,7 @@
 #include "platform/machine/reading_setting.h"
 #include "platform/machine/resident_driver.h"
 #include "platform/module_loader.h"
+#include "platform/unique_fd.h"
 #include "tools/commands/command_support.h"
 
 namespace tools {
@@ -171,19 +173,40 @@ int run_controller_command(const std::vector<std::string>& args) {
 // A readings file bigger than this is refused before it is parsed.
 constexpr std::size_t max_readings_file_bytes = 1 << 20;
 
+// Up to `limit` bytes of a regular file; nullopt for anything else (a FIFO
+// or a device would never end) or a failed read.
+std::optional<std::string> read_regular_file(const std::string& path, std::size_t limit) {
+    // O_NONBLOCK: opening a FIFO with no writer would wait.
+    const platform::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat status {};
+    if (!fd || ::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    std::string text(limit, '\0');
+    std::size_t filled = 0;
+    while (filled < text.size()) {
+        const ssize_t got = ::read(fd.get(), text.data() + filled, text.size() - filled);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return std::nullopt;
+        if (got == 0)
+            break;
+        filled += static_cast<std::size_t>(got);
+    }
+    text.resize(filled);
+    return text;
+}
+
 // The readings of a `load --readings` file; an error message when it cannot
 // be read, has a bad line, has none or more than the driver stores.
 std::optional<std::vector<base::driver::Reading>> read_readings_file(const std::string& path,
                                                                      std::string& error) {
-    std::ifstream file(path, std::ios::binary);
-    std::string text(max_readings_file_bytes + 1, '\0');
-    if (file)
-        file.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (!file && !file.eof()) {
+    std::optional<std::string> read = read_regular_file(path, max_readings_file_bytes + 1);
+    if (!read) {
         error = "cannot read \"" + path + "\"";
         return std::nullopt;
     }
-    text.resize(static_cast<std::size_t>(file.gcount()));
+    const std::string& text = *read;
     if (text.size() > max_readings_file_bytes) {
         error = path + ": larger than 1 MiB; nothing loaded";
         return std::nullopt;
