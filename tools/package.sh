@@ -166,6 +166,10 @@ if [ "$with_port" = yes ]; then
     # shellcheck disable=SC1003 # one backslash
     dos_from=$(printf 'C:%s' "$port_prefix" | tr '/' '\\')
     dos_to='C:\usr'
+    # A staging prefix too long (or with a space) for a settings directory
+    # has its game folders named on drive G:; installed, they are on C:.
+    # shellcheck disable=SC1003 # backslashes
+    games_from='G:\' games_to='C:\usr\share\vsuite\games\'
     while IFS= read -r file; do
         mkdir -p "$stage/usr/$(dirname "$file")"
         if is_elf "$port_prefix/$file"; then
@@ -173,7 +177,7 @@ if [ "$with_port" = yes ]; then
             chrpath -d "$stage/usr/$file" >/dev/null 2>&1 || fail "cannot take the build's rpath out of $file"
             strip --strip-unneeded --remove-section=.comment --remove-section=.note "$stage/usr/$file"
         else
-            FROM=$port_prefix TO=/usr DOS_FROM=$dos_from DOS_TO=$dos_to awk '
+            FROM=$port_prefix TO=/usr DOS_FROM=$dos_from DOS_TO=$dos_to GAMES_FROM=$games_from GAMES_TO=$games_to awk '
                 function swap(line, from, to,   at, done) {
                     done = ""
                     while ((at = index(line, from)) > 0) {
@@ -182,6 +186,7 @@ if [ "$with_port" = yes ]; then
                     }
                     return done line
                 }
+                /^directory = / { $0 = swap($0, ENVIRON["GAMES_FROM"], ENVIRON["GAMES_TO"]) }
                 { print swap(swap($0, ENVIRON["FROM"], ENVIRON["TO"]), ENVIRON["DOS_FROM"], ENVIRON["DOS_TO"]) }' \
                 "$port_prefix/$file" >"$stage/usr/$file"
             chmod --reference="$port_prefix/$file" "$stage/usr/$file"

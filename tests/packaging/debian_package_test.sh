@@ -71,8 +71,18 @@ if [ "$package" = vsuite-chocolate-doom ]; then
         fail "the port's copyright file has no GPL-2+ licence"
     # The game folders and settings name the installed paths, not where
     # the package was staged.
-    grep -qF 'exec "/usr/bin/vs-chocolate-doom" "$@" -iwad freedoom2.wad' "$root/usr/share/vsuite/games/DOOM2/DOOM2.EXE" ||
-        { cat "$root/usr/share/vsuite/games/DOOM2/DOOM2.EXE" >&2; fail "DOOM2.EXE does not start /usr/bin/vs-chocolate-doom"; }
+    # The starter looks for the engines in /usr/bin: run with a stand-in
+    # engine there, it starts Chocolate Doom on Freedoom.
+    starter="$root/usr/share/vsuite/games/DOOM2/DOOM2.EXE"
+    grep -qxF 'bin="/usr/bin"' "$starter" ||
+        { cat "$starter" >&2; fail "DOOM2.EXE does not look for the engines in /usr/bin"; }
+    mkdir -p "$work/engines"
+    printf '#!/bin/sh\necho "chocolate $*"\n' >"$work/engines/vs-chocolate-doom"
+    chmod 755 "$work/engines/vs-chocolate-doom"
+    sed "s#^bin=\"/usr/bin\"\$#bin=\"$work/engines\"#" "$starter" >"$work/DOOM2.EXE"
+    started=$(env -u VS_DOOM_ENGINE sh "$work/DOOM2.EXE" -warp 1)
+    [ "$started" = "chocolate -warp 1 -iwad freedoom2.wad" ] ||
+        fail "DOOM2.EXE does not start vs-chocolate-doom on freedoom2.wad: $started"
     grep -qx 'directory = C:\\usr\\share\\vsuite\\games\\DOOM' "$root/usr/share/vsuite/cmouse/doom.ini" ||
         fail "doom.ini does not name C:\\usr\\share\\vsuite\\games\\DOOM"
     if readelf -d "$root/usr/bin/vs-chocolate-doom" | grep -q 'RPATH\|RUNPATH'; then
