@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -24,6 +25,19 @@ std::string last_load_error() {
 bool lies_under(const std::filesystem::path& path, const std::filesystem::path& folder) {
     return std::mismatch(folder.begin(), folder.end(), path.begin(), path.end()).first ==
            folder.end();
+}
+
+// Whether `folder` ends as the installed module folder does (lib/vsuite): a
+// module program (mousedrv-controller) lies there itself.
+bool is_module_folder(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> tail;
+    for (const std::filesystem::path& part : std::filesystem::path(VS_MODULE_DIR_FROM_PROGRAMS))
+        if (part != "..")
+            tail.push_back(part);
+    std::vector<std::filesystem::path> parts(folder.begin(), folder.end());
+    while (!parts.empty() && parts.back().empty()) parts.pop_back();  // a trailing separator
+    return !tail.empty() && parts.size() >= tail.size() &&
+           std::equal(tail.rbegin(), tail.rend(), parts.rbegin());
 }
 
 // Where the suite's modules are: the build's lib/vsuite for a program of the
@@ -40,6 +54,8 @@ std::filesystem::path module_folder(std::string& failure) {
     const std::filesystem::path build = std::filesystem::weakly_canonical(VS_BUILD_DIR, error);
     if (!error && lies_under(program, build))
         return VS_BUILD_MODULE_DIR;
+    if (is_module_folder(program.parent_path()))
+        return program.parent_path();
     return (program.parent_path() / VS_MODULE_DIR_FROM_PROGRAMS).lexically_normal();
 }
 

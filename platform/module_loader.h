@@ -24,7 +24,8 @@ class Module {
 
     // Loads `file_name` from the suite's module folder: the build's
     // lib/vsuite for a program of the build tree, else lib/vsuite beside the
-    // installed program's bin folder, found from the program's own path.
+    // installed program's bin folder (or the folder of a module program
+    // itself, which lies there), found from the program's own path.
     // When it cannot be loaded the module is not open and `failure` says
     // why, naming the file or the library it needs that is missing.
     static Module open(const char* file_name, std::string& failure);

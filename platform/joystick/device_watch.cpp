@@ -15,6 +15,8 @@
 #include "platform/joystick/joystick_source.h"
 #include "platform/joystick/stop_signals.h"
 #include "platform/joystick/virtual_test_stick.h"
+#include "platform/joystick/watch_view.h"
+#include "platform/joystick/watch_window.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/resident_driver.h"
 
@@ -26,7 +28,6 @@ using base::driver::Reading;
 constexpr int watch_period_ms = 10;
 constexpr int status_failed = 1;
 constexpr int status_usage = 2;
-constexpr std::size_t axes_per_screen_line = 8;
 constexpr std::int64_t max_seconds = 7 * 24 * 3600;
 
 struct WatchOptions {
@@ -34,6 +35,7 @@ struct WatchOptions {
     std::int64_t count = 0;    // views to write, the first included; 0: no limit
     std::int64_t polls = 0;    // looks at the reading, changed or not; 0: no limit
     std::int64_t seconds = 0;  // 0: no limit
+    bool window = false;       // the view drawn on the graphics screen
 };
 
 bool is_watch_source(std::string_view source) {
@@ -53,6 +55,10 @@ std::optional<WatchOptions> parse_options(const std::vector<std::string>& args) 
     WatchOptions options;
     for (std::size_t i = 2; i < args.size(); ++i) {
         const std::string& option = args[i];
+        if (option == "--window") {
+            options.window = true;
+            continue;
+        }
         if (option != "--source" && option != "--count" && option != "--polls" &&
             option != "--seconds") {
             usage_error("bad option '" + option + "'");
@@ -107,95 +113,15 @@ std::optional<Reading> driver_reading(machine::Machine& m) {
     return reading;
 }
 
-std::string reading_text(const Reading& r) {
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "reading: x=%d y=%d z=%d pitch=%d roll=%d yaw=%d buttons=0x%04X", r.x, r.y, r.z,
-                  r.pitch, r.roll, r.yaw,
-                  static_cast<unsigned>(static_cast<std::uint16_t>(r.buttons)));
-    return text;
-}
-
-std::string hat_text(std::uint8_t bits) {
-    static constexpr const char* names[4] = {"up", "right", "down", "left"};
-    std::string text;
-    for (int i = 0; i < 4; ++i)
-        if ((bits & (1u << i)) != 0)
-            text += (text.empty() ? "" : "+") + std::string(names[i]);
-    return text.empty() ? "centred" : text;
-}
-
-// What one look gives, in the order it is shown.
-struct View {
-    std::string reading;            // "reading: ..." or why there is none
-    std::string controller;         // "" when no controller is watched
-    std::vector<std::string> axes;  // "N=VALUE" each
-    std::string buttons, hats;
-};
-
-void describe_controller(const ControllerReader& reader, View& view) {
-    const RawState& state = reader.state();
-    view.controller =
-        "controller: \"" + reader.name() + "\" (" + layout_name(reader.layout()) + ")";
-    for (std::size_t i = 0; i < state.axes.size(); ++i)
-        view.axes.push_back(std::to_string(i) + "=" + std::to_string(state.axes[i]));
-    view.buttons = "buttons pressed:";
-    bool any = false;
-    for (std::size_t i = 0; i < state.buttons.size(); ++i) {
-        if (state.buttons[i] != 0) {
-            view.buttons += " " + std::to_string(i);
-            any = true;
-        }
-    }
-    if (!any)
-        view.buttons += " none";
-    view.hats = "hats:";
-    for (std::size_t i = 0; i < state.hats.size(); ++i)
-        view.hats += " " + std::to_string(i) + "=" + hat_text(state.hats[i]);
-    if (state.hats.empty())
-        view.hats += " none";
-}
-
-// One line: the parts joined by "; ".
-std::string as_line(const View& view) {
-    std::string line = view.reading;
-    if (view.controller.empty())
-        return line;
-    line += "; " + view.controller;
-    if (view.axes.empty() && view.buttons.empty())
-        return line;
-    line += "; axes:";
-    for (const std::string& axis : view.axes) line += " " + axis;
-    if (view.axes.empty())
-        line += " none";
-    return line + "; " + view.buttons + "; " + view.hats;
-}
-
-std::vector<std::string> as_screen(const View& view) {
-    std::vector<std::string> lines = {"mousedrv watch (Ctrl-C ends)", view.reading};
-    if (view.controller.empty())
-        return lines;
-    lines.push_back(view.controller);
-    if (view.axes.empty() && view.buttons.empty())
-        return lines;
-    for (std::size_t at = 0; at < view.axes.size() || at == 0; at += axes_per_screen_line) {
-        std::string line = at == 0 ? "  axes:" : "       ";
-        for (std::size_t i = at; i < view.axes.size() && i < at + axes_per_screen_line; ++i)
-            line += " " + view.axes[i];
-        lines.push_back(view.axes.empty() ? line + " none" : line);
-    }
-    lines.push_back("  " + view.buttons);
-    lines.push_back("  " + view.hats);
-    return lines;
-}
-
 // Standard output: on a terminal the view is redrawn in place, with the
 // cursor hidden and typed keys not echoed until the watch ends; otherwise
-// each view is one line.
+// each view is one line. Beside a window a terminal shows nothing, the
+// window being the view.
 class Output {
   public:
-    Output() : terminal_(isatty(STDOUT_FILENO) == 1) {
-        if (!terminal_)
+    explicit Output(bool beside_window)
+        : terminal_(isatty(STDOUT_FILENO) == 1), silent_(terminal_ && beside_window) {
+        if (!terminal_ || silent_)
             return;
         // Only in the foreground: changing the modes from the background
         // would stop the process.
@@ -207,7 +133,7 @@ class Output {
         std::fputs("\033[?25l", stdout);
     }
     ~Output() {
-        if (!terminal_)
+        if (!terminal_ || silent_)
             return;
         std::fputs("\033[?25h", stdout);
         std::fflush(stdout);
@@ -217,19 +143,21 @@ class Output {
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
 
-    void show(const View& view) {
+    void show(const WatchView& view, const std::string& line) {
+        if (silent_)
+            return;
         if (!terminal_) {
-            std::printf("%s\n", as_line(view).c_str());
+            std::printf("%s\n", line.c_str());
             std::fflush(stdout);
             return;
         }
         if (drawn_ > 0)
             std::printf("\033[%dF", drawn_);  // back to the view's first line
-        const std::vector<std::string> lines = as_screen(view);
         const std::size_t width = columns();
-        for (const std::string& line : lines) {
+        const std::vector<std::string> lines = watch_screen(view, width);
+        for (const std::string& text : lines) {
             // Cut to the width, so that no line wraps and the count of lines holds.
-            std::printf("%s\033[K\n", line.substr(0, width).c_str());
+            std::printf("%s\033[K\n", text.substr(0, width).c_str());
         }
         std::fputs("\033[J", stdout);
         std::fflush(stdout);
@@ -244,6 +172,7 @@ class Output {
         return 79;
     }
     bool terminal_;
+    bool silent_;
     termios saved_{};
     bool restore_modes_ = false;
     int drawn_ = 0;
@@ -275,19 +204,23 @@ class ControllerWatch {
         return true;
     }
 
-    void look(const mousedrv::DriverStatus& status, View& view) {
+    void look(const mousedrv::DriverStatus& status, WatchView& view) {
         if (source_.empty() && !follow_driver_source(status, view))
             return;
         if (test_stick_)
             test_stick_->follow_script(script_);
         reader_->poll(0);
         if (!reader_->connected()) {
-            view.controller = selector_.empty()
-                                  ? "controller: none connected"
-                                  : "controller: none connected matching \"" + selector_ + "\"";
+            // Unplugged, or not there yet: said, and looked for at each look.
+            absent(selector_.empty() ? "controller: none connected"
+                                     : "controller: none connected matching \"" + selector_ + "\"",
+                   true, view);
             return;
         }
-        describe_controller(*reader_, view);
+        view.controller = WatchView::Controller::connected;
+        view.name = reader_->name();
+        view.layout = reader_->layout();
+        view.raw = reader_->state();
     }
 
   private:
@@ -301,20 +234,25 @@ class ControllerWatch {
         selector_ = selector;
         reader_ = std::make_unique<ControllerReader>(selector, Device::striker, read_section());
     }
+    static void absent(std::string text, bool waiting, WatchView& view) {
+        view.controller = WatchView::Controller::absent;
+        view.absence = std::move(text);
+        view.waiting = waiting;
+    }
     // Without --source, the controller of the driver's source, while it runs.
-    bool follow_driver_source(const mousedrv::DriverStatus& status, View& view) {
+    bool follow_driver_source(const mousedrv::DriverStatus& status, WatchView& view) {
         if (!status.source_running) {
             reader_.reset();
             return false;
         }
         if (status.source_name.empty()) {
             reader_.reset();
-            view.controller = "controller: none connected";
+            absent("controller: none connected", true, view);
             return false;
         }
         std::string error;
         if (!start_subsystem(error)) {
-            view.controller = "controller: " + error;
+            absent("controller: " + error, false, view);
             return false;
         }
         if (!reader_ || selector_ != status.source_name)
@@ -330,15 +268,18 @@ class ControllerWatch {
     std::unique_ptr<ControllerReader> reader_;
 };
 
-View look(machine::Machine& m, ControllerWatch& controller) {
-    View view;
+WatchView look(machine::Machine& m, ControllerWatch& controller) {
+    WatchView view;
     const mousedrv::DriverStatus status = mousedrv::status(m);
-    if (!status.loaded)
-        view.reading = "driver: not loaded";
-    else if (const auto reading = driver_reading(m))
-        view.reading = reading_text(*reading);
-    else
-        view.reading = "reading: function 0x5301 cannot be called";
+    view.device_code = status.device_code;
+    if (!status.loaded) {
+        view.driver = WatchView::Driver::not_loaded;
+    } else if (const auto reading = driver_reading(m)) {
+        view.driver = WatchView::Driver::read;
+        view.reading = *reading;
+    } else {
+        view.driver = WatchView::Driver::cannot_call;
+    }
     controller.look(status, view);
     return view;
 }
@@ -363,32 +304,48 @@ int watch_device(const std::vector<std::string>& args, const char* usage_text) {
         std::fprintf(stderr, "mousedrv: %s\n", error.c_str());
         return status_failed;
     }
-    catch_termination_signals();
-    // Someone at a terminal learns why nothing comes while the reading is still.
-    if (isatty(STDERR_FILENO) == 1)
-        std::fputs(
-            "mousedrv: watch shows the reading now and at each change; while it is still, "
-            "it waits (Ctrl-C ends)\n",
-            stderr);
+    // Beside a window the graphics layer takes the termination signals, as
+    // the player leaving (Esc).
+    std::optional<WatchWindow> window;
+    if (options->window) {
+        window.emplace();
+    } else {
+        catch_termination_signals();
+        // Someone at a terminal learns why nothing comes while the reading is still.
+        if (isatty(STDERR_FILENO) == 1)
+            std::fputs(
+                "mousedrv: watch shows the reading now and at each change; while it is still, "
+                "it waits (Ctrl-C ends)\n",
+                stderr);
+    }
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options->seconds);
-    Output output;
+    Output output(options->window);
     std::string last_line;
     std::int64_t shown = 0;
     for (std::int64_t polls = 1; !termination_requested(); ++polls) {
         const bool first = polls == 1;
         if (options->seconds > 0 && std::chrono::steady_clock::now() >= deadline)
             break;
-        const View view = look(*m, controller);
-        const std::string line = as_line(view);
+        const WatchView view = look(*m, controller);
+        const std::string line = watch_line(view);
         if (first || line != last_line) {
-            output.show(view);
+            if (window)
+                window->show(view);
+            output.show(view, line);
             last_line = line;
             if (++shown == options->count)
                 break;
         }
         if (polls == options->polls)
             break;
-        usleep(watch_period_ms * 1000);
+        // The window's key test paces the loop as the graphics layer's
+        // polls do; a terminal or a file gets a look every period.
+        if (window) {
+            if (window->esc_pressed())
+                break;
+        } else {
+            usleep(watch_period_ms * 1000);
+        }
     }
     return 0;
 }

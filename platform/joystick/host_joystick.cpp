@@ -112,6 +112,7 @@ struct ControllerReader::Impl {
     Mapping mapping;
     RawState state;
     bool rescan = true;
+    int devices_seen = -1;  // SDL's count of controllers at the last poll
 
     void open_first_match() {
         rescan = false;
@@ -199,8 +200,21 @@ base::driver::Reading ControllerReader::poll(int wait_ms) {
     // controllers' state up to date.
     if (wait_ms > 0)
         SDL_Delay(static_cast<Uint32>(wait_ms));
+    SDL_PumpEvents();
+    // Only the controllers' events: a window of this process (the watch's)
+    // takes its own from the same queue. Without one, nothing else would.
     SDL_Event event;
-    while (SDL_PollEvent(&event)) impl_->handle(event);
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_JOYAXISMOTION, SDL_FINGERDOWN - 1) > 0)
+        impl_->handle(event);
+    if (SDL_WasInit(SDL_INIT_VIDEO) == 0)
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    // A window may have taken a controller's arrival from the queue: a
+    // changed number of controllers is looked at too.
+    const int devices = SDL_NumJoysticks();
+    if (devices != impl_->devices_seen) {
+        impl_->devices_seen = devices;
+        impl_->rescan = impl_->rescan || impl_->joystick == nullptr;
+    }
     if (impl_->joystick != nullptr && !SDL_JoystickGetAttached(impl_->joystick)) {
         impl_->close();
         impl_->rescan = true;

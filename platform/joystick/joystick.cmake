@@ -1,7 +1,10 @@
 # The controller mapping and the [HostJoystick] section need no SDL, so that
 # mousedrv (which only warns of the section's bad lines) links them alone;
 # the rest reads the controllers through SDL, in the program mousedrv runs
-# for its controller commands.
+# for its controller commands. The watch's window draws through the graphics
+# layer, whose window module (and the SDL video it brings) is loaded only
+# when a window is asked for; linked PUBLIC, so that the program exports what
+# the module takes from it.
 vs_platform_library(platform_joystick_mapping ${CMAKE_CURRENT_LIST_DIR}/joystick_mapping.cpp)
 target_link_libraries(platform_joystick_mapping PUBLIC platform_machine platform_dos)
 
@@ -11,5 +14,8 @@ vs_platform_library(platform_joystick
   ${CMAKE_CURRENT_LIST_DIR}/joystick_source.cpp
   ${CMAKE_CURRENT_LIST_DIR}/stop_signals.cpp
   ${CMAKE_CURRENT_LIST_DIR}/source_wait.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/watch_view.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/watch_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/device_watch.cpp)
-target_link_libraries(platform_joystick PUBLIC platform_joystick_mapping PRIVATE PkgConfig::SDL2)
+target_link_libraries(platform_joystick PUBLIC platform_joystick_mapping platform_graphics
+                                        PRIVATE PkgConfig::SDL2)

@@ -86,6 +86,13 @@ env -u WAYLAND_DISPLAY DISPLAY=:65535 XDG_RUNTIME_DIR="$work" ASAN_OPTIONS=detec
 [ "$status" = 5 ] || { cat "$work/out" >&2; fail "vsmenu with no window: status $status"; }
 expect_in "vsmenu: cannot open a window on DISPLAY=:65535 (" "$work/out"
 if grep -q "module" "$work/out"; then cat "$work/out" >&2; fail "the installed window module does not load"; fi
+# mousedrv-controller, itself in lib/vsuite, finds the window module there too.
+status=0
+env -u WAYLAND_DISPLAY DISPLAY=:65535 XDG_RUNTIME_DIR="$work" ASAN_OPTIONS=detect_leaks=0 \
+    VSDOS_VIDEO=sdl mousedrv watch --window --count 1 >"$work/out" 2>&1 || status=$?
+[ "$status" = 5 ] || { cat "$work/out" >&2; fail "mousedrv watch --window with no window: status $status"; }
+expect_in "mousedrv: cannot open a window on DISPLAY=:65535 (" "$work/out"
+if grep -q "module" "$work/out"; then cat "$work/out" >&2; fail "mousedrv watch --window does not load the installed window module"; fi
 
 # vslaunch from the prefix, started elsewhere: the settings file sends it
 # to the game directory.

@@ -57,6 +57,52 @@ TEST_F(ControllerProgram, OnlyTheControllerCommandsLoadSdl) {
     }
 }
 
+// The window module (and SDL's video with it) only for `watch --window`
+// with a window asked for: headless, the watch draws without it; with a
+// display named where no server answers, the module loads and SDL says why
+// no window opens.
+TEST_F(ControllerProgram, OnlyTheWatchsWindowLoadsTheWindowModule) {
+    script("axis 1 -32768\n");
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the window system's libraries
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::unsetenv("VSDOS_INPUT");
+    struct Row {
+        const char* video;    // VSDOS_VIDEO
+        const char* display;  // DISPLAY, nullptr: unset
+        Args args;
+        int status;
+        bool loads_module;
+    };
+    const Row rows[] = {
+        {"headless", nullptr, {"watch", "--count", "1"}, 0, false},
+        {"", ":65535", {"watch", "--count", "1", "--source", virtual_source()}, 0, false},
+        {"headless", ":65535", {"watch", "--window", "--count", "1"}, 0, false},
+        {"", ":65535", {"watch", "--window", "--count", "1"}, 5, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.video) + " " + row.args.back());
+        ::setenv("VSDOS_VIDEO", row.video, 1);
+        if (row.display != nullptr)
+            ::setenv("DISPLAY", row.display, 1);
+        else
+            ::unsetenv("DISPLAY");
+        const RunResult r = mousedrv_reporting_libraries(row.args);
+        ::unsetenv("VSDOS_VIDEO");
+        ::unsetenv("DISPLAY");
+        EXPECT_EQ(r.status, row.status) << r.err;
+        if (r.err.find("calling init:") == std::string::npos)
+            GTEST_SKIP() << "the dynamic loader gives no LD_DEBUG report here";
+        EXPECT_EQ(r.err.find("libvsuite-window") != std::string::npos, row.loads_module);
+        if (row.status == 5) {
+            EXPECT_NE(r.err.find("mousedrv: cannot open a window on DISPLAY=:65535 ("),
+                      std::string::npos)
+                << r.err;
+            EXPECT_EQ(r.err.find("module cannot be loaded"), std::string::npos) << r.err;
+        }
+    }
+    ::unsetenv("ASAN_OPTIONS");
+}
+
 TEST_F(ControllerProgram, WithoutItTheControllerCommandsSaySoAndTheRestWork) {
     // mousedrv alone, as if installed without the controller program.
     const fs::path alone = root() / "bin" / "mousedrv";

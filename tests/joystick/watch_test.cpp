@@ -1,5 +1,6 @@
 // `mousedrv watch` as a real process with its output in a file (not a
-// terminal: one line per change): the simulated device driven by
+// terminal: one line per change) or on a pseudo-terminal (redrawn in place,
+// with bars): the simulated device driven by
 // `mousedrv set`, a virtual controller's raw inputs, a virtual game
 // controller mapped through SDL_GAMECONTROLLERCONFIG or a mapping file, and
 // the [HostJoystick] keys winning over the mapping.
@@ -161,8 +162,9 @@ TEST_F(Watch, OnATerminalItRedrawsInPlaceAndRestoresTheTerminal) {
 
     ASSERT_EQ(mousedrv({"set", "yaw=7"}).status, 0);
     text = read_terminal(master, "yaw=7");
-    // Back up over the two lines drawn, then the new reading over the old one.
-    EXPECT_NE(text.find("\033[2F"), std::string::npos) << text;
+    // Back up over the nine lines drawn (the title, the reading, a bar for
+    // each of its six words, the buttons), then the new reading over the old one.
+    EXPECT_NE(text.find("\033[9F"), std::string::npos) << text;
 
     ::kill(pid, SIGINT);
     int status = -1;
@@ -175,6 +177,76 @@ TEST_F(Watch, OnATerminalItRedrawsInPlaceAndRestoresTheTerminal) {
     EXPECT_EQ(after.c_lflag, before.c_lflag);
     ::close(slave);
     ::close(master);
+}
+
+// A bar of `cells` as the terminal view draws it: from the middle '|' to
+// `filled` cells left (negative) or right.
+std::string bar(int cells, int filled) {
+    std::string inside(static_cast<std::size_t>(cells), ' ');
+    const int middle = cells / 2;
+    for (int i = 1; i <= (filled < 0 ? -filled : filled); ++i)
+        inside[static_cast<std::size_t>(filled < 0 ? middle - i : middle + i)] = '#';
+    inside[static_cast<std::size_t>(middle)] = '|';
+    return "[" + inside + "]";
+}
+
+// On a terminal of a given width: a bar for each word of the reading and
+// each raw axis, as wide as the terminal leaves; the controller unplugged is
+// said and waited for, and its return shown.
+TEST_F(Watch, OnATerminalBarsAsWideAsItAndAControllerWaitedFor) {
+    script("axis 1 -32768\naxis 2 16384\nbutton 3 1\n");
+    load_virtual();
+    struct Width {
+        unsigned short columns;
+        int cells;  // a bar's inside: the width less its label, value and brackets, odd
+    };
+    for (const Width w : {Width{50, 29}, Width{0, 59}}) {  // 0: no size given, 80 columns
+        SCOPED_TRACE(w.columns);
+        int master = -1, slave = -1;
+        winsize size{};
+        size.ws_col = w.columns;
+        size.ws_row = 40;
+        ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, w.columns > 0 ? &size : nullptr), 0);
+        script("axis 1 -32768\naxis 2 16384\nbutton 3 1\n");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::setsid();
+            ::ioctl(slave, TIOCSCTTY, 0);
+            ::dup2(slave, 0);
+            ::dup2(slave, 1);
+            ::dup2(slave, 2);
+            const std::string source = virtual_source();
+            ::execl(MOUSEDRV_PATH, MOUSEDRV_PATH, "watch", "--source", source.c_str(), nullptr);
+            _exit(127);
+        }
+        ASSERT_GT(pid, 0);
+        const int middle = w.cells / 2;
+        // The source's reading: pitch full forward, the spinner turning right.
+        const std::string pitch = "  pitch    -6000 " + bar(w.cells, -middle);
+        const std::string axis_1 = "  axis 1  -32768 " + bar(w.cells, -middle);
+        const std::string axis_2 =
+            "  axis 2   16384 " + bar(w.cells, (16384 * middle + 16383) / 32767);
+        std::string text = read_terminal(master, "  hats: 0=centred");
+        for (const std::string& row : {pitch, axis_1, axis_2})
+            EXPECT_NE(text.find(row + "\033[K"), std::string::npos) << row << "\n" << text;
+        EXPECT_NE(text.find("  buttons [ ] 0  [ ] 1  [ ] 2  [#] 3"), std::string::npos) << text;
+
+        script("unplugged\n");
+        text = read_terminal(master, "waiting for it to be plugged in");
+        EXPECT_NE(text.find("controller: none connected matching"), std::string::npos) << text;
+        EXPECT_NE(text.find("  waiting for it to be plugged in\033[K"), std::string::npos) << text;
+        script("axis 0 -32768\n");
+        const std::string axis_0 = "  axis 0  -32768 " + bar(w.cells, -middle);
+        text = read_terminal(master, axis_0);
+        EXPECT_NE(text.find(axis_0), std::string::npos) << text;
+
+        ::kill(pid, SIGTERM);
+        int status = -1;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ::close(slave);
+        ::close(master);
+    }
 }
 
 // The driver's source and the watch each follow their own virtual

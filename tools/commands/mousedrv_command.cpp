@@ -34,6 +34,7 @@ constexpr const char* mousedrv_usage =
     "       unload | status | joysticks |\n"
     "       set [x=N] [y=N] [z=N] [pitch=N] [roll=N] [yaw=N] [buttons=N] |\n"
     "       watch [--source joystick[:INDEX|NAME]] [--count N] [--polls N] [--seconds N]\n"
+    "             [--window]\n"
     "numbers are decimal or 0x hexadecimal\n"
     "--readings FILE: a line \"x y z pitch roll yaw buttons\" for each call of function\n"
     "  0x5301, the last repeating (# comments, at most 4096 readings);\n"
