@@ -2,7 +2,8 @@
 # mousedrv (which only warns of the section's bad lines) links them alone;
 # the rest reads the controllers through SDL, in the program mousedrv runs
 # for its controller commands.
-vs_platform_library(platform_joystick_mapping ${CMAKE_CURRENT_LIST_DIR}/joystick_mapping.cpp)
+vs_platform_library(platform_joystick_mapping ${CMAKE_CURRENT_LIST_DIR}/joystick_mapping.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pad_buttons.cpp)
 target_link_libraries(platform_joystick_mapping PUBLIC platform_machine platform_dos)
 
 vs_platform_library(platform_joystick
