@@ -28,6 +28,10 @@ constexpr std::uint16_t set_sensitivity = 0x5371;  // BX = sensitivity, CX = axi
 constexpr std::uint16_t get_sensitivity = 0x5381;  // BX = axis in, sensitivity out
 constexpr std::uint16_t set_button_bit = 0x5374;   // CX = button 0..3, BX = its bit
 constexpr std::uint16_t get_button_bit = 0x5384;   // BX = button 0..3 in, its bit out
+// The suite's extension: the gamepad behind the device, its own buttons
+// (namespace pad below). AX = pad::present, BX = buttons, CX = stick out;
+// AX = pad::none, BX = CX = 0 without a gamepad.
+constexpr std::uint16_t read_pad = 0x53D0;
 }  // namespace function
 
 // The value of AX after function 0 when a driver is installed.
@@ -121,6 +125,48 @@ constexpr std::uint16_t hat_north = 0x80;
 constexpr std::uint16_t hat_south = 0x100;
 constexpr std::uint16_t hat_any = hat_west | hat_east | hat_north | hat_south;
 }  // namespace striker
+
+// Function 0x53D0, the gamepad behind the device as it is, whatever the
+// reading makes of it: a game's menus take it where the device's four
+// buttons do not reach (Start, Back, the shoulders, the D-pad).
+namespace pad {
+// AX after the call: present with a gamepad; none from the suite's
+// stand-ins without one (the simulated device, a flight stick, no
+// controller connected, the DOS driver). A driver without the extension
+// leaves AX as it was, so a caller takes anything but present as none.
+constexpr std::uint16_t present = 0x0000;
+constexpr std::uint16_t none = 0xFFFF;
+// BX: a bit a button held, in the order of SDL's game-controller buttons.
+constexpr std::uint16_t a = 0x0001;
+constexpr std::uint16_t b = 0x0002;
+constexpr std::uint16_t x = 0x0004;
+constexpr std::uint16_t y = 0x0008;
+constexpr std::uint16_t back = 0x0010;
+constexpr std::uint16_t guide = 0x0020;
+constexpr std::uint16_t start = 0x0040;
+constexpr std::uint16_t left_stick = 0x0080;
+constexpr std::uint16_t right_stick = 0x0100;
+constexpr std::uint16_t left_shoulder = 0x0200;
+constexpr std::uint16_t right_shoulder = 0x0400;
+constexpr std::uint16_t dpad_up = 0x0800;
+constexpr std::uint16_t dpad_down = 0x1000;
+constexpr std::uint16_t dpad_left = 0x2000;
+constexpr std::uint16_t dpad_right = 0x4000;
+constexpr std::uint16_t button_count = 15;
+// CX: the left stick pushed past half its travel, up, down, left, right.
+constexpr std::uint16_t stick_up = 0x0001;
+constexpr std::uint16_t stick_down = 0x0002;
+constexpr std::uint16_t stick_left = 0x0004;
+constexpr std::uint16_t stick_right = 0x0008;
+}  // namespace pad
+
+// What function 0x53D0 gives, as one record: nothing held without a gamepad.
+struct PadState {
+    bool present = false;
+    std::uint16_t buttons = 0;  // pad::a ... pad::dpad_right
+    std::uint16_t stick = 0;    // pad::stick_up ... pad::stick_right
+    friend constexpr bool operator==(const PadState&, const PadState&) = default;
+};
 
 // Mouse events in the mask of function 12 and in AX of a call of the
 // handler it installs.

@@ -87,6 +87,10 @@ InterruptAction Resident::on_interrupt(dos::Registers& regs) {
         case function::read_device:
             write_reading(es_dx(regs));
             return InterruptAction::served;
+        case function::read_pad:  // the device is simulated: no gamepad behind it
+            regs.ax = base::driver::pad::none;
+            regs.bx = regs.cx = 0;
+            return InterruptAction::served;
         case function::set_sensitivity:
             if (regs.cx == base::driver::sensitivity_axis &&
                 regs.bx <= base::driver::max_sensitivity)

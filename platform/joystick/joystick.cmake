@@ -5,7 +5,8 @@
 # layer, whose window module (and the SDL video it brings) is loaded only
 # when a window is asked for; linked PUBLIC, so that the program exports what
 # the module takes from it.
-vs_platform_library(platform_joystick_mapping ${CMAKE_CURRENT_LIST_DIR}/joystick_mapping.cpp)
+vs_platform_library(platform_joystick_mapping ${CMAKE_CURRENT_LIST_DIR}/joystick_mapping.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/pad_buttons.cpp)
 target_link_libraries(platform_joystick_mapping PUBLIC platform_machine platform_dos)
 
 vs_platform_library(platform_joystick

@@ -11,6 +11,7 @@
 #include "base/driver_protocol.h"
 #include "platform/joystick/device_watch.h"
 #include "platform/joystick/host_joystick.h"
+#include "platform/joystick/pad_buttons.h"
 #include "platform/joystick/source_wait.h"
 #include "platform/joystick/stop_signals.h"
 #include "platform/joystick/virtual_test_stick.h"
@@ -154,7 +155,8 @@ int serve_source(const std::string& source, int ready_fd) {
     base::driver::Reading reading = reader.poll(0);
     report.ok(describe(reader, selector));
     for (;;) {
-        if (!mousedrv::set_source_reading(reading, reader.name()))
+        if (!mousedrv::set_source_reading(reading, pad_state(reader.state(), reader.layout()),
+                                          reader.name()))
             return 0;  // unloaded, reloaded or reset: the driver has moved on
         if (termination_requested())
             break;

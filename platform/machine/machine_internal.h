@@ -72,6 +72,12 @@ struct DriverState {
     // for function 0x5301 to step through, one a call; 0: none.
     std::uint16_t sequence_readings = 0;
     std::uint16_t sequence_next = 0;  // the index the next call of 0x5301 returns
+    // The gamepad the source follows, for function 0x53D0 (pad_present 0:
+    // none), and the calls of 0x53D0 since the driver was loaded.
+    std::uint16_t pad_present = 0;
+    std::uint16_t pad_buttons = 0;
+    std::uint16_t pad_stick = 0;
+    std::uint32_t pad_calls = 0;
 };
 
 constexpr char header_magic[8] = {'V', 'S', 'D', 'O', 'S', 'M', 'E', 'M'};

@@ -205,6 +205,18 @@ bool claimed_machine_present() {
            inode == claimed_machine.inode;
 }
 
+void set_pad(DriverState& s, const base::driver::PadState& pad) {
+    s.pad_present = pad.present ? 1 : 0;
+    s.pad_buttons = pad.present ? pad.buttons : 0;
+    s.pad_stick = pad.present ? pad.stick : 0;
+}
+
+base::driver::PadState pad_of(const DriverState& s) {
+    if (s.pad_present == 0)
+        return {};
+    return {true, s.pad_buttons, s.pad_stick};
+}
+
 void copy_name(char (&to)[64], std::string_view name) {
     const std::size_t count = std::min(name.size(), sizeof to - 1);
     std::memcpy(to, name.data(), count);
@@ -285,6 +297,7 @@ void stop_source(machine::Machine&) {
         s.source = machine::detail::Owner{};
         copy_name(s.source_name, "");
         s.reading = {};
+        set_pad(s, {});
     }
     // The source ends by itself once it is no longer the source; the signal
     // only saves it the rest of its period.
@@ -322,6 +335,7 @@ void load(machine::Machine& m, std::uint16_t device_code, std::span<const Readin
     std::memcpy(s.button_bits, settings.button_bits, sizeof s.button_bits);
     s.sensitivity_sets = 0;
     s.button_sets = 0;
+    s.pad_calls = 0;
     store_sequence(m, s, readings);
     s.loaded = 1;
     m.write8(machine::detail::driver_entry.linear(), machine::detail::driver_marker);
@@ -355,6 +369,8 @@ DriverStatus status(machine::Machine& m) {
     out.button_sets = s.button_sets;
     out.sequence_readings = s.sequence_readings;
     out.sequence_next = s.sequence_next;
+    out.pad = pad_of(s);
+    out.pad_calls = s.pad_calls;
     out.source_running = s.source.pid != 0 && machine::detail::owner_alive(s.source);
     if (out.source_running) {
         out.source_pid = s.source.pid;
@@ -378,10 +394,12 @@ bool claim_source() {
     s.sequence_readings = 0;
     copy_name(s.source_name, "");
     s.reading = {};
+    set_pad(s, {});
     return true;
 }
 
-bool set_source_reading(const Reading& reading, std::string_view controller_name) {
+bool set_source_reading(const Reading& reading, const base::driver::PadState& pad,
+                        std::string_view controller_name) {
     machine::Machine* m = open_machine();
     if (m == nullptr)
         return false;
@@ -391,6 +409,7 @@ bool set_source_reading(const Reading& reading, std::string_view controller_name
     if (s.loaded == 0 || !(s.source == machine::detail::self_owner()) || !claimed_machine_present())
         return false;
     s.reading = reading;
+    set_pad(s, pad);
     if (std::string_view(s.source_name, strnlen(s.source_name, sizeof s.source_name)) !=
         controller_name)
         copy_name(s.source_name, controller_name);
@@ -408,6 +427,7 @@ void release_source() {
     s.source = machine::detail::Owner{};
     copy_name(s.source_name, "");
     s.reading = {};
+    set_pad(s, {});
 }
 
 bool set_reading_field(std::string_view field, std::int32_t value) {
@@ -511,6 +531,14 @@ void driver_interrupt(Machine& m, Registers& regs) {
             mousedrv::take_sequence_reading(m, s);
             mousedrv::write_reading(m, es_dx, s);
             break;
+        case function::read_pad: {
+            ++s.pad_calls;
+            const base::driver::PadState pad = mousedrv::pad_of(s);
+            regs.ax = pad.present ? base::driver::pad::present : base::driver::pad::none;
+            regs.bx = pad.buttons;
+            regs.cx = pad.stick;
+            break;
+        }
         case function::set_sensitivity:
             ++s.sensitivity_sets;
             if (regs.cx == base::driver::sensitivity_axis &&

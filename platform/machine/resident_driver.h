@@ -35,6 +35,8 @@ struct DriverStatus {
     std::uint16_t button_sets = 0;       // calls of 0x5374 since loading
     std::size_t sequence_readings = 0;   // readings stored for 0x5301, 0: none
     std::size_t sequence_next = 0;       // the index the next call of 0x5301 returns
+    base::driver::PadState pad;          // what function 0x53D0 gives
+    std::uint32_t pad_calls = 0;         // calls of 0x53D0 since loading
 };
 
 // Sensitivity and button masks from the [VorlanStriker] section of

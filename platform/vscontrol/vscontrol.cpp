@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "base/control_blocks.h"
+#include "base/driver_protocol.h"
 #include "base/games.h"
 #include "platform/machine/machine.h"
 
@@ -46,6 +47,23 @@ static_assert(sizeof(vscontrol_doom_command::forwardmove) == doom_block::forward
               sizeof(vscontrol_doom_command::angleturn) == doom_block::turn.width_bytes &&
               sizeof(vscontrol_doom_command::chatchar) == doom_block::chat.width_bytes &&
               sizeof(vscontrol_doom_command::buttons) == doom_block::buttons.width_bytes);
+
+// The pad's bits are the driver's.
+namespace pad = base::driver::pad;
+static_assert(VSCONTROL_PAD_A == pad::a && VSCONTROL_PAD_B == pad::b && VSCONTROL_PAD_X == pad::x &&
+              VSCONTROL_PAD_Y == pad::y && VSCONTROL_PAD_BACK == pad::back &&
+              VSCONTROL_PAD_GUIDE == pad::guide && VSCONTROL_PAD_START == pad::start &&
+              VSCONTROL_PAD_LEFT_STICK == pad::left_stick &&
+              VSCONTROL_PAD_RIGHT_STICK == pad::right_stick &&
+              VSCONTROL_PAD_LEFT_SHOULDER == pad::left_shoulder &&
+              VSCONTROL_PAD_RIGHT_SHOULDER == pad::right_shoulder &&
+              VSCONTROL_PAD_DPAD_UP == pad::dpad_up && VSCONTROL_PAD_DPAD_DOWN == pad::dpad_down &&
+              VSCONTROL_PAD_DPAD_LEFT == pad::dpad_left &&
+              VSCONTROL_PAD_DPAD_RIGHT == pad::dpad_right);
+static_assert(VSCONTROL_PAD_STICK_UP == pad::stick_up &&
+              VSCONTROL_PAD_STICK_DOWN == pad::stick_down &&
+              VSCONTROL_PAD_STICK_LEFT == pad::stick_left &&
+              VSCONTROL_PAD_STICK_RIGHT == pad::stick_right);
 
 std::string& last_error() {
     static std::string text;
@@ -220,6 +238,30 @@ int vscontrol_doom_poll(vscontrol_block* block, vscontrol_doom_command* command)
     if (const int result = unless_memory_lost(VSCONTROL_OK); result != VSCONTROL_OK) {
         *command = {};
         return result;
+    }
+    return VSCONTROL_OK;
+}
+
+int vscontrol_pad_read(vscontrol_block* block, vscontrol_pad* out) {
+    if (out == nullptr)
+        return fail(VSCONTROL_BAD_ARGUMENT, "no place for the pad");
+    *out = {};
+    if (block == nullptr)
+        return fail(VSCONTROL_BAD_ARGUMENT, "no block");
+    machine::Registers regs;
+    regs.ax = base::driver::function::read_pad;
+    const machine::CallStatus status = block->machine->raise(base::driver::vector, regs);
+    // No driver on the vector is no gamepad either.
+    const int result = status == machine::CallStatus::null_vector
+                           ? succeed()
+                           : result_of(status, base::driver::vector);
+    if (const int checked = unless_memory_lost(result); checked != VSCONTROL_OK)
+        return checked;
+    // A driver that does not know the function leaves AX as it was.
+    if (status == machine::CallStatus::ok && regs.ax == pad::present) {
+        out->present = 1;
+        out->buttons = regs.bx;
+        out->stick = regs.cx;
     }
     return VSCONTROL_OK;
 }

@@ -17,6 +17,8 @@
  *     ...each tic:
  *     vscontrol_doom_command command;
  *     if (vscontrol_doom_poll(block, &command) == VSCONTROL_OK) ...
+ *     vscontrol_pad pad;
+ *     if (vscontrol_pad_read(block, &pad) == VSCONTROL_OK && pad.present) ...menus
  *     ...at the end:
  *     vscontrol_close(block);
  *
@@ -48,7 +50,7 @@ extern "C" {
 #endif
 
 #define VSCONTROL_VERSION_MAJOR 1
-#define VSCONTROL_VERSION_MINOR 0
+#define VSCONTROL_VERSION_MINOR 1
 
 /* Results: 0 for success, negative for a failure. */
 enum vscontrol_result {
@@ -112,6 +114,42 @@ typedef struct vscontrol_doom_command {
 /* Raises the vector of a DOOM block and decodes the command from it. On a
  * failure *command is all zero. */
 VSCONTROL_API int vscontrol_doom_poll(vscontrol_block* block, vscontrol_doom_command* command);
+
+/* Since 1.1: the gamepad behind the driver's device, its own buttons as
+ * they are, which the block's command does not carry (Start, Back, the
+ * shoulders, the D-pad), for a game's menus. */
+typedef struct vscontrol_pad {
+    int present;      /* 1 when the device follows a gamepad; 0 and nothing held otherwise */
+    uint16_t buttons; /* VSCONTROL_PAD_A ... VSCONTROL_PAD_DPAD_RIGHT, a bit a button held */
+    uint16_t stick;   /* VSCONTROL_PAD_STICK_UP ...: the left stick past half its travel */
+} vscontrol_pad;
+
+#define VSCONTROL_PAD_A 0x0001
+#define VSCONTROL_PAD_B 0x0002
+#define VSCONTROL_PAD_X 0x0004
+#define VSCONTROL_PAD_Y 0x0008
+#define VSCONTROL_PAD_BACK 0x0010
+#define VSCONTROL_PAD_GUIDE 0x0020
+#define VSCONTROL_PAD_START 0x0040
+#define VSCONTROL_PAD_LEFT_STICK 0x0080
+#define VSCONTROL_PAD_RIGHT_STICK 0x0100
+#define VSCONTROL_PAD_LEFT_SHOULDER 0x0200
+#define VSCONTROL_PAD_RIGHT_SHOULDER 0x0400
+#define VSCONTROL_PAD_DPAD_UP 0x0800
+#define VSCONTROL_PAD_DPAD_DOWN 0x1000
+#define VSCONTROL_PAD_DPAD_LEFT 0x2000
+#define VSCONTROL_PAD_DPAD_RIGHT 0x4000
+
+#define VSCONTROL_PAD_STICK_UP 0x0001
+#define VSCONTROL_PAD_STICK_DOWN 0x0002
+#define VSCONTROL_PAD_STICK_LEFT 0x0004
+#define VSCONTROL_PAD_STICK_RIGHT 0x0008
+
+/* Since 1.1: asks the driver on interrupt 0x33 of the block's machine for
+ * the gamepad (its function 0x53D0); once a tic, beside the block's poll.
+ * A driver without a gamepad, or one that does not know the function,
+ * gives VSCONTROL_OK with present 0. On a failure *pad is all zero. */
+VSCONTROL_API int vscontrol_pad_read(vscontrol_block* block, vscontrol_pad* pad);
 
 /* A fixed English text for a result. */
 VSCONTROL_API const char* vscontrol_describe(int result);

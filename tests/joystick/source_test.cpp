@@ -95,6 +95,37 @@ TEST_F(Source, AGyroxGetsAllSixAxesFromAGamepad) {
         << seen;
 }
 
+// Function 0x53D0 and the status's pad line give a gamepad's own buttons
+// and its left stick past half travel, beside the reading; at rest they
+// give nothing held, and unplugged, or a flight stick, none.
+TEST_F(Source, TheDriverGivesAGamepadsOwnButtons) {
+    // Start (button 6), the left shoulder (9), D-pad up (11), the left stick left.
+    script("layout gamepad\nbutton 6 1\nbutton 9 1\nbutton 11 1\naxis 0 -32768\n");
+    load_virtual();
+    auto pad = [&] { return run({VSDOS_PATH, "int", "0x33", "AX=0x53D0"}).out.substr(0, 23); };
+    std::string seen;
+    EXPECT_TRUE(eventually(pad, "AX=0000 BX=0A40 CX=0004", &seen)) << seen;
+    const std::string line = status_line("pad: ");
+    EXPECT_TRUE(line.starts_with("pad: buttons=0x0A40 stick=0x0004 calls=")) << line;
+    EXPECT_NE(line, "pad: buttons=0x0A40 stick=0x0004 calls=0");
+    // The reading is the mapping's as before: D-pad up is the hat's north.
+    EXPECT_EQ(status_line(reading_prefix),
+              "reading: x=0 y=0 z=0 pitch=0 roll=6000 yaw=0 buttons=0x0080");
+
+    script("layout gamepad\naxis 1 20000\n");
+    EXPECT_TRUE(eventually(pad, "AX=0000 BX=0000 CX=0002", &seen)) << seen;
+    script("unplugged\n");
+    EXPECT_TRUE(eventually(pad, "AX=FFFF BX=0000 CX=0000", &seen)) << seen;
+    EXPECT_EQ(status_line("pad: "), "");
+
+    script("button 6 1\nhat 0 1\n");  // a flight stick
+    load_virtual();
+    EXPECT_TRUE(eventually([&] { return status_line(reading_prefix); },
+                           "reading: x=0 y=0 z=0 pitch=0 roll=0 yaw=0 buttons=0x0080", &seen))
+        << seen;
+    EXPECT_EQ(pad(), "AX=FFFF BX=0000 CX=0000");
+}
+
 TEST_F(Source, UnloadingReloadingOrResettingEndsTheSource) {
     struct Row {
         const char* what;

@@ -78,6 +78,9 @@ TEST_F(MachineTest, DriverFunctionsThroughVsdosInt) {
         {{}, {"AX=0x5374", "BX=8", "CX=0"}, {"AX=0x5384", "BX=0"}, "AX=5384 BX=0008"},
         {{}, {"AX=0x5374", "BX=3", "CX=0"}, {"AX=0x5384", "BX=0"}, "AX=5384 BX=0001"},
         {{}, {}, {"AX=0x5384", "BX=3"}, "AX=5384 BX=0008"},
+        // The simulated device has no gamepad behind it, whatever the registers held.
+        {{}, {}, {"AX=0x53D0", "BX=0x41", "CX=1"}, "AX=FFFF BX=0000 CX=0000"},
+        {{"--device", "none"}, {}, {"AX=0x53D0"}, "AX=FFFF BX=0000 CX=0000"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> load = {mousedrv, "load"};

@@ -6,6 +6,7 @@
 #include <signal.h>
 
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <ostream>
 
@@ -299,6 +300,140 @@ TEST_P(DoomPortTest, DoomStartsFromTheInstalledFolders) {
     EXPECT_EQ(demo->tics, expected);
     EXPECT_EQ(demo->tics[0], (Tic{25, 0, 0, 0x01}));  // walking forward, attacking
     EXPECT_EQ(demo->tics.back().buttons, 0x02);       // using
+}
+
+// The test stick as a gamepad: its buttons in SDL's order (the bits of
+// function 0x53D0) and its left stick, axes 0 and 1.
+struct PadInput {
+    std::uint16_t buttons = 0;
+    std::uint16_t stick = 0;  // 0x01 up, 0x02 down, 0x04 left, 0x08 right
+};
+
+constexpr std::uint16_t pad_a = 0x0001, pad_b = 0x0002, pad_start = 0x0040, pad_down = 0x1000;
+constexpr std::uint16_t stick_up = 0x0001;
+
+std::string pad_script(const PadInput& input) {
+    std::string text = "layout gamepad\n";
+    for (int button = 0; button < 15; ++button)
+        if ((input.buttons & (1u << button)) != 0)
+            text += "button " + std::to_string(button) + " 1\n";
+    if ((input.stick & stick_up) != 0)
+        text += "axis 1 -32768\n";
+    return text;
+}
+
+class DoomPadTest : public DoomPortTest {
+  protected:
+    fs::path script_path() const { return root() / "pad.script"; }
+
+    // The test stick's whole state, written whole.
+    void script(const PadInput& input) {
+        write_file(root() / "pad.script.new", pad_script(input));
+        fs::rename(root() / "pad.script.new", script_path());
+    }
+
+    // The driver's "pad:" status line, "" without a gamepad.
+    std::string pad_line() {
+        std::istringstream lines(run({MOUSEDRV_PATH, "status"}, root()).out);
+        for (std::string line; std::getline(lines, line);)
+            if (line.starts_with("pad: "))
+                return line;
+        return "";
+    }
+
+    // Holds the pad as `input` until the game has asked for it `calls`
+    // times, then lets it rest as long: a press and its release, each seen
+    // by the game's tics whatever their pace.
+    void press(const PadInput& input, Process& game, int calls = 3) {
+        hold(input, game, calls);
+        hold({}, game, calls);
+    }
+
+    void hold(const PadInput& input, Process& game, int calls) {
+        script(input);
+        char expected[48];
+        std::snprintf(expected, sizeof expected,
+                      "pad: buttons=0x%04X stick=0x%04X calls=", input.buttons, input.stick);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        long first = -1;
+        for (;;) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline)
+                << "the game did not take " << expected << "\n"
+                << game.output_so_far();
+            ASSERT_TRUE(game.running()) << game.output_so_far();
+            const std::string line = pad_line();
+            if (line.starts_with(expected)) {
+                const long seen = std::atol(line.c_str() + std::strlen(expected));
+                if (first < 0)
+                    first = seen;
+                else if (seen >= first + calls)
+                    return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+
+    // Waits until the game's output holds `text`.
+    void wait_for_output(Process& game, const std::string& text) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (game.output_so_far().find(text) == std::string::npos) {
+            ASSERT_LT(std::chrono::steady_clock::now(), deadline) << game.output_so_far();
+            ASSERT_TRUE(game.running()) << game.output_so_far();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Engines, DoomPadTest, ::testing::ValuesIn(engines),
+                         [](const auto& info) { return std::string(info.param.test_name); });
+
+// DOOM II from the title screen to a level and out through Quit Game with
+// the test stick alone, no key sent: Start opens the menu, A takes New
+// Game, the D-pad moves down to the fourth skill and A starts it; after
+// some play Start opens the menu again, the stick moves up to Quit Game, A
+// asks, B says no and closes the menu; Start opens it on Quit Game, A asks
+// and A says yes: the game ends by itself with status 0.
+TEST_P(DoomPadTest, ThePadAloneGoesFromTheTitleToALevelAndOutThroughQuit) {
+    install_port("DOOM2", "DOOM2.EXE", "freedoom2.wad");
+    // The engine's closing text screen would wait for a key.
+    write_file(root() / "extra.cfg", "show_endoom 0\n");
+    script({});
+    const RunResult load = run({MOUSEDRV_PATH, "load", "--device", "striker", "--source",
+                                "virtual-test:" + script_path().string()},
+                               root());
+    ASSERT_EQ(load.status, 0) << load.out << load.err;
+    Process game = start({VSLAUNCH_PATH, "doom2", "-nosound", "-nomusic", "-nogui"}, root());
+    // A test that fails on the way ends the game through vslaunch.
+    struct GameEnd {
+        Process& game;
+        ~GameEnd() {
+            if (game.running() && ::kill(game.pid(), SIGTERM) == 0)
+                game.wait();
+        }
+    } game_end{game};
+
+    ASSERT_NO_FATAL_FAILURE(press({pad_start}, game));  // the menu on the title screen
+    ASSERT_NO_FATAL_FAILURE(press({pad_a}, game));      // New Game: the skills
+    ASSERT_NO_FATAL_FAILURE(press({pad_down}, game));   // from the third skill to the fourth
+    ASSERT_NO_FATAL_FAILURE(press({pad_a}, game));
+    ASSERT_NO_FATAL_FAILURE(
+        wait_for_output(game, "D_ExternalControl: playing episode 1, map 1, skill 4."));
+    ASSERT_NO_FATAL_FAILURE(hold({}, game, 10));  // playing
+    ASSERT_NO_FATAL_FAILURE(press({pad_start}, game));
+    ASSERT_NO_FATAL_FAILURE(press({0, stick_up}, game));  // from New Game round to Quit Game
+    ASSERT_NO_FATAL_FAILURE(press({pad_a}, game));
+    ASSERT_NO_FATAL_FAILURE(press({pad_b}, game));  // no
+    ASSERT_NO_FATAL_FAILURE(press({pad_start}, game));
+    ASSERT_NO_FATAL_FAILURE(press({pad_a}, game));
+    script({pad_a});  // yes
+    const RunResult r = game.wait();
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(engine_.banner), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("ERROR"), std::string::npos) << r.out;
+    // One level played: the one the menu started.
+    const std::string playing = "D_ExternalControl: playing ";
+    EXPECT_EQ(r.out.find(playing), r.out.rfind(playing)) << r.out;
+    EXPECT_EQ(vector_of(0x60), "0000:0000");
 }
 
 // A SIGTERM to vslaunch while the game plays ends the game and puts the

@@ -129,6 +129,53 @@ TEST_F(VscontrolTest, DescentTakesItsVectorFromTheCommandLine) {
     vscontrol_close(block);
 }
 
+// The gamepad behind the driver: none from a driver without one, from a
+// vector without the function and with no driver at all; its buttons from
+// the test stick's source; a result for a vector that is no handler.
+TEST_F(VscontrolTest, PadReadAsksTheDriverForTheGamepad) {
+    poke(block_linear, "61000000");
+    set_returning_vector(0x61);
+    vscontrol_block* block = nullptr;
+    ASSERT_EQ(vscontrol_open(VSCONTROL_DOOM, block_address, &block), VSCONTROL_OK);
+    vscontrol_pad pad{1, 1, 1};
+    EXPECT_EQ(vscontrol_pad_read(block, &pad), VSCONTROL_OK);  // no driver
+    EXPECT_EQ(pad.present, 0);
+    set_vector(0x33, "8100:0000");  // returns at once: AX stays the function's code
+    pad = {1, 1, 1};
+    EXPECT_EQ(vscontrol_pad_read(block, &pad), VSCONTROL_OK);
+    EXPECT_EQ(pad.present, 0);
+    load_driver("striker");
+    EXPECT_EQ(vscontrol_pad_read(block, &pad), VSCONTROL_OK);
+    EXPECT_EQ(pad.present, 0);
+
+    // A (button 0), B (1), Start (6) and the D-pad's right (14); the left stick down.
+    write_file(root() / "stick.script",
+               "layout gamepad\nbutton 0 1\nbutton 1 1\nbutton 6 1\n"
+               "button 14 1\naxis 1 32767\n");
+    const RunResult load = run(
+        {MOUSEDRV_PATH, "load", "--source", "virtual-test:" + (root() / "stick.script").string()},
+        root());
+    ASSERT_EQ(load.status, 0) << load.err;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    do {
+        ASSERT_EQ(vscontrol_pad_read(block, &pad), VSCONTROL_OK);
+    } while (pad.present == 0 && std::chrono::steady_clock::now() < deadline);
+    EXPECT_EQ(pad.present, 1);
+    EXPECT_EQ(pad.buttons,
+              VSCONTROL_PAD_A | VSCONTROL_PAD_B | VSCONTROL_PAD_START | VSCONTROL_PAD_DPAD_RIGHT);
+    EXPECT_EQ(pad.stick, VSCONTROL_PAD_STICK_DOWN);
+    ASSERT_EQ(run({MOUSEDRV_PATH, "unload"}, root()).status, 0);
+
+    set_vector(0x33, "8100:0004");  // zeros, not a handler entry
+    pad = {1, 1, 1};
+    EXPECT_EQ(vscontrol_pad_read(block, &pad), VSCONTROL_HANDLER_GONE);
+    EXPECT_EQ(pad.present, 0);
+    EXPECT_EQ(pad.buttons, 0);
+    EXPECT_EQ(vscontrol_pad_read(block, nullptr), VSCONTROL_BAD_ARGUMENT);
+    EXPECT_EQ(vscontrol_pad_read(nullptr, &pad), VSCONTROL_BAD_ARGUMENT);
+    vscontrol_close(block);
+}
+
 TEST_F(VscontrolTest, EveryResultHasAText) {
     for (int result = VSCONTROL_BAD_ARGUMENT; result <= VSCONTROL_OK; ++result)
         EXPECT_STRNE(vscontrol_describe(result), vscontrol_describe(-100)) << result;

@@ -302,6 +302,9 @@ int mousedrv_status(Machine& m) {
         else
             std::printf("source: joystick (pid %u), \"%s\"\n", s.source_pid, s.source_name.c_str());
     }
+    if (s.pad.present)
+        std::printf("pad: buttons=0x%04X stick=0x%04X calls=%u\n", s.pad.buttons, s.pad.stick,
+                    static_cast<unsigned>(s.pad_calls));
     if (s.sequence_readings > 0)
         std::printf("readings: %zu lines, next %zu\n", s.sequence_readings, s.sequence_next + 1);
     return 0;

@@ -26,8 +26,9 @@
 void D_InitExternalControl(void);
 
 // Raises the driver's interrupt and takes the block's command as the base
-// of cmd. Leaves cmd alone without -control; ends the game once the tics
-// of -controltics are taken.
+// of cmd; posts the gamepad's presses that work the menus as key events.
+// Leaves cmd alone without -control; ends the game once the tics of
+// -controltics are taken.
 void D_ExternalControlTiccmd(ticcmd_t *cmd);
 
 #endif
