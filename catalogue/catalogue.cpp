@@ -86,20 +86,23 @@ std::vector<std::string> catalogue_candidates(std::string_view program_path,
 
 namespace {
 
-std::string language_id_in(platform::dos::LineReader& reader) {
+// The code of the first piece that starts with "LanguageID=": at most three
+// characters after it, up to the line end. The file is read as a stream in
+// pieces of at most 79 characters, as fgets with an 80-byte buffer gives
+// them, except that a carriage return without a line feed after it ends a
+// line too, as the driver and the panel read the file. A NUL ends the
+// piece's text, as it ends the string fgets fills.
+std::string language_id_in(platform::dos::ByteSource& source) {
     constexpr std::string_view key = "LanguageID=";
-    std::string piece;
-    while (reader.next(piece)) {
-        if (piece.compare(0, key.size(), key) != 0)
+    platform::dos::LinePieces pieces(source, settings_piece_chars,
+                                     base::LineEnds::line_feed_or_carriage_return);
+    while (const std::optional<std::string_view> piece = pieces.next()) {
+        const std::string_view text = piece->substr(0, piece->find('\0'));
+        if (!text.starts_with(key))
             continue;
-        std::string code;
-        for (std::size_t i = key.size(); i < piece.size() && code.size() < language_id_chars; ++i) {
-            // Text mode on DOS drops the CR of a CR LF line end; so do we.
-            if (piece[i] == '\n' || piece[i] == '\r')
-                break;
-            code += piece[i];
-        }
-        return code;
+        const std::string_view code = text.substr(key.size(), language_id_chars);
+        // Text mode on DOS drops the CR of a CR LF line end; so do we.
+        return std::string(code.substr(0, code.find_first_of("\r\n")));
     }
     return "";
 }
@@ -108,13 +111,13 @@ std::string language_id_in(platform::dos::LineReader& reader) {
 
 std::string read_language_id() {
     std::string path = platform::dos::get_env("CMOUSE").value_or("") + "\\mousedrv.ini";
-    const std::optional<std::string> contents = platform::files::read_file(path);
-    return contents ? language_id_from_text(*contents) : "";
+    std::optional<platform::files::FileReader> file = platform::files::FileReader::open(path);
+    return file ? language_id_in(*file) : "";
 }
 
 std::string language_id_from_text(std::string_view contents) {
-    platform::dos::LineReader reader(contents, settings_piece_chars);
-    return language_id_in(reader);
+    platform::dos::TextSource source(contents);
+    return language_id_in(source);
 }
 
 bool load_catalogue(std::string_view program_path, std::string_view language) {

@@ -34,15 +34,17 @@ std::optional<std::size_t> key_of(std::string_view piece) {
 }
 
 // The next piece as DOS text-mode reading takes it with a 128-byte buffer:
-// at most 127 characters, a CR LF pair read as the one line feed. The piece
-// keeps its bytes, so that a line the panel does not rewrite comes out as it
-// went in.
+// at most 127 characters, a CR LF pair read as the one line feed; a carriage
+// return that no line feed follows ends its line too, as the driver and the
+// language choice read the file. The piece keeps its bytes, so that a line
+// the panel does not rewrite comes out as it went in.
 std::string_view next_piece(std::string_view text, std::size_t& at) {
     const std::size_t start = at;
     for (std::size_t chars = 0; at < text.size() && chars < max_piece_chars; ++chars) {
-        const bool pair = text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n';
+        const char c = text[at];
+        const bool pair = c == '\r' && at + 1 < text.size() && text[at + 1] == '\n';
         at += pair ? 2 : 1;
-        if (text[at - 1] == '\n')
+        if (c == '\n' || c == '\r')
             break;
     }
     return text.substr(start, at - start);
@@ -60,25 +62,64 @@ class Pieces {
             return std::nullopt;
         std::size_t at = 0;
         const std::string_view piece = next_piece(window, at);
+        following_ = at < window.size() ? std::optional<char>(window[at]) : std::nullopt;
         ahead_.skip(at);
         return piece;
     }
+    // The byte after the piece last given; nullopt at the end.
+    std::optional<char> following() const { return following_; }
     bool failed() const { return ahead_.failed(); }
 
   private:
     platform::dos::ReadAhead ahead_;
+    std::optional<char> following_;
 };
+
+// A piece ends its line in a line feed or a carriage return: a piece never
+// splits a CR LF.
+bool ends_line(std::string_view piece) {
+    return piece.ends_with('\n') || piece.ends_with('\r');
+}
 
 // A piece that filled the buffer without reaching its line end: the next
 // piece goes on with the same line.
 bool is_full(std::string_view piece) {
-    return !piece.ends_with('\n') && piece.size() >= max_piece_chars;
+    return !ends_line(piece) && piece.size() >= max_piece_chars;
 }
 
 std::string_view line_end_of(std::string_view piece) {
     if (piece.ends_with("\r\n"))
         return "\r\n";
-    return piece.ends_with('\n') ? "\n" : "";
+    if (piece.ends_with('\n'))
+        return "\n";
+    return piece.ends_with('\r') ? "\r" : "";
+}
+
+// The language choice reads the file in pieces of 79 bytes, each of which
+// counts as a line for its "LanguageID=".
+constexpr std::size_t language_piece_chars = 79;
+constexpr std::string_view language_key = "LanguageID=";
+
+// The end of a key piece, `line_bytes` into its line, from the first place
+// where the language choice starts a piece with "LanguageID="; empty when
+// there is none. A rewrite keeps it as a line of its own after the key's
+// line, so that the language stays. Only a piece that ends its line (or the
+// file) keeps one, so that the pieces of a longer line stay where they were.
+std::string_view language_in(std::string_view piece, std::size_t line_bytes) {
+    if (is_full(piece))
+        return {};
+    for (std::size_t at = language_piece_chars - line_bytes % language_piece_chars;
+         at < piece.size(); at += language_piece_chars)
+        if (piece.substr(at).starts_with(language_key))
+            return piece.substr(at);
+    return {};
+}
+
+// `line_end` for a line the panel writes before `next`, the byte that
+// follows it: CR LF where a lone carriage return and that line feed would
+// read as one CR LF, so that the line after stays a line of its own.
+std::string_view line_end_before(std::string_view line_end, std::optional<char> next) {
+    return line_end == "\r" && next == '\n' ? "\r\n" : line_end;
 }
 
 // "key=value" and the line end.
@@ -98,7 +139,8 @@ struct FileShape {
 };
 
 // Passes the rewrite's parts on, keeping what the rules look back at: the
-// last byte, and whether the last line ended was blank.
+// last byte, and whether the last line ended was blank. A carriage return
+// ends a line unless a line feed follows it.
 template <typename Put>
 class Output {
   public:
@@ -107,26 +149,37 @@ class Output {
         if (text.empty())
             return;
         put_(text);
-        for (const char c : text) {
-            if (c == '\n') {
-                ended_line_blank_ = line_blank_;
-                line_blank_ = true;
-            } else if (!is_blank(std::string_view(&c, 1))) {
-                line_blank_ = false;
-            }
-        }
+        for (const char c : text) take(c);
         empty_ = false;
-        ends_with_line_feed_ = text.back() == '\n';
     }
     bool empty() const { return empty_; }
-    bool ends_with_line_feed() const { return ends_with_line_feed_; }
-    // Whether the last line, which ends with a line feed, is blank.
-    bool last_line_blank() const { return ended_line_blank_; }
+    bool ends_line() const { return last_ == '\n' || last_ == '\r'; }
+    // Whether the last line, which ends with a line end, is blank.
+    bool last_line_blank() const { return last_ == '\r' ? line_blank_ : ended_line_blank_; }
+    // `line_end`, or a carriage return where its line feed would make one
+    // CR LF of the carriage return that ends what was given.
+    std::string_view line_end_after(std::string_view line_end) const {
+        return last_ == '\r' && line_end.starts_with('\n') ? "\r" : line_end;
+    }
 
   private:
+    void take(char c) {
+        if (last_ == '\r' && c != '\n')
+            end_line();
+        if (c == '\n')
+            end_line();
+        else if (!is_blank(std::string_view(&c, 1)))
+            line_blank_ = false;
+        last_ = c;
+    }
+    void end_line() {
+        ended_line_blank_ = line_blank_;
+        line_blank_ = true;
+    }
+
     Put& put_;
     bool empty_ = true;
-    bool ends_with_line_feed_ = false;
+    char last_ = '\0';
     bool line_blank_ = true;
     bool ended_line_blank_ = false;
 };
@@ -136,10 +189,10 @@ class Output {
 template <typename Put>
 void append_section(Output<Put>& out, std::string_view line_end) {
     if (!out.empty()) {
-        if (!out.ends_with_line_feed())
+        if (!out.ends_line())
             out(line_end);
         if (!out.last_line_blank())
-            out(line_end);
+            out(out.line_end_after(line_end));
     }
     out(section_header);
     out(line_end);
@@ -158,51 +211,64 @@ std::optional<FileShape> rewrite(platform::dos::ByteSource& source, const FileSh
     bool line_end_found = false;
     Phase phase = Phase::before_section;
     bool inserted = false;  // the keys the section lacks are in place
-    const auto insert_added = [&] {
+    // The added keys, before the byte `next`.
+    const auto insert_added = [&](std::optional<char> next) {
         inserted = true;
+        std::size_t last = key_count;
         for (std::size_t key = 0; key < key_count; ++key)
             if (!shape.seen[key])
-                out(key_line(key, mapping, sensitivity, shape.line_end));
+                last = key;
+        for (std::size_t key = 0; key < key_count; ++key)
+            if (!shape.seen[key])
+                out(key_line(key, mapping, sensitivity,
+                             key == last ? line_end_before(shape.line_end, next) : shape.line_end));
     };
     Pieces pieces(source);
     bool last_full = false;
+    std::size_t line_bytes = 0;  // of the piece's line before it
     while (const std::optional<std::string_view> piece = pieces.next()) {
-        if (!line_end_found && piece->ends_with('\n')) {
+        if (!line_end_found && ends_line(*piece)) {
             line_end_found = true;
             found.line_end = line_end_of(*piece);
         }
         if (phase == Phase::in_section && is_blank(*piece)) {
             phase = Phase::after_section;
             if (!inserted)
-                insert_added();
+                insert_added(piece->front());
         }
         const std::optional<std::size_t> key =
             phase == Phase::in_section ? key_of(*piece) : std::nullopt;
         if (key) {
             found.seen[*key] = true;
             const std::string_view own_end = line_end_of(*piece);
-            out(key_line(*key, mapping, sensitivity, own_end.empty() ? shape.line_end : own_end));
+            const std::string_view language = language_in(*piece, line_bytes);
+            const std::optional<char> next =
+                language.empty() ? pieces.following() : std::optional<char>(language.front());
+            out(key_line(*key, mapping, sensitivity,
+                         own_end.empty() ? line_end_before(shape.line_end, next) : own_end));
+            out(language);
         } else {
             out(*piece);
         }
         if (phase == Phase::before_section && piece->starts_with(section_header))
             phase = Phase::in_section;
         // The first line start after the header takes the added keys.
-        if (phase == Phase::in_section && !inserted && out.ends_with_line_feed())
-            insert_added();
+        if (phase == Phase::in_section && !inserted && out.ends_line())
+            insert_added(pieces.following());
         last_full = is_full(*piece);
+        line_bytes = ends_line(*piece) ? 0 : line_bytes + piece->size();
     }
     if (pieces.failed())
         return std::nullopt;
     if (phase == Phase::before_section) {
         append_section(out, shape.line_end);
-        insert_added();
+        insert_added(std::nullopt);
     } else if (!inserted) {
         // The header's line runs to the end of the file. After a full piece
         // the keys start the next piece; otherwise a line end comes first.
         if (!last_full)
             out(shape.line_end);
-        insert_added();
+        insert_added(std::nullopt);
     }
     return found;
 }

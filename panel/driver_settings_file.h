@@ -25,11 +25,14 @@ std::optional<std::string> driver_settings_path();
 std::string button_mask_text(std::uint16_t number);
 
 // The file's new contents for its old ones. Lines are taken in pieces as a
-// DOS text file is read (at most 127 characters, CR LF counting as one); in
-// the section, which runs from the first piece starting "[VorlanStriker]" to
+// DOS text file is read (at most 127 characters, CR LF counting as one; a
+// carriage return without a line feed after it ends a line too); in the
+// section, which runs from the first piece starting "[VorlanStriker]" to
 // the first blank piece or the end, every piece starting with a key name is
-// replaced by "key=value" and the piece's line end; every other piece keeps
-// its bytes. The keys the section lacks follow its header line, in the order
+// replaced by "key=value" and the piece's line end (a piece that ends its
+// line and holds a "LanguageID=" where the language choice starts one of
+// its 79-character pieces keeps that part as a line after it); every other
+// piece keeps its bytes. The keys the section lacks follow its header line, in the order
 // Trigger, Top, Thumb, SmallTop, sensitivity; a file without the section gets
 // it at its end, after a blank line unless its last line is blank. Lines
 // the panel adds end as the file's first line does (CR LF in a file without

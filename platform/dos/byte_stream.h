@@ -71,6 +71,10 @@ class LinePieces {
     std::optional<std::string_view> next();
     // The byte after the piece last given; nullopt at the end of the source.
     std::optional<char> following() const { return following_; }
+    // True when the piece last given ends its line: in a line feed, or, with
+    // line_feed_or_carriage_return, in a carriage return that no line feed
+    // follows (a CR LF cut between two pieces ends at its line feed).
+    bool ended_line() const;
     bool failed() const { return ahead_.failed(); }
 
   private:
@@ -78,6 +82,7 @@ class LinePieces {
     std::size_t max_chars_ = 0;
     base::LineEnds ends_ = base::LineEnds::line_feed;
     std::optional<char> following_;
+    char last_ = '\0';  // the last byte of the piece last given
 };
 
 // Compares the parts given with the next bytes of a source, a block at a

@@ -52,13 +52,22 @@ std::optional<std::string_view> LinePieces::next() {
     const std::string_view window = ahead_.window();
     if (window.empty() || max_chars_ == 0) {
         following_.reset();
+        last_ = '\0';
         return std::nullopt;
     }
     std::size_t length = 0;
     const std::string_view piece = base::next_line_piece(window, length, max_chars_, ends_);
     following_ = length < window.size() ? std::optional<char>(window[length]) : std::nullopt;
+    last_ = piece.empty() ? '\0' : piece.back();
     ahead_.skip(length);
     return piece;
+}
+
+bool LinePieces::ended_line() const {
+    if (last_ == '\n')
+        return true;
+    return ends_ == base::LineEnds::line_feed_or_carriage_return && last_ == '\r' &&
+           following_ != '\n';
 }
 
 void SameBytes::operator()(std::string_view part) {

@@ -306,23 +306,24 @@ namespace {
 
 constexpr std::string_view section_header = "[HostJoystick]";
 
-Section section_of(const std::vector<std::string>& pieces) {
-    Section section;
-    for (const std::string& piece : pieces) {
-        const std::string_view line = base::trim_blanks(piece);
-        const auto equals = line.find('=');
-        if (line.front() == ';' || equals == std::string_view::npos)
-            continue;
-        section.emplace_back(base::trim_blanks(line.substr(0, equals)),
-                             base::trim_blanks(line.substr(equals + 1)));
-    }
-    return section;
+// The key/value line `piece` as an entry of `section`; a comment or a line
+// without '=' adds nothing.
+void add_entry(Section& section, std::string_view piece) {
+    const std::string_view line = base::trim_blanks(piece);
+    const auto equals = line.find('=');
+    if (line.front() == ';' || equals == std::string_view::npos)
+        return;
+    section.emplace_back(base::trim_blanks(line.substr(0, equals)),
+                         base::trim_blanks(line.substr(equals + 1)));
 }
 
 }  // namespace
 
 Section read_section() {
-    return section_of(mousedrv::read_driver_ini_section(section_header));
+    Section section;
+    mousedrv::take_driver_ini_section(section_header,
+                                      [&](std::string_view line) { add_entry(section, line); });
+    return section;
 }
 
 std::vector<std::string> section_warnings(const Section& section) {
@@ -366,7 +367,11 @@ std::vector<std::string> section_warnings(const Section& section) {
 }
 
 Section section_from_text(std::string_view contents) {
-    return section_of(mousedrv::driver_ini_section(contents, section_header));
+    Section section;
+    dos::TextSource source(contents);
+    mousedrv::take_driver_ini_section(source, section_header,
+                                      [&](std::string_view line) { add_entry(section, line); });
+    return section;
 }
 
 }  // namespace platform::joystick

@@ -107,7 +107,8 @@ Mapping make_mapping(Layout layout, Device device, const Section& section);
 base::driver::Reading map_reading(const RawState& state, const Mapping& mapping);
 
 // Key/value lines of the section headed "[HostJoystick]" in
-// "%CMOUSE%\mousedrv.ini", empty when there is none. The section runs to the
+// "%CMOUSE%\mousedrv.ini", empty when there is none, read as the driver
+// reads its own (mousedrv::take_driver_ini_section). The section runs to the
 // first blank line; lines without '=' and lines starting with ';' are skipped.
 Section read_section();
 // The same section from the contents of a mousedrv.ini.

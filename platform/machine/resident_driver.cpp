@@ -229,61 +229,64 @@ namespace {
 
 constexpr std::size_t ini_piece_chars = 127;
 
-std::vector<std::string> section_lines(dos::LineReader& reader, std::string_view header) {
-    std::vector<std::string> lines;
-    std::string piece;
-    bool in_section = false;
-    bool at_line_start = true;
-    while (reader.next(piece)) {
-        const bool starts_line = at_line_start;
-        at_line_start = !piece.empty() && piece.back() == '\n';
-        if (!starts_line)
-            continue;  // the rest of an over-long line
-        if (!in_section) {
-            in_section = piece.starts_with(header);
-            continue;
-        }
-        if (trim_blanks(piece).empty())
-            break;  // a blank line ends the section
-        lines.push_back(piece);
-    }
-    return lines;
-}
-
 constexpr std::string_view settings_header = "[VorlanStriker]";
-
-DriverSettings settings_from_lines(const std::vector<std::string>& lines) {
-    DriverSettings settings;
-    for (const std::string& line : lines) apply_setting_line(line, settings);
-    return settings;
-}
 
 }  // namespace
 
-std::vector<std::string> read_driver_ini_section(std::string_view header) {
+void take_driver_ini_section(dos::ByteSource& source, std::string_view header,
+                             const IniLineTaker& take) {
+    dos::LinePieces pieces(source, ini_piece_chars, base::LineEnds::line_feed_or_carriage_return);
+    bool in_section = false;
+    bool at_line_start = true;
+    while (const std::optional<std::string_view> piece = pieces.next()) {
+        // A NUL ends the piece's text, as it ends the string fgets fills; the
+        // piece after such a text goes on with its line.
+        const std::string_view text = piece->substr(0, piece->find('\0'));
+        const bool starts_line = at_line_start;
+        at_line_start = text.size() == piece->size() && pieces.ended_line();
+        if (!starts_line)
+            continue;  // the rest of an over-long line
+        if (!in_section) {
+            in_section = text.starts_with(header);
+            continue;
+        }
+        if (trim_blanks(text).empty())
+            break;  // a blank line ends the section
+        take(text);
+    }
+}
+
+void take_driver_ini_section(std::string_view header, const IniLineTaker& take) {
     auto cmouse = dos::get_env("CMOUSE");
     if (!cmouse || cmouse->empty())
-        return {};
+        return;
     auto file = dos::File::open(*cmouse + "\\mousedrv.ini", dos::File::Mode::read);
-    if (!file)
-        return {};
-    dos::LineReader reader(*file, ini_piece_chars);
-    return section_lines(reader, header);
+    if (file)
+        take_driver_ini_section(*file, header, take);
 }
 
 std::vector<std::string> driver_ini_section(std::string_view contents, std::string_view header) {
-    dos::LineReader reader(contents, ini_piece_chars);
-    return section_lines(reader, header);
+    std::vector<std::string> lines;
+    dos::TextSource source(contents);
+    take_driver_ini_section(source, header,
+                            [&](std::string_view line) { lines.emplace_back(line); });
+    return lines;
 }
 
 DriverSettings read_driver_settings() {
-    DriverSettings settings = settings_from_lines(read_driver_ini_section(settings_header));
+    DriverSettings settings;
+    take_driver_ini_section(settings_header,
+                            [&](std::string_view line) { apply_setting_line(line, settings); });
     check_driver_directory(settings);
     return settings;
 }
 
 DriverSettings driver_settings_from_text(std::string_view contents) {
-    return settings_from_lines(driver_ini_section(contents, settings_header));
+    DriverSettings settings;
+    dos::TextSource source(contents);
+    take_driver_ini_section(source, settings_header,
+                            [&](std::string_view line) { apply_setting_line(line, settings); });
+    return settings;
 }
 
 void stop_source(machine::Machine&) {

@@ -3,12 +3,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "base/driver_protocol.h"
+#include "platform/dos/byte_stream.h"
 #include "platform/machine/driver_host.h"
 #include "platform/machine/driver_reading.h"
 #include "platform/machine/machine.h"
@@ -50,11 +52,20 @@ struct DriverSettings {
 };
 DriverSettings read_driver_settings();
 
-// The lines of one section of "%CMOUSE%\mousedrv.ini" (`header` such as
-// "[VorlanStriker]", in column 0), as read, up to the first blank line; the
-// rest of an over-long line is dropped. Empty when there is no such file.
-std::vector<std::string> read_driver_ini_section(std::string_view header);
-// The same two readers over the contents of a mousedrv.ini.
+// Gives `take` each line of one section of "%CMOUSE%\mousedrv.ini" (`header`
+// such as "[VorlanStriker]", in column 0) as it is read, up to the first
+// blank line, so that a file of any length is read in a window. A line ends
+// at a line feed, at CR LF or at a carriage return without a line feed
+// after it; a line is taken in pieces of at most 127 bytes, of which the
+// first counts and the rest of an over-long line is dropped. Nothing is
+// taken when there is no such file.
+using IniLineTaker = std::function<void(std::string_view line)>;
+void take_driver_ini_section(std::string_view header, const IniLineTaker& take);
+// The same from a source read as a stream.
+void take_driver_ini_section(dos::ByteSource& source, std::string_view header,
+                             const IniLineTaker& take);
+// The section's lines from the contents of a mousedrv.ini, and the settings
+// they give.
 std::vector<std::string> driver_ini_section(std::string_view contents, std::string_view header);
 DriverSettings driver_settings_from_text(std::string_view contents);
 

@@ -23,13 +23,15 @@ namespace {
 constexpr std::size_t piece_chars = 127;
 
 // The next piece as DOS text-mode reading takes it: at most 127 characters,
-// a CR LF pair read as one line feed; the piece keeps its bytes.
+// a CR LF pair read as one line feed, a carriage return without a line feed
+// after it ending its line too; the piece keeps its bytes.
 std::string_view next_piece(std::string_view text, std::size_t& at) {
     const std::size_t start = at;
     for (std::size_t chars = 0; at < text.size() && chars < piece_chars; ++chars) {
-        const bool pair = text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n';
+        const char c = text[at];
+        const bool pair = c == '\r' && at + 1 < text.size() && text[at + 1] == '\n';
         at += pair ? 2 : 1;
-        if (text[at - 1] == '\n')
+        if (c == '\n' || c == '\r')
             break;
     }
     return text.substr(start, at - start);
