@@ -199,9 +199,7 @@ int write_and_report(const Profile& profile) {
     if (const std::optional<dos::FileFailure> failure = write_profile(profile))
         return failed("cannot write " + failure->dos_path + ": " + failure->reason);
     const std::optional<std::string> cmouse = dos::get_env("CMOUSE");
-    say("written into " + cmouse.value_or("") +
-        "\\mousedrv.ini; mousedrv load --source "
-        "joystick takes it for this controller");
+    say("written into " + cmouse.value_or("") + "\\mousedrv.ini");
     return 0;
 }
 
