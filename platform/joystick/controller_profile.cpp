@@ -55,12 +55,40 @@ struct PassedLines {
     bool ends_blank() const { return last_ended ? last_line_blank : line_blank; }
 };
 
-void put_profile(const Profile& profile, std::string_view line_end, const dos::PutPart& put) {
-    for (const std::string& line : profile_lines(profile)) {
-        put(line);
-        put(line_end);
+// What the rewrite gives out. The profile's last carriage return waits for
+// the byte after it: before a line feed it is written as CR LF, so that the
+// line feed stays a line end of its own.
+class Output {
+  public:
+    explicit Output(const dos::PutPart& put) : put_(put) {}
+    void operator()(std::string_view part) {
+        if (part.empty())
+            return;
+        if (end_waits_)
+            put_(part.front() == '\n' ? "\r\n" : "\r");
+        end_waits_ = false;
+        put_(part);
     }
-}
+    void profile(const Profile& profile, std::string_view line_end) {
+        const std::vector<std::string> lines = profile_lines(profile);
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            (*this)(lines[i]);
+            if (i + 1 < lines.size() || line_end != "\r")
+                (*this)(line_end);
+            else
+                end_waits_ = true;
+        }
+    }
+    void end() {
+        if (end_waits_)
+            put_("\r");
+        end_waits_ = false;
+    }
+
+  private:
+    const dos::PutPart& put_;
+    bool end_waits_ = false;
+};
 
 }  // namespace
 
@@ -90,7 +118,8 @@ std::vector<std::string> profile_lines(const Profile& profile) {
 }
 
 bool rewrite_with_profile(dos::ByteSource& source, const Profile& profile,
-                          const dos::PutPart& put) {
+                          const dos::PutPart& put_part) {
+    Output put(put_part);
     enum class Phase { before, replacing, after };
     Phase phase = Phase::before;
     std::string line_end;  // the first line's; "" until it ends
@@ -115,7 +144,7 @@ bool rewrite_with_profile(dos::ByteSource& source, const Profile& profile,
             if (phase == Phase::before && piece->starts_with(profile.header)) {
                 phase = Phase::replacing;
                 dropping = true;
-                put_profile(profile, line_end.empty() ? "\r\n" : line_end, put);
+                put.profile(profile, line_end.empty() ? "\r\n" : line_end);
             }
         }
         if (!dropping) {
@@ -126,8 +155,10 @@ bool rewrite_with_profile(dos::ByteSource& source, const Profile& profile,
     }
     if (pieces.failed())
         return false;
-    if (phase != Phase::before)
+    if (phase != Phase::before) {
+        put.end();
         return true;
+    }
     if (line_end.empty())
         line_end = "\r\n";
     if (passed.any) {
@@ -137,7 +168,8 @@ bool rewrite_with_profile(dos::ByteSource& source, const Profile& profile,
         if (!blank)
             put(line_end);
     }
-    put_profile(profile, line_end, put);
+    put.profile(profile, line_end);
+    put.end();
     return true;
 }
 

@@ -211,6 +211,9 @@ TEST(GuidedMapping, TheProfileInTheTextOfMousedrvIni) {
         {"replaced up to the next header, a blank line between",
          "[HostJoystick:00ab]|XAxis=1|[B]|b=2", section + "|[B]|b=2", "\n"},
         {"replaced at the end", "[A]||[HostJoystick:00ab]|XAxis=1", "[A]||" + section, "\r"},
+        // The profile's last CR before a line feed that was a line of its own.
+        {"a line feed after carriage returns", "[A]|[HostJoystick:00ab]|XAxis=1\r\n\n[B]|",
+         "[A]|[HostJoystick:00ab]|; My Pad|PitchAxis=1\r\n\n[B]|", "\r"},
         {"another controller's profile kept", "[HostJoystick:00ab/2]|XAxis=1|",
          "[HostJoystick:00ab/2]|XAxis=1||" + section, "\r\n"},
     };
