@@ -11,6 +11,7 @@
 
 #include "base/driver_protocol.h"
 #include "base/text.h"
+#include "platform/joystick/controller_choice.h"
 #include "platform/joystick/host_joystick.h"
 #include "platform/joystick/joystick_source.h"
 #include "platform/joystick/stop_signals.h"
@@ -32,6 +33,7 @@ constexpr std::int64_t max_seconds = 7 * 24 * 3600;
 
 struct WatchOptions {
     std::string source;        // "": the driver's own controller source, if any
+    std::string controller;    // --controller: chooses among the controllers connected
     std::int64_t count = 0;    // views to write, the first included; 0: no limit
     std::int64_t polls = 0;    // looks at the reading, changed or not; 0: no limit
     std::int64_t seconds = 0;  // 0: no limit
@@ -60,7 +62,7 @@ std::optional<WatchOptions> parse_options(const std::vector<std::string>& args) 
             continue;
         }
         if (option != "--source" && option != "--count" && option != "--polls" &&
-            option != "--seconds") {
+            option != "--seconds" && option != "--controller") {
             usage_error("bad option '" + option + "'");
             return std::nullopt;
         }
@@ -77,6 +79,10 @@ std::optional<WatchOptions> parse_options(const std::vector<std::string>& args) 
             options.source = value;
             continue;
         }
+        if (option == "--controller") {
+            options.controller = value;
+            continue;
+        }
         const auto number = base::parse_number(value);
         const std::int64_t high = option == "--seconds" ? max_seconds : 0xFFFFFFFFLL;
         if (!number || *number < 1 || *number > high) {
@@ -88,6 +94,14 @@ std::optional<WatchOptions> parse_options(const std::vector<std::string>& args) 
          : option == "--polls" ? options.polls
                                : options.seconds) = *number;
     }
+    if (options.controller.empty())
+        return options;
+    if (options.source.starts_with("joystick:")) {
+        usage_error("--controller is for --source joystick, not --source " + options.source);
+        return std::nullopt;
+    }
+    if (options.source.empty())
+        options.source = "joystick";
     return options;
 }
 
@@ -182,7 +196,8 @@ class Output {
 // driver's own source follows, opened again in this process.
 class ControllerWatch {
   public:
-    explicit ControllerWatch(std::string source) : source_(std::move(source)) {}
+    ControllerWatch(std::string source, std::string controller)
+        : source_(std::move(source)), controller_(std::move(controller)) {}
 
     // False with `error` set when SDL cannot start or the test controller
     // cannot be attached.
@@ -201,6 +216,14 @@ class ControllerWatch {
         } else {
             follow(source_.starts_with("joystick:") ? source_.substr(9) : "");
         }
+        if (controller_.empty())
+            return true;
+        const ControllerChoice choice = choose_controller(subsystem_->controllers(), controller_);
+        if (choice.outcome == ControllerChoice::Outcome::refused) {
+            error = choice.error;
+            return false;
+        }
+        follow(controller_);
         return true;
     }
 
@@ -261,6 +284,7 @@ class ControllerWatch {
     }
 
     std::string source_;
+    std::string controller_;
     std::string selector_;
     std::string script_;
     std::unique_ptr<JoystickSubsystem> subsystem_;
@@ -299,7 +323,7 @@ int watch_device(const std::vector<std::string>& args, const char* usage_text) {
         std::fprintf(stderr, "mousedrv: %s\n", error.c_str());
         return status_failed;
     }
-    ControllerWatch controller(options->source);
+    ControllerWatch controller(options->source, options->controller);
     if (!controller.start(error)) {
         std::fprintf(stderr, "mousedrv: %s\n", error.c_str());
         return status_failed;

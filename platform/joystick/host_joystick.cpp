@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "platform/joystick/sdl_joystick_state.h"
 
 namespace platform::joystick {
 namespace {
@@ -81,6 +82,17 @@ std::string guid_for_mappings(const std::uint8_t (&guid)[16]) {
     char text[33] = {};
     SDL_JoystickGetGUIDString(copy, text, sizeof text);
     return text;
+}
+
+RawState raw_inputs(SDL_Joystick* joystick) {
+    RawState state;
+    const int axes = SDL_JoystickNumAxes(joystick);
+    for (int i = 0; i < axes; ++i) state.axes.push_back(SDL_JoystickGetAxis(joystick, i));
+    const int buttons = SDL_JoystickNumButtons(joystick);
+    for (int i = 0; i < buttons; ++i) state.buttons.push_back(SDL_JoystickGetButton(joystick, i));
+    const int hats = SDL_JoystickNumHats(joystick);
+    for (int i = 0; i < hats; ++i) state.hats.push_back(SDL_JoystickGetHat(joystick, i));
+    return state;
 }
 
 bool selector_matches(std::string_view selector, int index, std::string_view name) {
@@ -164,14 +176,7 @@ struct ControllerReader::Impl {
     }
 
     void read() {
-        state = RawState{};
-        const int axes = SDL_JoystickNumAxes(joystick);
-        for (int i = 0; i < axes; ++i) state.axes.push_back(SDL_JoystickGetAxis(joystick, i));
-        const int buttons = SDL_JoystickNumButtons(joystick);
-        for (int i = 0; i < buttons; ++i)
-            state.buttons.push_back(SDL_JoystickGetButton(joystick, i));
-        const int hats = SDL_JoystickNumHats(joystick);
-        for (int i = 0; i < hats; ++i) state.hats.push_back(SDL_JoystickGetHat(joystick, i));
+        state = raw_inputs(joystick);
         if (pad == nullptr)
             return;
         for (int i = 0; i < SDL_CONTROLLER_AXIS_MAX; ++i)

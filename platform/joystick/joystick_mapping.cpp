@@ -19,9 +19,6 @@ constexpr std::int16_t trigger_rest = -32768;
 constexpr int max_dead_zone_percent = 90;
 constexpr int max_input_number = 255;  // axis, button and hat numbers
 
-// The axis words' names in the [HostJoystick] keys, by axis_index.
-constexpr const char* field_names[axis_word_count] = {"X", "Y", "Z", "Pitch", "Roll", "Yaw"};
-
 // Stick words reach the shaping's full zone (|value| / 64 >= 65) well before
 // full deflection; the throttle spans the range the handlers scale by; the
 // spinner gives about 25 counts per reading at full twist.
@@ -151,7 +148,7 @@ void apply_key(std::string_view key, std::string_view value, Device device,
                const AxisDefaults& raw_defaults, std::array<bool, axis_word_count>& inverted,
                Mapping& mapping) {
     for (std::size_t f = 0; f < axis_word_count; ++f) {
-        const std::string name = field_names[f];
+        const std::string name = axis_key_names[f];
         AxisMap& axis = mapping.axes[f];
         if (base::equals_ignoring_case(key, name + "Axis")) {
             if (auto n = parse_int(value, -1, max_input_number)) {
@@ -333,7 +330,7 @@ std::vector<std::string> section_warnings(const Section& section) {
         const char* expected = "";
     };
     std::vector<Rule> rules;
-    for (const char* field : field_names) {
+    for (const char* field : axis_key_names) {
         const std::string name = field;
         rules.push_back({name + "Axis", -1, max_input_number, "an axis number from -1 to 255"});
         rules.push_back(

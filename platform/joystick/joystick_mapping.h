@@ -21,6 +21,9 @@ static_assert(static_cast<std::size_t>(base::driver::ReadingWord::buttons) == ax
 constexpr std::size_t axis_index(base::driver::ReadingWord word) {
     return static_cast<std::size_t>(word);
 }
+// The axis words' names in the [HostJoystick] keys (XAxis, PitchInvert ...), by axis_index.
+inline constexpr std::array<const char*, axis_word_count> axis_key_names = {"X",     "Y",    "Z",
+                                                                            "Pitch", "Roll", "Yaw"};
 
 // SDL's named game-controller inputs, in SDL's own order.
 enum class PadAxis { left_x, left_y, right_x, right_y, left_trigger, right_trigger, count };

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "base/driver_protocol.h"
+#include "platform/joystick/controller_choice.h"
 #include "platform/joystick/device_watch.h"
 #include "platform/joystick/host_joystick.h"
 #include "platform/joystick/pad_buttons.h"
@@ -111,7 +112,7 @@ int list_controllers() {
     return 0;
 }
 
-int serve_source(const std::string& source, int ready_fd) {
+int serve_source(const std::string& source, int ready_fd, const std::string& controller) {
     // Started through /proc/self/exe, it would be listed as "exe".
     prctl(PR_SET_NAME, "mousedrv-source", 0, 0, 0);
     ReadyReport report(ready_fd);
@@ -141,6 +142,12 @@ int serve_source(const std::string& source, int ready_fd) {
         selector = virtual_test_stick_name;
     } else if (source.starts_with("joystick:")) {
         selector = source.substr(9);
+    }
+    if (!controller.empty()) {
+        const ControllerChoice choice = choose_controller(subsystem->controllers(), controller);
+        if (choice.outcome == ControllerChoice::Outcome::refused)
+            return report.fail(choice.error);
+        selector = controller;
     }
 
     if (!mousedrv::claim_source())

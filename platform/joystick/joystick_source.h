@@ -25,6 +25,9 @@ const char* layout_name(Layout layout);
 // "joystick:NAME", or the test stick "virtual-test:SCRIPT") and writes its
 // reading into the driver until the driver no longer wants it or a
 // termination signal arrives. Reports "ok TEXT" or "error TEXT" on ready_fd.
-int serve_source(const std::string& source, int ready_fd);
+// `controller` (--controller N|NAME) chooses among the controllers connected
+// (choose_controller), an error when it matches none or several of them;
+// with none connected the source waits for one it matches.
+int serve_source(const std::string& source, int ready_fd, const std::string& controller = "");
 
 }  // namespace platform::joystick

@@ -1,12 +1,14 @@
 // Feeds arbitrary text as mousedrv.ini to its three readers: the driver's
 // [VorlanStriker] keys, the catalogue's LanguageID and the [HostJoystick]
-// section, whose mapping is then applied to extreme controller states.
+// section, whose mapping is then applied to extreme controller states; and
+// to the rewrite that puts a controller's profile in.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "catalogue/catalogue.h"
+#include "platform/joystick/controller_profile.h"
 #include "platform/joystick/joystick_mapping.h"
 #include "platform/machine/resident_driver.h"
 #include "tests/common/fuzz_input.h"
@@ -52,5 +54,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (const joystick::RawState& state : states) joystick::map_reading(state, mapping);
         }
     }
+
+    // The profile is in once, a second rewrite changes nothing, and a file
+    // without it keeps every byte before it.
+    const joystick::Profile profile = {joystick::profile_section_name("00ab", 2),
+                                       "Pad",
+                                       {{"PitchAxis", "1"}, {"PitchInvert", "0"}}};
+    const std::string rewritten = joystick::text_with_profile(text, profile);
+    check(joystick::text_with_profile(rewritten, profile) == rewritten);
+    check(rewritten.find(profile.header) != std::string::npos);
+    if (text.find(profile.header) == std::string_view::npos)
+        check(rewritten.starts_with(text));
     return 0;
 }

@@ -115,13 +115,10 @@ TEST_F(ControllerProgram, WithoutItTheControllerCommandsSaySoAndTheRestWork) {
         bool missing;  // says on one line that there is no controller support
     };
     const Row rows[] = {
-        {{"joysticks"}, 1, true},
-        {{"watch", "--count", "1"}, 1, true},
-        {{"load", "--source", virtual_source()}, 1, true},
-        {{"status"}, 0, false},
-        {{"set", "yaw=3"}, 0, false},
-        {{"load"}, 0, false},
-        {{"unload"}, 0, false},
+        {{"joysticks"}, 1, true}, {{"watch", "--count", "1"}, 1, true},
+        {{"map"}, 1, true},       {{"load", "--source", virtual_source()}, 1, true},
+        {{"status"}, 0, false},   {{"set", "yaw=3"}, 0, false},
+        {{"load"}, 0, false},     {{"unload"}, 0, false},
     };
     for (const Row& row : rows) {
         Args args = row.args;

@@ -30,11 +30,13 @@ using platform::machine::Machine;
 
 constexpr const char* mousedrv_usage =
     "usage: mousedrv load [--device striker|gyrox|none|CODE]\n"
-    "                     [--source simulated|joystick[:INDEX|NAME] | --readings FILE] |\n"
+    "                     [--source simulated|joystick[:INDEX|NAME] | --readings FILE]\n"
+    "                     [--controller N|NAME] |\n"
     "       unload | status | joysticks |\n"
+    "       map [--controller N|NAME] [--device striker|gyrox] |\n"
     "       set [x=N] [y=N] [z=N] [pitch=N] [roll=N] [yaw=N] [buttons=N] |\n"
-    "       watch [--source joystick[:INDEX|NAME]] [--count N] [--polls N] [--seconds N]\n"
-    "             [--window]\n"
+    "       watch [--source joystick[:INDEX|NAME]] [--controller N|NAME]\n"
+    "             [--count N] [--polls N] [--seconds N] [--window]\n"
     "numbers are decimal or 0x hexadecimal\n"
     "--readings FILE: a line \"x y z pitch roll yaw buttons\" for each call of function\n"
     "  0x5301, the last repeating (# comments, at most 4096 readings);\n"
@@ -116,7 +118,7 @@ std::string why_source_ended(pid_t pid, const std::string& program) {
 
 // Starts the resident process that feeds the reading from a host controller:
 // the controller program, detached from the terminal, with the hidden command.
-int start_controller_source(const std::string& source) {
+int start_controller_source(const std::string& source, const std::string& controller) {
     const char* not_started = "the simulated device serves";
     std::string missing;
     const std::string program = controller_program(missing);
@@ -126,7 +128,12 @@ int start_controller_source(const std::string& source) {
     int fds[2];
     if (pipe2(fds, O_CLOEXEC) != 0)
         return fail("mousedrv", std::string("cannot start the joystick source; ") + not_started);
-    const char* argv[] = {"mousedrv", mousedrv_source_command, source.c_str(), "3", nullptr};
+    const char* argv[] = {"mousedrv",
+                          mousedrv_source_command,
+                          source.c_str(),
+                          "3",
+                          controller.empty() ? nullptr : controller.c_str(),
+                          nullptr};
     const pid_t pid = fork();
     if (pid == 0) {
         setsid();
@@ -162,7 +169,7 @@ int start_controller_source(const std::string& source) {
     return fail("mousedrv", "cannot start the joystick source: " + why + "; " + not_started);
 }
 
-// `joysticks` and `watch`: the controller program in place of this one.
+// `joysticks`, `map` and `watch`: the controller program in place of this one.
 int run_controller_command(const std::vector<std::string>& args) {
     std::string why;
     const std::string program = controller_program(why);
@@ -228,9 +235,12 @@ std::optional<std::vector<base::driver::Reading>> read_readings_file(const std::
 int mousedrv_load(Machine& m, const std::vector<std::string>& args) {
     std::uint16_t code = base::driver::code_striker;
     std::string source = "simulated";
+    bool source_given = false;
     std::string readings_path;
+    std::string controller;
     for (std::size_t i = 2; i < args.size(); ++i) {
-        if ((args[i] == "--device" || args[i] == "--source" || args[i] == "--readings") &&
+        if ((args[i] == "--device" || args[i] == "--source" || args[i] == "--readings" ||
+             args[i] == "--controller") &&
             i + 1 == args.size())
             return mousedrv_usage_error(args[i] + " needs a value");
         if (args[i] == "--device") {
@@ -240,14 +250,25 @@ int mousedrv_load(Machine& m, const std::vector<std::string>& args) {
             code = *named;
         } else if (args[i] == "--source") {
             source = args[++i];
+            source_given = true;
             if (source != "simulated" && !is_controller_source(source))
                 return mousedrv_usage_error("bad source '" + source + "'");
+        } else if (args[i] == "--controller") {
+            controller = args[++i];
+            if (controller.empty())
+                return mousedrv_usage_error("--controller needs a value");
         } else if (args[i] == "--readings") {
             readings_path = args[++i];
         } else {
             return mousedrv_usage_error("bad option '" + args[i] + "'");
         }
     }
+    // --controller chooses among the host's controllers: the joystick source.
+    if (!controller.empty() && !source_given)
+        source = "joystick";
+    if (!controller.empty() && (source == "simulated" || source.starts_with("joystick:")))
+        return mousedrv_usage_error("--controller is for --source joystick, not --source " +
+                                    source);
     if (!readings_path.empty() && source != "simulated")
         return mousedrv_usage_error("--readings is for the simulated device, not --source " +
                                     source);
@@ -274,7 +295,7 @@ int mousedrv_load(Machine& m, const std::vector<std::string>& args) {
     if (source == "simulated")
         return 0;
     std::fflush(stdout);
-    return start_controller_source(source);
+    return start_controller_source(source, controller);
 }
 
 int mousedrv_status(Machine& m) {
@@ -340,11 +361,11 @@ int mousedrv_command(const std::vector<std::string>& args) {
         return mousedrv_usage_error("no command given");
     const std::string& command = args[1];
     if (command != "load" && command != "unload" && command != "status" && command != "set" &&
-        command != "joysticks" && command != "watch")
+        command != "joysticks" && command != "watch" && command != "map")
         return mousedrv_usage_error("unknown command '" + command + "'");
     if ((command == "unload" || command == "status" || command == "joysticks") && args.size() != 2)
         return mousedrv_usage_error(command + " takes no arguments");
-    if (command == "joysticks" || command == "watch")
+    if (command == "joysticks" || command == "watch" || command == "map")
         return run_controller_command(args);
     Machine* m = open_machine("mousedrv");
     if (m == nullptr)
