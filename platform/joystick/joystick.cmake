@@ -1,8 +1,9 @@
-# The controller mapping and the [HostJoystick] section need no SDL, so that
+# The controller mapping, the [HostJoystick] section and the profiles need no SDL, so that
 # mousedrv (which only warns of the section's bad lines) links them alone;
 # the rest reads the controllers through SDL, in the program mousedrv runs
 # for its controller commands.
-vs_platform_library(platform_joystick_mapping ${CMAKE_CURRENT_LIST_DIR}/joystick_mapping.cpp)
+vs_platform_library(platform_joystick_mapping ${CMAKE_CURRENT_LIST_DIR}/joystick_mapping.cpp
+                    ${CMAKE_CURRENT_LIST_DIR}/profile_name.cpp)
 target_link_libraries(platform_joystick_mapping PUBLIC platform_machine platform_dos)
 
 vs_platform_library(platform_joystick

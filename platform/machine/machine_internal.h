@@ -63,7 +63,8 @@ struct DriverState {
     // The host controller process that writes the reading; pid 0 while the
     // reading is the simulated device's, set by `mousedrv set`.
     Owner source;
-    char source_name[64] = {};  // the controller it follows, "" while none is connected
+    char source_name[64] = {};     // the controller it follows, "" while none is connected
+    char source_section[64] = {};  // the mousedrv.ini section it maps it by, "" while none
     // Calls of functions 0x5371 and 0x5374 since the driver was loaded, so
     // that a test can tell a setting sent again from one not sent.
     std::uint16_t sensitivity_sets = 0;

@@ -284,6 +284,7 @@ void stop_source(machine::Machine&) {
             return;
         s.source = machine::detail::Owner{};
         copy_name(s.source_name, "");
+        copy_name(s.source_section, "");
         s.reading = {};
     }
     // The source ends by itself once it is no longer the source; the signal
@@ -359,6 +360,8 @@ DriverStatus status(machine::Machine& m) {
     if (out.source_running) {
         out.source_pid = s.source.pid;
         out.source_name.assign(s.source_name, strnlen(s.source_name, sizeof s.source_name));
+        out.source_section.assign(s.source_section,
+                                  strnlen(s.source_section, sizeof s.source_section));
     }
     return out;
 }
@@ -377,11 +380,13 @@ bool claim_source() {
     s.source = machine::detail::self_owner();
     s.sequence_readings = 0;
     copy_name(s.source_name, "");
+    copy_name(s.source_section, "");
     s.reading = {};
     return true;
 }
 
-bool set_source_reading(const Reading& reading, std::string_view controller_name) {
+bool set_source_reading(const Reading& reading, std::string_view controller_name,
+                        std::string_view section_header) {
     machine::Machine* m = open_machine();
     if (m == nullptr)
         return false;
@@ -394,6 +399,9 @@ bool set_source_reading(const Reading& reading, std::string_view controller_name
     if (std::string_view(s.source_name, strnlen(s.source_name, sizeof s.source_name)) !=
         controller_name)
         copy_name(s.source_name, controller_name);
+    if (std::string_view(s.source_section, strnlen(s.source_section, sizeof s.source_section)) !=
+        section_header)
+        copy_name(s.source_section, section_header);
     return true;
 }
 
@@ -407,6 +415,7 @@ void release_source() {
         return;
     s.source = machine::detail::Owner{};
     copy_name(s.source_name, "");
+    copy_name(s.source_section, "");
     s.reading = {};
 }
 
