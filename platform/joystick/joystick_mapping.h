@@ -130,8 +130,9 @@ Layout layout_from(const Section& section, Layout detected);
 // key or the Hat key likewise gives a raw button or hat.
 Mapping make_mapping(Layout layout, Device device, const Section& section);
 
-// The reading for the controller's state; a disconnected controller is
-// mapped from an empty state, which gives the neutral reading (all 0).
+// The reading for the controller's state, the stick words shaped by the
+// mapping's response; a disconnected controller is mapped from an empty
+// state, which gives the neutral reading (all 0).
 base::driver::Reading map_reading(const RawState& state, const Mapping& mapping);
 
 // Key/value lines of the section headed "[HostJoystick]" in
