@@ -101,7 +101,9 @@ std::string profile_section_name(std::string_view guid, int instance) {
 
 int profile_instance(const std::vector<std::string>& guids, std::size_t position) {
     int instance = 1;
-    for (std::size_t i = 0; i < position && i < guids.size(); ++i)
+    if (position >= guids.size())
+        return instance;
+    for (std::size_t i = 0; i < position; ++i)
         if (base::equals_ignoring_case(guids[i], guids[position]))
             ++instance;
     return instance;

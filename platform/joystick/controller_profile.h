@@ -24,7 +24,7 @@ std::string profile_section_name(std::string_view guid, int instance);
 
 // Which of the controllers with its GUID the one at `position` of `guids`
 // (the connected controllers' GUIDs in SDL's device order) is: 1 for the
-// first, 2 for the second, ...
+// first, 2 for the second, ...; 1 when `position` is past the end.
 int profile_instance(const std::vector<std::string>& guids, std::size_t position);
 
 struct Profile {

@@ -255,7 +255,8 @@ class ControllerWatch {
     void follow(const std::string& selector) {
         reader_.reset();
         selector_ = selector;
-        reader_ = std::make_unique<ControllerReader>(selector, Device::striker, read_section());
+        reader_ = std::make_unique<ControllerReader>(selector, Device::striker,
+                                                     SectionChooser(read_controller_section));
     }
     static void absent(std::string text, bool waiting, WatchView& view) {
         view.controller = WatchView::Controller::absent;

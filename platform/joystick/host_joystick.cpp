@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "base/text.h"
+#include "platform/joystick/controller_profile.h"
 #include "platform/joystick/sdl_joystick_state.h"
 
 namespace platform::joystick {
@@ -115,11 +116,12 @@ bool selector_matches(std::string_view selector, int index, std::string_view nam
 struct ControllerReader::Impl {
     std::string selector;
     Device device = Device::striker;
-    Section section;
+    SectionChooser choose{SectionChooser::Choose()};
     SDL_Joystick* joystick = nullptr;
     SDL_GameController* pad = nullptr;  // also open while the layout uses it
     SDL_JoystickID instance = -1;
     std::string name;
+    std::string section_header;
     Layout layout = Layout::flight_stick;
     Mapping mapping;
     RawState state;
@@ -129,11 +131,16 @@ struct ControllerReader::Impl {
     void open_first_match() {
         rescan = false;
         const int count = SDL_NumJoysticks();
+        std::vector<std::string> guids;
+        for (int i = 0; i < count; ++i)
+            guids.push_back(guid_for_mappings(SDL_JoystickGetDeviceGUID(i).data));
         for (int i = 0; i < count && joystick == nullptr; ++i) {
             const char* device_name = SDL_JoystickNameForIndex(i);
             if (!selector_matches(selector, i, device_name != nullptr ? device_name : ""))
                 continue;
-            layout = layout_from(section, layout_of(i));
+            const auto at = static_cast<std::size_t>(i);
+            const ControllerSection section = choose(guids[at], profile_instance(guids, at));
+            layout = layout_from(section.keys, layout_of(i));
             if (layout == Layout::game_controller) {
                 pad = SDL_GameControllerOpen(i);
                 if (pad == nullptr)
@@ -149,7 +156,8 @@ struct ControllerReader::Impl {
             }
             instance = SDL_JoystickInstanceID(joystick);
             name = device_name != nullptr ? device_name : "";
-            mapping = make_mapping(layout, device, section);
+            section_header = section.header;
+            mapping = make_mapping(layout, device, section.keys);
         }
     }
 
@@ -162,6 +170,7 @@ struct ControllerReader::Impl {
         joystick = nullptr;
         instance = -1;
         name.clear();
+        section_header.clear();
         state = RawState{};
     }
 
@@ -189,10 +198,16 @@ struct ControllerReader::Impl {
 };
 
 ControllerReader::ControllerReader(std::string selector, Device device, Section section)
+    : ControllerReader(std::move(selector), device,
+                       SectionChooser([section = std::move(section)](std::string_view, int) {
+                           return ControllerSection{std::string(default_section_header), section};
+                       })) {}
+
+ControllerReader::ControllerReader(std::string selector, Device device, SectionChooser choose)
     : impl_(std::make_unique<Impl>()) {
     impl_->selector = std::move(selector);
     impl_->device = device;
-    impl_->section = std::move(section);
+    impl_->choose = std::move(choose);
 }
 
 ControllerReader::~ControllerReader() {
@@ -248,6 +263,10 @@ std::string ControllerReader::device_path() const {
 
 Layout ControllerReader::layout() const {
     return impl_->layout;
+}
+
+const std::string& ControllerReader::section_header() const {
+    return impl_->section_header;
 }
 
 const RawState& ControllerReader::state() const {

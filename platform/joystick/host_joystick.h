@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/joystick/joystick_mapping.h"
@@ -44,13 +46,29 @@ class JoystickSubsystem {
 // index, anything else the first whose name contains it (ignoring case).
 bool selector_matches(std::string_view selector, int index, std::string_view name);
 
+// Gives the section of mousedrv.ini for the `instance`th connected
+// controller with `guid` (read_controller_section, or a test's own).
+class SectionChooser {
+  public:
+    using Choose = std::function<ControllerSection(std::string_view guid, int instance)>;
+    explicit SectionChooser(Choose choose) : choose_(std::move(choose)) {}
+    ControllerSection operator()(std::string_view guid, int instance) const {
+        return choose_(guid, instance);
+    }
+
+  private:
+    Choose choose_;
+};
+
 // Follows the first controller the selector matches. While none is
 // connected the reading is neutral; a controller that returns (or another
-// that matches) is opened on its arrival.
+// that matches) is opened on its arrival, with the section chosen for it.
 class ControllerReader {
   public:
-    // Needs a started JoystickSubsystem for its whole life.
+    // Needs a started JoystickSubsystem for its whole life. With a section,
+    // every controller is mapped by it.
     ControllerReader(std::string selector, Device device, Section section);
+    ControllerReader(std::string selector, Device device, SectionChooser choose);
     ~ControllerReader();
     ControllerReader(const ControllerReader&) = delete;
     ControllerReader& operator=(const ControllerReader&) = delete;
@@ -64,6 +82,9 @@ class ControllerReader {
     // opened it; "" while none is connected or when it has none (a virtual one).
     std::string device_path() const;
     Layout layout() const;  // of the controller last opened
+    // The header of the section the connected controller is mapped by; ""
+    // while none is connected.
+    const std::string& section_header() const;
     // What the last poll read; empty while none is connected.
     const RawState& state() const;
 

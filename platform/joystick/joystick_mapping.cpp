@@ -1,10 +1,12 @@
 #include "platform/joystick/joystick_mapping.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "base/driver_protocol.h"
 #include "base/text.h"
+#include "platform/joystick/controller_profile.h"
 #include "platform/machine/resident_driver.h"
 
 namespace platform::joystick {
@@ -17,6 +19,9 @@ using base::driver::ReadingWord;
 constexpr std::int32_t axis_full = 32767;
 constexpr std::int16_t trigger_rest = -32768;
 constexpr int max_dead_zone_percent = 90;
+constexpr int min_outer_dead_zone_percent = 10;
+constexpr int linear_exponent = 100;  // in hundredths, as Response keeps it
+constexpr int max_exponent = 300;
 constexpr int max_input_number = 255;  // axis, button and hat numbers
 
 // Stick words reach the shaping's full zone (|value| / 64 >= 65) well before
@@ -133,6 +138,69 @@ std::optional<int> parse_int(std::string_view text, int low, int high) {
     return value;
 }
 
+// The exponent of a ResponseCurve value in hundredths: "linear", or "power
+// N" with N from 1.0 to 3.0 and at most two decimals.
+std::optional<int> parse_curve(std::string_view text) {
+    if (base::equals_ignoring_case(text, "linear"))
+        return linear_exponent;
+    constexpr std::string_view power = "power";
+    if (text.size() <= power.size() ||
+        !base::equals_ignoring_case(text.substr(0, power.size()), power) ||
+        (text[power.size()] != ' ' && text[power.size()] != '\t'))
+        return std::nullopt;
+    const std::string_view number = base::trim_blanks(text.substr(power.size()));
+    const auto dot = number.find('.');
+    const std::string_view whole = number.substr(0, dot);
+    const std::string_view decimals =
+        dot == std::string_view::npos ? std::string_view() : number.substr(dot + 1);
+    if (whole.size() != 1 || decimals.size() > 2 ||
+        (dot != std::string_view::npos && decimals.empty()))
+        return std::nullopt;
+    const auto units = parse_int(whole, 0, 9);
+    const auto hundredths = decimals.empty() ? std::optional<int>(0) : parse_int(decimals, 0, 99);
+    if (!units || !hundredths || decimals.starts_with('-'))
+        return std::nullopt;
+    const int exponent = *units * 100 + *hundredths * (decimals.size() == 1 ? 10 : 1);
+    if (exponent < linear_exponent || exponent > max_exponent)
+        return std::nullopt;
+    return exponent;
+}
+
+// The response keys' names, by Stick.
+constexpr const char* stick_dead_zone_keys[stick_count] = {"LeftStickDeadZone",
+                                                           "RightStickDeadZone"};
+
+// Applies a response key; false for any other key.
+bool apply_response_key(std::string_view key, std::string_view value, Response& response) {
+    for (std::size_t s = 0; s < stick_count; ++s) {
+        if (!base::equals_ignoring_case(key, stick_dead_zone_keys[s]))
+            continue;
+        if (auto n = parse_int(value, 0, max_dead_zone_percent))
+            response.radial_dead_zone_percent[s] = *n;
+        return true;
+    }
+    if (base::equals_ignoring_case(key, "OuterDeadZone")) {
+        if (auto n = parse_int(value, min_outer_dead_zone_percent, 100))
+            response.outer_dead_zone_percent = *n;
+        return true;
+    }
+    if (base::equals_ignoring_case(key, "ResponseCurve")) {
+        if (auto n = parse_curve(value))
+            response.curve_exponent_hundredths = *n;
+        return true;
+    }
+    return false;
+}
+
+std::array<StickWords, stick_count> stick_words(Device device) {
+    constexpr auto word = [](ReadingWord w) { return static_cast<int>(axis_index(w)); };
+    if (device == Device::striker)
+        return {
+            {{word(ReadingWord::roll), word(ReadingWord::pitch)}, {word(ReadingWord::yaw), -1}}};
+    return {{{word(ReadingWord::x), word(ReadingWord::y)},
+             {word(ReadingWord::yaw), word(ReadingWord::pitch)}}};
+}
+
 // A word fed by named inputs that a key gives a raw axis reads raw axes
 // from then on, starting from the raw gamepad defaults.
 void make_raw(AxisMap& axis, const AxisDefault& raw) {
@@ -147,6 +215,8 @@ void make_raw(AxisMap& axis, const AxisDefault& raw) {
 void apply_key(std::string_view key, std::string_view value, Device device,
                const AxisDefaults& raw_defaults, std::array<bool, axis_word_count>& inverted,
                Mapping& mapping) {
+    if (apply_response_key(key, value, mapping.response))
+        return;
     for (std::size_t f = 0; f < axis_word_count; ++f) {
         const std::string name = axis_key_names[f];
         AxisMap& axis = mapping.axes[f];
@@ -191,7 +261,9 @@ std::int32_t element_or(const std::vector<T>& values, int at, std::int32_t absen
     return values[static_cast<std::size_t>(at)];
 }
 
-std::int16_t map_axis(const RawState& state, const AxisMap& map) {
+// The axis (or trigger pair) a word reads, as travel from -32767 to 32767
+// in the word's direction.
+std::int32_t axis_travel(const RawState& state, const AxisMap& map) {
     if (map.axis < 0 && map.minus_axis < 0)
         return 0;
     const std::vector<std::int16_t>& axes = map.named ? state.pad_axes : state.axes;
@@ -204,16 +276,77 @@ std::int16_t map_axis(const RawState& state, const AxisMap& map) {
         value = element_or(axes, map.axis, 0);
     }
     value = std::clamp(value, -axis_full, axis_full);
-    if (map.negate)
-        value = -value;
+    return map.negate ? -value : value;
+}
+
+// The word's value at full deflection the way `travel` goes.
+std::int32_t word_extent(std::int32_t travel, const AxisMap& map) {
+    return travel > 0 ? map.high : -std::int32_t{map.low};
+}
+
+// The fraction 0..1 of the way from the dead zone's edge to full deflection
+// along the response's curve.
+double curved(double fraction, const Response& response) {
+    if (response.curve_exponent_hundredths == linear_exponent)
+        return fraction;
+    return std::pow(fraction, response.curve_exponent_hundredths / 100.0);
+}
+
+// The word for one axis's travel: 0 inside its dead zone, from there up to
+// full deflection at the outer dead zone. Linear, it is the integer ratio
+// the mapping has always given.
+std::int16_t shaped_word(std::int32_t travel, const AxisMap& map, const Response& response) {
     const std::int32_t dead = axis_full * map.dead_zone_percent / 100;
-    const std::int32_t magnitude = (value < 0 ? -value : value) - dead;
+    const std::int32_t full = axis_full * response.outer_dead_zone_percent / 100;
+    const std::int32_t span = std::max(full - dead, std::int32_t{1});
+    const std::int32_t magnitude = std::min((travel < 0 ? -travel : travel) - dead, span);
     if (magnitude <= 0)
         return 0;
-    const std::int32_t span = axis_full - dead;
+    const std::int32_t extent = word_extent(travel, map);
     const std::int32_t out =
-        value > 0 ? magnitude * map.high / span : -(magnitude * -std::int32_t{map.low} / span);
-    return static_cast<std::int16_t>(out);
+        response.curve_exponent_hundredths == linear_exponent
+            ? magnitude * extent / span
+            : static_cast<std::int32_t>(curved(static_cast<double>(magnitude) / span, response) *
+                                        extent);
+    return static_cast<std::int16_t>(travel > 0 ? out : -out);
+}
+
+bool is_stick_word(const Mapping& mapping, std::size_t word) {
+    const int w = static_cast<int>(word);
+    return std::any_of(mapping.sticks.begin(), mapping.sticks.end(),
+                       [w](const StickWords& s) { return s.horizontal == w || s.vertical == w; });
+}
+
+// A stick's pair of words shaped as one: its travel's length against a
+// circular dead zone and the outer dead zone, each word keeping its share
+// of the direction.
+void shape_stick(const RawState& state, const Mapping& mapping, const StickWords& stick,
+                 int dead_zone_percent, Reading& reading) {
+    const int words[2] = {stick.horizontal, stick.vertical};
+    std::int32_t travel[2] = {};
+    for (std::size_t i = 0; i < 2; ++i)
+        if (words[i] >= 0)
+            travel[i] = axis_travel(state, mapping.axes[static_cast<std::size_t>(words[i])]);
+    const double length =
+        std::hypot(static_cast<double>(travel[0]), static_cast<double>(travel[1]));
+    const double dead = axis_full * dead_zone_percent / 100;
+    const double full = axis_full * mapping.response.outer_dead_zone_percent / 100;
+    const double span = std::max(full - dead, 1.0);
+    const double past = std::min(length - dead, span);
+    const double fraction = past > 0 ? curved(past / span, mapping.response) : 0.0;
+    for (std::size_t i = 0; i < 2; ++i) {
+        if (words[i] < 0)
+            continue;
+        const auto word = static_cast<std::size_t>(words[i]);
+        std::int32_t out = 0;
+        if (past > 0 && travel[i] != 0) {
+            const double share = std::abs(static_cast<double>(travel[i])) / length;
+            out = static_cast<std::int32_t>(share * fraction *
+                                            word_extent(travel[i], mapping.axes[word]));
+        }
+        reading[base::driver::reading_word_order[word]] =
+            static_cast<std::int16_t>(travel[i] > 0 ? out : -out);
+    }
 }
 
 bool pad_pressed(const RawState& state, PadButton button) {
@@ -273,6 +406,7 @@ Mapping make_mapping(Layout layout, Device device, const Section& section) {
     mapping.hat = striker && !named ? 0 : -1;
     mapping.dpad = striker && named;
     mapping.buttons = button_defaults(device, named);
+    mapping.sticks = stick_words(device);
     for (const auto& [key, value] : section)
         apply_key(key, value, device, raw_defaults, inverted, mapping);
     for (std::size_t f = 0; f < axis_word_count; ++f) {
@@ -287,8 +421,18 @@ Mapping make_mapping(Layout layout, Device device, const Section& section) {
 
 Reading map_reading(const RawState& state, const Mapping& mapping) {
     Reading reading;
-    for (std::size_t f = 0; f < axis_word_count; ++f)
-        reading[base::driver::reading_word_order[f]] = map_axis(state, mapping.axes[f]);
+    const Response straight;  // what words no stick feeds keep
+    for (std::size_t f = 0; f < axis_word_count; ++f) {
+        const AxisMap& axis = mapping.axes[f];
+        reading[base::driver::reading_word_order[f]] =
+            shaped_word(axis_travel(state, axis), axis,
+                        is_stick_word(mapping, f) ? mapping.response : straight);
+    }
+    for (std::size_t s = 0; s < stick_count; ++s) {
+        const int dead_zone = mapping.response.radial_dead_zone_percent[s];
+        if (dead_zone >= 0)
+            shape_stick(state, mapping, mapping.sticks[s], dead_zone, reading);
+    }
     std::uint16_t bits = hat_bits(state, mapping);
     for (const ButtonMap& button : mapping.buttons) {
         const auto& pressed = button.named ? state.pad_buttons : state.buttons;
@@ -301,29 +445,121 @@ Reading map_reading(const RawState& state, const Mapping& mapping) {
 
 namespace {
 
-constexpr std::string_view section_header = "[HostJoystick]";
+constexpr std::string_view section_header = default_section_header;
 
-// The key/value line `piece` as an entry of `section`; a comment or a line
-// without '=' adds nothing.
-void add_entry(Section& section, std::string_view piece) {
-    const std::string_view line = base::trim_blanks(piece);
-    const auto equals = line.find('=');
-    if (line.front() == ';' || equals == std::string_view::npos)
-        return;
-    section.emplace_back(base::trim_blanks(line.substr(0, equals)),
-                         base::trim_blanks(line.substr(equals + 1)));
+// A section's entries, gathered from its lines as they are read; a line
+// heading the next section (one that follows without a blank line between)
+// ends it.
+class SectionLines {
+  public:
+    void take(std::string_view piece) {
+        const std::string_view line = base::trim_blanks(piece);
+        ended_ = ended_ || line.starts_with('[');
+        if (ended_)
+            return;
+        any_line_ = true;
+        const auto equals = line.find('=');
+        if (line.front() == ';' || equals == std::string_view::npos)
+            return;
+        section_.emplace_back(base::trim_blanks(line.substr(0, equals)),
+                              base::trim_blanks(line.substr(equals + 1)));
+    }
+    mousedrv::IniLineTaker taker() {
+        return [this](std::string_view line) { take(line); };
+    }
+    bool any_line() const { return any_line_; }
+    Section section() && { return std::move(section_); }
+
+  private:
+    Section section_;
+    bool any_line_ = false;
+    bool ended_ = false;
+};
+
+// The section headed `header`, read by `take_section(header, taker)`.
+template <typename TakeSection>
+SectionLines section_lines(std::string_view header, const TakeSection& take_section) {
+    SectionLines lines;
+    take_section(header, lines.taker());
+    return lines;
+}
+
+// The profile when its section has a line, else the default section.
+template <typename TakeSection>
+ControllerSection controller_section(std::string_view guid, int instance,
+                                     const TakeSection& take_section) {
+    std::string header = profile_section_name(guid, instance);
+    SectionLines profile = section_lines(header, take_section);
+    if (profile.any_line())
+        return {std::move(header), std::move(profile).section()};
+    return {std::string(section_header), section_lines(section_header, take_section).section()};
+}
+
+void take_file_section(std::string_view header, const mousedrv::IniLineTaker& take) {
+    mousedrv::take_driver_ini_section(header, take);
+}
+
+// The section-taker over the contents of a mousedrv.ini.
+auto text_section_taker(std::string_view contents) {
+    return [contents](std::string_view header, const mousedrv::IniLineTaker& take) {
+        dos::TextSource source(contents);
+        mousedrv::take_driver_ini_section(source, header, take);
+    };
 }
 
 }  // namespace
 
 Section read_section() {
-    Section section;
-    mousedrv::take_driver_ini_section(section_header,
-                                      [&](std::string_view line) { add_entry(section, line); });
-    return section;
+    return section_lines(section_header, take_file_section).section();
 }
 
-std::vector<std::string> section_warnings(const Section& section) {
+ControllerSection read_controller_section(std::string_view guid, int instance) {
+    return controller_section(guid, instance, take_file_section);
+}
+
+ControllerSection controller_section_from_text(std::string_view contents, std::string_view guid,
+                                               int instance) {
+    return controller_section(guid, instance, text_section_taker(contents));
+}
+
+namespace {
+
+// The key/value line as written, for a warning.
+std::string quoted_line(std::string_view key, std::string_view value) {
+    return "\"" + std::string(key) + "=" + std::string(value) + "\"";
+}
+
+// An outer dead zone at or inside a stick's radial one makes that stick
+// jump from 0 to full deflection.
+std::vector<std::string> response_warnings(const Section& section, const std::string& where) {
+    Response response;
+    std::string outer_line;  // the lines that set what `response` holds
+    std::array<std::string, stick_count> stick_lines;
+    for (const auto& [key, value] : section) {
+        if (!apply_response_key(key, value, response))
+            continue;
+        if (base::equals_ignoring_case(key, "OuterDeadZone") &&
+            parse_int(value, min_outer_dead_zone_percent, 100))
+            outer_line = quoted_line(key, value);
+        for (std::size_t s = 0; s < stick_count; ++s)
+            if (base::equals_ignoring_case(key, stick_dead_zone_keys[s]) &&
+                parse_int(value, 0, max_dead_zone_percent))
+                stick_lines[s] = quoted_line(key, value);
+    }
+    std::vector<std::string> warnings;
+    for (std::size_t s = 0; s < stick_count; ++s) {
+        if (outer_line.empty() || response.radial_dead_zone_percent[s] < 0 ||
+            response.outer_dead_zone_percent > response.radial_dead_zone_percent[s])
+            continue;
+        warnings.push_back(where + outer_line + " is not above " + stick_lines[s] +
+                           ": that stick goes from 0 to full deflection at once");
+    }
+    return warnings;
+}
+
+}  // namespace
+
+std::vector<std::string> section_warnings(const Section& section, std::string_view header) {
     struct Rule {
         std::string key;
         int low = -1, high = max_input_number;
@@ -339,16 +575,27 @@ std::vector<std::string> section_warnings(const Section& section) {
         rules.push_back({name + "DeadZone", 0, max_dead_zone_percent, "a percentage from 0 to 90"});
     }
     rules.push_back({"Hat", -1, max_input_number, "a hat number from -1 to 255"});
+    for (const char* key : stick_dead_zone_keys)
+        rules.push_back({key, 0, max_dead_zone_percent, "a percentage from 0 to 90"});
+    rules.push_back(
+        {"OuterDeadZone", min_outer_dead_zone_percent, 100, "a percentage from 10 to 100"});
     for (const Device device : {Device::striker, Device::gyrox})
         for (const ButtonMap& button : button_defaults(device, false))
             rules.push_back({button.key, -1, max_input_number, "a button number from -1 to 255"});
+    const std::string where = "mousedrv.ini: " + std::string(header) + " ";
     std::vector<std::string> warnings;
     for (const auto& [key, value] : section) {
-        const std::string line = "mousedrv.ini: [HostJoystick] \"" + key + "=" + value + "\"";
+        const std::string line = where + quoted_line(key, value);
         if (base::equals_ignoring_case(key, "Layout")) {
             if (!base::equals_ignoring_case(value, "stick") &&
                 !base::equals_ignoring_case(value, "gamepad"))
                 warnings.push_back(line + " is not stick or gamepad; the layout SDL reports stays");
+            continue;
+        }
+        if (base::equals_ignoring_case(key, "ResponseCurve")) {
+            if (!parse_curve(value))
+                warnings.push_back(
+                    line + " is not linear or power N (N from 1.0 to 3.0); the default stays");
             continue;
         }
         const std::string_view name = key;
@@ -360,15 +607,13 @@ std::vector<std::string> section_warnings(const Section& section) {
         else if (!parse_int(value, rule->low, rule->high))
             warnings.push_back(line + " is not " + rule->expected + "; the default stays");
     }
+    for (std::string& warning : response_warnings(section, where))
+        warnings.push_back(std::move(warning));
     return warnings;
 }
 
 Section section_from_text(std::string_view contents) {
-    Section section;
-    dos::TextSource source(contents);
-    mousedrv::take_driver_ini_section(source, section_header,
-                                      [&](std::string_view line) { add_entry(section, line); });
-    return section;
+    return section_lines(section_header, text_section_taker(contents)).section();
 }
 
 }  // namespace platform::joystick

@@ -24,7 +24,7 @@
 namespace platform::joystick {
 namespace {
 
-// The one line `mousedrv load` waits for.
+// The line `mousedrv load` waits for, after any warnings for it to print.
 class ReadyReport {
   public:
     explicit ReadyReport(int fd) : fd_(fd) {}
@@ -33,15 +33,19 @@ class ReadyReport {
         send("error", why);
         return 1;
     }
+    void warn(const std::string& warning) { write_line("warning", warning); }
     void ok(const std::string& what) { send("ok", what); }
 
   private:
     void send(const char* kind, const std::string& text) {
+        write_line(kind, text);
+        fd_.reset();
+    }
+    void write_line(const char* kind, const std::string& text) {
         if (!fd_)
             return;
         const std::string line = std::string(kind) + " " + text + "\n";
         [[maybe_unused]] const auto written = write(fd_.get(), line.data(), line.size());
-        fd_.reset();
     }
     UniqueFd fd_;
 };
@@ -152,7 +156,14 @@ int serve_source(const std::string& source, int ready_fd, const std::string& con
 
     if (!mousedrv::claim_source())
         return report.fail("the driver is not loaded");
-    ControllerReader reader(selector, device, read_section());
+    // The controller's profile, else [HostJoystick], chosen again for each
+    // controller the source opens.
+    ControllerSection chosen;
+    ControllerReader reader(selector, device,
+                            SectionChooser([&chosen](std::string_view guid, int instance) {
+                                chosen = read_controller_section(guid, instance);
+                                return chosen;
+                            }));
     const WaitMode mode = source_wait_mode();
     SourceWait wait;
     if (test_stick)
@@ -160,10 +171,14 @@ int serve_source(const std::string& source, int ready_fd, const std::string& con
     else
         wait.watch_devices("/dev/input");
     base::driver::Reading reading = reader.poll(0);
+    // mousedrv load has warned of [HostJoystick]'s lines itself.
+    if (reader.connected() && chosen.header != default_section_header)
+        for (const std::string& warning : section_warnings(chosen.keys, chosen.header))
+            report.warn(warning);
     report.ok(describe(reader, selector));
     for (;;) {
         if (!mousedrv::set_source_reading(reading, pad_state(reader.state(), reader.layout()),
-                                          reader.name()))
+                                          reader.name(), reader.section_header()))
             return 0;  // unloaded, reloaded or reset: the driver has moved on
         if (termination_requested())
             break;

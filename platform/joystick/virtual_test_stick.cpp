@@ -57,6 +57,8 @@ bool VirtualTestStick::plug() {
     desc.nbuttons = button_count;
     desc.nhats = hat_count;
     desc.name = virtual_test_stick_name;
+    desc.vendor_id = id_.vendor;
+    desc.product_id = id_.product;
     device_index_ = SDL_JoystickAttachVirtualEx(&desc);
     if (device_index_ < 0)
         return false;
@@ -90,6 +92,15 @@ std::string VirtualTestStick::guid() const {
     if (!plugged())
         return "";
     return guid_for_mappings(SDL_JoystickGetGUID(as_sdl(joystick_)).data);
+}
+
+bool VirtualTestStick::set_id(TestStickId id) {
+    if (id == id_)
+        return true;
+    const bool was_plugged = plugged();
+    unplug();
+    id_ = id;
+    return !was_plugged || plug();
 }
 
 bool VirtualTestStick::plugged() const {
@@ -132,6 +143,7 @@ void VirtualTestStick::follow_script(const std::string& path) {
     std::array<bool, button_count> buttons{};
     std::array<std::uint8_t, hat_count> hats{};
     bool unplugged = false;
+    TestStickId id;
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
@@ -143,7 +155,9 @@ void VirtualTestStick::follow_script(const std::string& path) {
         if (item == "unplugged") {
             unplugged = true;
         } else if (words >> n >> value) {
-            if (item == "axis" && n >= 0 && n < axis_count)
+            if (item == "id" && n >= 0 && n <= 0xFFFF && value >= 0 && value <= 0xFFFF)
+                id = {static_cast<std::uint16_t>(n), static_cast<std::uint16_t>(value)};
+            else if (item == "axis" && n >= 0 && n < axis_count)
                 axes[static_cast<std::size_t>(n)] = static_cast<std::int16_t>(value);
             else if (item == "button" && n >= 0 && n < button_count)
                 buttons[static_cast<std::size_t>(n)] = value != 0;
@@ -153,8 +167,10 @@ void VirtualTestStick::follow_script(const std::string& path) {
     }
     if (unplugged) {
         unplug();
+        id_ = id;
         return;
     }
+    set_id(id);
     plug();
     for (int i = 0; i < axis_count; ++i) set_axis(i, axes[static_cast<std::size_t>(i)]);
     for (int i = 0; i < button_count; ++i) set_button(i, buttons[static_cast<std::size_t>(i)]);

@@ -15,6 +15,13 @@ namespace platform::joystick {
 
 constexpr const char* virtual_test_stick_name = "vsuite virtual test controller";
 
+// The USB vendor and product numbers it reports, which its GUID is made of:
+// test sticks with different ones are different controllers to a profile.
+struct TestStickId {
+    std::uint16_t vendor = 0, product = 0;
+    friend bool operator==(const TestStickId&, const TestStickId&) = default;
+};
+
 // As a gamepad it is a game controller to SDL, which maps it by its own
 // rule for virtual controllers unless SDL_GAMECONTROLLERCONFIG (or the file
 // SDL_GAMECONTROLLERCONFIG_FILE names) has a line for its GUID: the sticks
@@ -41,10 +48,13 @@ class VirtualTestStick {
     bool plug();
     bool plugged() const;
     std::string guid() const;  // as guid_for_mappings gives it, while plugged
+    // A new id pulls the controller out and plugs in one with that id.
+    bool set_id(TestStickId id);
 
     // Script: the whole state, one item a line; what is not named rests:
     //   layout stick|gamepad   (at attach only)
     //   axis N VALUE | button N 0|1 | hat N SDL-HAT-BITS | unplugged
+    //   id VENDOR PRODUCT      (decimal; 0 0 when not named)
     // Applies the file when its text has changed since the last call.
     void follow_script(const std::string& path);
     static Layout script_layout(const std::string& path);
@@ -52,6 +62,7 @@ class VirtualTestStick {
   private:
     explicit VirtualTestStick(Layout layout) : layout_(layout) {}
     Layout layout_;
+    TestStickId id_;
     int device_index_ = -1;
     void* joystick_ = nullptr;  // SDL_Joystick* while plugged
     std::string script_text_;

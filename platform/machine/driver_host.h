@@ -21,12 +21,13 @@ bool set_reading_field(std::string_view field, std::int32_t value);
 // Records the calling process as the source; false when the driver is not loaded.
 bool claim_source();
 // Writes the reading (x, y, z, pitch, roll, yaw, buttons as the device gives
-// them), the gamepad's own buttons for function 0x53D0 (not present: none)
-// and the name of the controller followed ("" for none). False, and nothing
-// written, once this process is no longer the source: the driver was
-// unloaded or loaded again, or the machine was reset or removed.
+// them), the gamepad's own buttons for function 0x53D0 (not present: none),
+// the name of the controller followed ("" for none) and the header of the
+// mousedrv.ini section it is mapped by. False, and nothing written, once
+// this process is no longer the source: the driver was unloaded or loaded
+// again, or the machine was reset or removed.
 bool set_source_reading(const base::driver::Reading& reading, const base::driver::PadState& pad,
-                        std::string_view controller_name);
+                        std::string_view controller_name, std::string_view section_header = {});
 // Gives up being the source, leaving a neutral reading.
 void release_source();
 

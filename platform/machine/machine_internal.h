@@ -78,6 +78,7 @@ struct DriverState {
     std::uint16_t pad_buttons = 0;
     std::uint16_t pad_stick = 0;
     std::uint32_t pad_calls = 0;
+    char source_section[64] = {};  // the mousedrv.ini section the source maps by, "" while none
 };
 
 constexpr char header_magic[8] = {'V', 'S', 'D', 'O', 'S', 'M', 'E', 'M'};

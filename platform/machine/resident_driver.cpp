@@ -299,6 +299,7 @@ void stop_source(machine::Machine&) {
             return;
         s.source = machine::detail::Owner{};
         copy_name(s.source_name, "");
+        copy_name(s.source_section, "");
         s.reading = {};
         set_pad(s, {});
     }
@@ -378,6 +379,8 @@ DriverStatus status(machine::Machine& m) {
     if (out.source_running) {
         out.source_pid = s.source.pid;
         out.source_name.assign(s.source_name, strnlen(s.source_name, sizeof s.source_name));
+        out.source_section.assign(s.source_section,
+                                  strnlen(s.source_section, sizeof s.source_section));
     }
     return out;
 }
@@ -396,13 +399,14 @@ bool claim_source() {
     s.source = machine::detail::self_owner();
     s.sequence_readings = 0;
     copy_name(s.source_name, "");
+    copy_name(s.source_section, "");
     s.reading = {};
     set_pad(s, {});
     return true;
 }
 
 bool set_source_reading(const Reading& reading, const base::driver::PadState& pad,
-                        std::string_view controller_name) {
+                        std::string_view controller_name, std::string_view section_header) {
     machine::Machine* m = open_machine();
     if (m == nullptr)
         return false;
@@ -416,6 +420,9 @@ bool set_source_reading(const Reading& reading, const base::driver::PadState& pa
     if (std::string_view(s.source_name, strnlen(s.source_name, sizeof s.source_name)) !=
         controller_name)
         copy_name(s.source_name, controller_name);
+    if (std::string_view(s.source_section, strnlen(s.source_section, sizeof s.source_section)) !=
+        section_header)
+        copy_name(s.source_section, section_header);
     return true;
 }
 
@@ -429,6 +436,7 @@ void release_source() {
         return;
     s.source = machine::detail::Owner{};
     copy_name(s.source_name, "");
+    copy_name(s.source_section, "");
     s.reading = {};
     set_pad(s, {});
 }

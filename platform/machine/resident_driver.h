@@ -33,6 +33,7 @@ struct DriverStatus {
     bool source_running = false;  // a host controller source writes the reading
     std::uint32_t source_pid = 0;
     std::string source_name;             // its controller, "" while none is connected
+    std::string source_section;          // the section it maps it by, "" while none is
     std::uint16_t sensitivity_sets = 0;  // calls of 0x5371 since loading
     std::uint16_t button_sets = 0;       // calls of 0x5374 since loading
     std::size_t sequence_readings = 0;   // readings stored for 0x5301, 0: none

@@ -184,6 +184,7 @@ TEST(GuidedMapping, ChoosingTheController) {
     EXPECT_EQ(profile_instance(guids, 0), 1);
     EXPECT_EQ(profile_instance(guids, 1), 1);
     EXPECT_EQ(profile_instance(guids, 3), 3);
+    EXPECT_EQ(profile_instance(guids, guids.size()), 1);  // past the end
     EXPECT_EQ(profile_section_name("00AB", 1), "[HostJoystick:00ab]");
     EXPECT_EQ(profile_section_name("00ab", 2), "[HostJoystick:00ab/2]");
 }

@@ -173,6 +173,48 @@ TEST_F(VirtualController, TheSelectorChoosesByIndexOrByPartOfTheName) {
     EXPECT_FALSE(nothing.connected());
 }
 
+// Each controller is mapped by the section chosen for its GUID and its
+// place among the identical ones, chosen again whenever another is opened.
+TEST_F(VirtualController, EachControllerGetsTheSectionOfItsGuidAndInstance) {
+    attach(Layout::flight_stick);
+    std::string error;
+    auto twin = VirtualTestStick::attach(Layout::flight_stick, error);
+    ASSERT_TRUE(twin) << error;
+    const std::string guid = stick_->guid();
+    ASSERT_EQ(twin->guid(), guid);
+    std::vector<std::pair<std::string, int>> asked;
+    const SectionChooser choose([&asked](std::string_view g, int instance) {
+        asked.emplace_back(g, instance);
+        // Each instance inverts the pitch or not, so the reading tells them apart.
+        return ControllerSection{"[profile " + std::to_string(instance) + "]",
+                                 {{"PitchInvert", instance == 2 ? "1" : "0"}}};
+    });
+    const int first = virtual_index();
+    ASSERT_GE(first, 0);
+    ControllerReader second(std::to_string(first + 1), Device::striker, choose);
+    twin->set_axis(1, -32768);
+    EXPECT_EQ(second.poll(0).pitch, 6000);
+    EXPECT_EQ(second.section_header(), "[profile 2]");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], std::pair(guid, 2));
+
+    // Another controller plugged in after the first one was pulled gets its own.
+    ControllerReader reader(virtual_test_stick_name, Device::striker, choose);
+    reader.poll(0);
+    EXPECT_EQ(reader.section_header(), "[profile 1]");
+    stick_->unplug();
+    twin->unplug();
+    reader.poll(0);
+    EXPECT_EQ(reader.section_header(), "");
+    ASSERT_TRUE(twin->set_id({0x1234, 0x5678}));
+    ASSERT_TRUE(twin->plug());
+    twin->set_axis(1, -32768);
+    EXPECT_EQ(reader.poll(0).pitch, -6000);
+    EXPECT_EQ(reader.section_header(), "[profile 1]");
+    EXPECT_NE(asked.back().first, guid);
+    EXPECT_EQ(asked.back().first, twin->guid());
+}
+
 TEST_F(VirtualController, TheListingShowsTheController) {
     attach(Layout::gamepad);
     const auto found = subsystem_->controllers();

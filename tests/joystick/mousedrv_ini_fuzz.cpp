@@ -1,7 +1,8 @@
 // Feeds arbitrary text as mousedrv.ini to its three readers: the driver's
 // [VorlanStriker] keys, the catalogue's LanguageID and the [HostJoystick]
-// section, whose mapping is then applied to extreme controller states; and
-// to the rewrite that puts a controller's profile in.
+// section or a controller's profile, whose mapping is then applied to
+// extreme controller states and stays inside the device's ranges; and to
+// the rewrite that puts a controller's profile in.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -44,14 +45,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string language = catalogue::language_id_from_text(text);
     check(language.size() <= 3 && language.find_first_of("\r\n") == std::string::npos);
 
-    const joystick::Section section = joystick::section_from_text(text);
+    joystick::RawState mixed = uniform_state(20000, 0, 0);
+    for (std::size_t i = 0; i < mixed.axes.size(); i += 2) mixed.axes[i] = -3000;
     const joystick::RawState states[] = {uniform_state(-32768, 1, 15), uniform_state(32767, 1, 5),
-                                         uniform_state(0, 0, 0), joystick::RawState{}};
-    for (const auto detected : {joystick::Layout::flight_stick, joystick::Layout::gamepad}) {
-        const joystick::Layout layout = joystick::layout_from(section, detected);
-        for (const auto device : {joystick::Device::striker, joystick::Device::gyrox}) {
-            const joystick::Mapping mapping = joystick::make_mapping(layout, device, section);
-            for (const joystick::RawState& state : states) joystick::map_reading(state, mapping);
+                                         uniform_state(0, 0, 0), mixed, joystick::RawState{}};
+    const joystick::Section sections[] = {
+        joystick::section_from_text(text),
+        joystick::controller_section_from_text(text, "0300000000000000000000000000000a", 1).keys,
+        joystick::controller_section_from_text(text, "0300000000000000000000000000000a", 2).keys};
+    for (const joystick::Section& section : sections) {
+        joystick::section_warnings(section, "[HostJoystick:0300000000000000000000000000000a]");
+        for (const auto detected : {joystick::Layout::flight_stick, joystick::Layout::gamepad}) {
+            const joystick::Layout layout = joystick::layout_from(section, detected);
+            for (const auto device : {joystick::Device::striker, joystick::Device::gyrox}) {
+                const joystick::Mapping mapping = joystick::make_mapping(layout, device, section);
+                for (const joystick::RawState& state : states) {
+                    const base::driver::Reading r = joystick::map_reading(state, mapping);
+                    for (const std::int16_t word : {r.x, r.y, r.z, r.pitch, r.roll, r.yaw})
+                        check(word >= -8192 && word <= 8191);
+                }
+            }
         }
     }
 

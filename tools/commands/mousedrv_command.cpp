@@ -78,9 +78,8 @@ std::string mask_text(std::uint16_t bits) {
     return text;
 }
 
-// Reads the source process's one report line, waiting up to `timeout`.
-std::string read_ready_line(int fd, std::chrono::milliseconds timeout) {
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+// Reads one of the source process's report lines, waiting until `deadline`.
+std::string read_report_line(int fd, std::chrono::steady_clock::time_point deadline) {
     std::string line;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -156,7 +155,12 @@ int start_controller_source(const std::string& source, const std::string& contro
         close(fds[0]);
         return fail("mousedrv", std::string("cannot start the joystick source; ") + not_started);
     }
-    const std::string line = read_ready_line(fds[0], std::chrono::seconds(10));
+    // The source warns of the lines of the profile it maps its controller
+    // by before it says it is ready.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::string line = read_report_line(fds[0], deadline);
+    for (; line.starts_with("warning "); line = read_report_line(fds[0], deadline))
+        std::fprintf(stderr, "mousedrv: warning: %s\n", line.c_str() + 8);
     close(fds[0]);
     if (line.starts_with("ok ")) {
         std::printf("joystick source started (pid %d): %s\n", static_cast<int>(pid),
@@ -322,6 +326,8 @@ int mousedrv_status(Machine& m) {
             std::printf("source: joystick (pid %u), no controller connected\n", s.source_pid);
         else
             std::printf("source: joystick (pid %u), \"%s\"\n", s.source_pid, s.source_name.c_str());
+        if (!s.source_section.empty())
+            std::printf("source section: %s\n", s.source_section.c_str());
     }
     if (s.pad.present)
         std::printf("pad: buttons=0x%04X stick=0x%04X calls=%u\n", s.pad.buttons, s.pad.stick,
