@@ -1,8 +1,10 @@
-// The heap: the data segment between the BSS and the stack, as a list of
-// blocks in address order. Each block starts with a 32-bit header holding
-// its size (header included, a multiple of 8) and a used bit; payloads are
-// 8-byte aligned. Allocation takes the first free block that fits, joining
-// free neighbours on the way, and splits off the rest.
+// The heap: the data segment's free space (after the stack in an .EXE,
+// between the BSS and the stack in a .COM), as a list of blocks in address
+// order. Each block starts with a 32-bit header holding its size (header
+// included, a multiple of 8) and a used bit; payloads are 8-byte aligned.
+// Allocation takes the first free block that fits, joining free neighbours
+// on the way, and splits off the rest. The heap's end can be lowered to the
+// top of its blocks in use while DOS has the memory above, and raised again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -41,9 +43,12 @@ std::byte* first_block() {
     return vs_heap_start + ((start + header_bytes + granule - 1) & ~(granule - 1)) - header_bytes -
            start;
 }
+// Where the heap ends now: the linker's end unless set_heap_end lowered it.
+std::byte* limit = vs_heap_end;
+
 std::byte* heap_end() {
-    const auto end = reinterpret_cast<std::uintptr_t>(vs_heap_end);
-    return vs_heap_end - ((end + header_bytes) & (granule - 1));
+    const auto end = reinterpret_cast<std::uintptr_t>(limit);
+    return limit - ((end + header_bytes) & (granule - 1));
 }
 
 std::byte* first = nullptr;
@@ -80,7 +85,50 @@ void take(std::byte* block, std::size_t need) {
     }
 }
 
+// The heap's last block, with the free blocks before the end joined; null
+// when the heap has no block.
+std::byte* last_block() {
+    std::byte* last = nullptr;
+    for (std::byte* block = first; block < heap_end(); block += size_of(block)) {
+        if (!is_used(block))
+            join_following(block);
+        last = block;
+    }
+    return last;
+}
+
 }  // namespace
+
+namespace vs {
+
+std::uintptr_t heap_top_in_use() {
+    ensure_heap();
+    std::byte* const last = last_block();
+    std::byte* const top = last == nullptr ? first : is_used(last) ? last + size_of(last) : last;
+    return reinterpret_cast<std::uintptr_t>(top);
+}
+
+void set_heap_end(std::uintptr_t end) {
+    ensure_heap();
+    std::byte* const last = last_block();
+    std::byte* const old_end = heap_end();
+    limit = vs_heap_start + (end - reinterpret_cast<std::uintptr_t>(vs_heap_start));
+    std::byte* const new_end = heap_end();
+    // The free block at the top ends at the new end; above a block in use a
+    // free one starts at the old end. Nothing is written beyond the new end.
+    if (last != nullptr && !is_used(last)) {
+        if (new_end > last)
+            set_header(last, static_cast<std::uint32_t>(new_end - last), false);
+    } else if (new_end > old_end) {
+        set_header(old_end, static_cast<std::uint32_t>(new_end - old_end), false);
+    }
+}
+
+void restore_heap_end() {
+    set_heap_end(reinterpret_cast<std::uintptr_t>(vs_heap_end));
+}
+
+}  // namespace vs
 
 extern "C" {
 

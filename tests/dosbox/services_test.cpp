@@ -42,7 +42,8 @@ TEST(DosServices, ExecRunsAChildAndTakesItsStatus) {
                   std::string(125, 'y') +
                   "]\n"
                   "longest tail: error 0 status 0 end 0\n"
-                  "parent: the parent's heap survives its child\n");
+                  "parent: the parent's heap survives its child\n"
+                  "parent: the heap is whole after its children\n");
     EXPECT_EQ(dosbox.status("EXECTEST"), 0);
     EXPECT_EQ(dosbox.status("CHILD"), 12);
 }
