@@ -30,12 +30,13 @@ bool resize_program_block(std::uint16_t paragraphs) {
     return !call_dos(regs).carry();
 }
 
-// Gives DOS back the data segment above the stack and the heap in use, for
-// the child: the program keeps its code, data, BSS, stack and the heap's
-// blocks up to the last one in use. Nothing changes where the stack is at
-// the segment's end (a .COM). True when memory was given back.
+// Gives DOS back the data segment above the stack and the heap's high-water
+// mark, for the child: the program keeps its code, data, BSS, stack and as
+// much heap as it has needed so far, which it also has when it cannot take
+// the rest back. Nothing changes where the stack is at the segment's end (a
+// .COM). True when memory was given back.
 bool lend_unused_memory() {
-    const std::uintptr_t keep_end = std::max(address_of(vs_stack_top), vs::heap_top_in_use());
+    const std::uintptr_t keep_end = std::max(address_of(vs_stack_top), vs::heap_high_water());
     const std::uint16_t kept = paragraphs_to(keep_end);
     if (kept >= address_of(vs_resident_paragraphs))
         return false;

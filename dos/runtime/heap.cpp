@@ -3,8 +3,8 @@
 // order. Each block starts with a 32-bit header holding its size (header
 // included, a multiple of 8) and a used bit; payloads are 8-byte aligned.
 // Allocation takes the first free block that fits, joining free neighbours
-// on the way, and splits off the rest. The heap's end can be lowered to the
-// top of its blocks in use while DOS has the memory above, and raised again.
+// on the way, and splits off the rest. The heap's end can be lowered to its
+// high-water mark while DOS has the memory above, and raised again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -75,6 +75,9 @@ std::byte* block_of(void* payload) {
     return static_cast<std::byte*>(payload) - header_bytes;
 }
 
+// The end of the highest block the heap has given out, 0 before the first.
+std::uintptr_t high_water = 0;
+
 void take(std::byte* block, std::size_t need) {
     const std::uint32_t size = size_of(block);
     if (size - need >= granule) {
@@ -83,6 +86,9 @@ void take(std::byte* block, std::size_t need) {
     } else {
         set_header(block, size, true);
     }
+    const auto end = reinterpret_cast<std::uintptr_t>(block + size_of(block));
+    if (end > high_water)
+        high_water = end;
 }
 
 // The heap's last block, with the free blocks before the end joined; null
@@ -101,11 +107,10 @@ std::byte* last_block() {
 
 namespace vs {
 
-std::uintptr_t heap_top_in_use() {
+std::uintptr_t heap_high_water() {
     ensure_heap();
-    std::byte* const last = last_block();
-    std::byte* const top = last == nullptr ? first : is_used(last) ? last + size_of(last) : last;
-    return reinterpret_cast<std::uintptr_t>(top);
+    const auto start = reinterpret_cast<std::uintptr_t>(first);
+    return high_water > start ? high_water : start;
 }
 
 void set_heap_end(std::uintptr_t end) {

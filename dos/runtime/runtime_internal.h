@@ -12,10 +12,11 @@ void flush_standard();
 // Ends the program with a message on standard error and status 3.
 [[noreturn]] void fatal_error(const char* message);
 
-// The end of the heap's last block in use (where its blocks start when none
-// is): the heap needs nothing above it.
-std::uintptr_t heap_top_in_use();
-// Moves the heap's end to `end`, at least heap_top_in_use() and at most where
+// The heap's high-water mark: the end of the highest block it has given out
+// (where its blocks start when it gave none), all the program has needed of
+// it so far.
+std::uintptr_t heap_high_water();
+// Moves the heap's end to `end`, at least heap_high_water() and at most where
 // the linker put it; the free block at the top shrinks or grows with it.
 void set_heap_end(std::uintptr_t end);
 // Puts the heap's end back where the linker put it.

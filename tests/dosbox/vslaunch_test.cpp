@@ -218,9 +218,9 @@ TEST(DosVslaunch, ErrorEndsAndAGivenVectorLeaveTheVectorsFree) {
 }
 
 // The memory a game started by VSLAUNCH is left, beside MOUSEDRV. VSLAUNCH
-// gives DOS back its data segment above the heap in use before it starts
-// the game: it keeps its code, data, stack and the heap it holds, some
-// 80 KiB of the 124 KiB it keeps while it runs.
+// gives DOS back its data segment above its heap's high-water mark before
+// it starts the game: it keeps its code, data, stack and the heap it has
+// needed, some 80 KiB of the 124 KiB it holds while it runs.
 TEST(DosVslaunch, LeavesTheGameTheMemoryItDoesNotUse) {
     VS_SKIP_WITHOUT_DOSBOX();
     const std::optional<vstest::GameMemory> memory = vstest::measure_game_memory();
