@@ -4,8 +4,9 @@
 # heap and stack) or, with COM, bin/<NAME>.COM (tiny model: 64 KiB for
 # everything), with the runtime. STACK_BYTES (default 8192) is the stack;
 # DATA_TOP (default 0xFFF0) the end of the data segment, so the heap is what
-# lies between the BSS and the stack. Each link prints one line with the
-# program's sizes against its limits and fails when a limit is exceeded.
+# is left of it (above the stack in an .EXE, below it in a .COM). Each link
+# prints one line with the program's sizes against its limits and fails
+# when a limit is exceeded.
 function(vs_dos_program target)
   set(VS_DOS_DIR ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
   set(VS_DOS_BIN_DIR ${CMAKE_BINARY_DIR}/bin)

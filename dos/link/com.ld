@@ -63,6 +63,7 @@ SECTIONS
   ASSERT(SIZEOF(.got) == 0, "position-independent code: build without -fpic")
   /DISCARD/ : { *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) *(.group) *(.rel.*) }
 
+  vs_stack_top = vs_data_top;
   vs_heap_start = vs_bss_end;
   vs_heap_end = vs_data_top - vs_stack_bytes;
   vs_data_bytes = vs_heap_start - (0x100 + vs_code_bytes);

@@ -1,8 +1,11 @@
 /* A small-model DOS .EXE: code in a segment of its own (CS), data, BSS,
-   heap and stack in a second one (DS = SS = ES). Both start at offset 0;
+   stack and heap in a second one (DS = SS = ES). Both start at offset 0;
    the first 16 bytes of data stay unused so that no object sits at the
-   null pointer. The MZ header is written here: no relocations, the loader
-   sets SS to the data segment and CS:IP to the start-up code.
+   null pointer. The stack follows the BSS and the heap the stack, up to the
+   segment's end, so that the program can give DOS back the segment's tail
+   above the heap in use (while a child runs). The MZ header is written
+   here: no relocations, the loader sets SS:SP to the data segment and the
+   stack's top and CS:IP to the start-up code.
    Set with --defsym: vs_stack_bytes (stack size), vs_data_top (end of the
    data segment, at most 0xFFF0). */
 OUTPUT_FORMAT(elf32-i386)
@@ -21,7 +24,7 @@ SECTIONS
     SHORT(vs_extra_paragraphs)            /* least memory beyond the image */
     SHORT(vs_extra_paragraphs)            /* and the most: only what is needed */
     SHORT(vs_code_paragraphs)             /* SS, relative to the image */
-    SHORT(vs_data_top)                    /* SP */
+    SHORT(vs_stack_top)                   /* SP */
     SHORT(0)                              /* checksum */
     SHORT(_start)                         /* IP */
     SHORT(0)                              /* CS, relative to the image */
@@ -86,9 +89,10 @@ SECTIONS
   ASSERT(SIZEOF(.got) == 0, "position-independent code: build without -fpic")
   /DISCARD/ : { *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) *(.group) *(.rel.*) }
 
-  vs_heap_start = vs_bss_end;
-  vs_heap_end = vs_data_top - vs_stack_bytes;
-  vs_data_bytes = vs_heap_start;
+  vs_stack_top = vs_bss_end + vs_stack_bytes;
+  vs_heap_start = vs_stack_top;
+  vs_heap_end = vs_data_top;
+  vs_data_bytes = vs_bss_end;
   vs_file_bytes = 32 + vs_code_bytes + vs_data_file_bytes;
   vs_extra_paragraphs = (vs_data_top + 15) / 16 - vs_data_file_bytes / 16;
   vs_resident_paragraphs = 16 + vs_code_paragraphs + (vs_data_top + 15) / 16;

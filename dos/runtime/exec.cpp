@@ -1,5 +1,6 @@
 #include "dos/runtime/exec.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -7,8 +8,51 @@
 #include "dos/runtime/program.h"
 #include "dos/runtime/runtime_internal.h"
 
+extern "C" char vs_stack_top[], vs_resident_paragraphs[];
+
 namespace dos {
 namespace {
+
+std::uintptr_t address_of(const char* symbol) {
+    return reinterpret_cast<std::uintptr_t>(symbol);
+}
+
+// The program's memory block from its PSP to `end` in its data segment.
+std::uint16_t paragraphs_to(std::uintptr_t end) {
+    return static_cast<std::uint16_t>(data_segment() - psp_segment() + (end + 15) / 16);
+}
+
+bool resize_program_block(std::uint16_t paragraphs) {
+    Registers regs = program_registers();
+    regs.ax = 0x4A00;
+    regs.bx = paragraphs;
+    regs.es = psp_segment();
+    return !call_dos(regs).carry();
+}
+
+// Gives DOS back the data segment above the stack and the heap's high-water
+// mark, for the child: the program keeps its code, data, BSS, stack and as
+// much heap as it has needed so far, which it also has when it cannot take
+// the rest back. Nothing changes where the stack is at the segment's end (a
+// .COM). True when memory was given back.
+bool lend_unused_memory() {
+    const std::uintptr_t keep_end = std::max(address_of(vs_stack_top), vs::heap_high_water());
+    const std::uint16_t kept = paragraphs_to(keep_end);
+    if (kept >= address_of(vs_resident_paragraphs))
+        return false;
+    vs::set_heap_end(keep_end);
+    if (resize_program_block(kept))
+        return true;
+    vs::restore_heap_end();
+    return false;
+}
+
+// Takes the program's whole block back after the child. When DOS cannot (a
+// child stayed resident just above), the heap keeps what it has.
+void take_back_lent_memory() {
+    if (resize_program_block(static_cast<std::uint16_t>(address_of(vs_resident_paragraphs))))
+        vs::restore_heap_end();
+}
 
 // The parameter block of function 4B00h.
 struct ExecBlock {
@@ -43,7 +87,10 @@ ChildResult run_program(const char* path, std::string_view arguments) {
     regs.ax = 0x4B00;
     regs.dx = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(path));
     regs.bx = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(&block));
+    const bool lent = lend_unused_memory();
     regs = call_dos(regs);
+    if (lent)
+        take_back_lent_memory();
     if (regs.carry())
         return {regs.ax};
 

@@ -1,8 +1,10 @@
-// The heap: the data segment between the BSS and the stack, as a list of
-// blocks in address order. Each block starts with a 32-bit header holding
-// its size (header included, a multiple of 8) and a used bit; payloads are
-// 8-byte aligned. Allocation takes the first free block that fits, joining
-// free neighbours on the way, and splits off the rest.
+// The heap: the data segment's free space (after the stack in an .EXE,
+// between the BSS and the stack in a .COM), as a list of blocks in address
+// order. Each block starts with a 32-bit header holding its size (header
+// included, a multiple of 8) and a used bit; payloads are 8-byte aligned.
+// Allocation takes the first free block that fits, joining free neighbours
+// on the way, and splits off the rest. The heap's end can be lowered to its
+// high-water mark while DOS has the memory above, and raised again.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -41,9 +43,12 @@ std::byte* first_block() {
     return vs_heap_start + ((start + header_bytes + granule - 1) & ~(granule - 1)) - header_bytes -
            start;
 }
+// Where the heap ends now: the linker's end unless set_heap_end lowered it.
+std::byte* limit = vs_heap_end;
+
 std::byte* heap_end() {
-    const auto end = reinterpret_cast<std::uintptr_t>(vs_heap_end);
-    return vs_heap_end - ((end + header_bytes) & (granule - 1));
+    const auto end = reinterpret_cast<std::uintptr_t>(limit);
+    return limit - ((end + header_bytes) & (granule - 1));
 }
 
 std::byte* first = nullptr;
@@ -70,6 +75,9 @@ std::byte* block_of(void* payload) {
     return static_cast<std::byte*>(payload) - header_bytes;
 }
 
+// The end of the highest block the heap has given out, 0 before the first.
+std::uintptr_t high_water = 0;
+
 void take(std::byte* block, std::size_t need) {
     const std::uint32_t size = size_of(block);
     if (size - need >= granule) {
@@ -78,9 +86,54 @@ void take(std::byte* block, std::size_t need) {
     } else {
         set_header(block, size, true);
     }
+    const auto end = reinterpret_cast<std::uintptr_t>(block + size_of(block));
+    if (end > high_water)
+        high_water = end;
+}
+
+// The heap's last block, with the free blocks before the end joined; null
+// when the heap has no block.
+std::byte* last_block() {
+    std::byte* last = nullptr;
+    for (std::byte* block = first; block < heap_end(); block += size_of(block)) {
+        if (!is_used(block))
+            join_following(block);
+        last = block;
+    }
+    return last;
 }
 
 }  // namespace
+
+namespace vs {
+
+std::uintptr_t heap_high_water() {
+    ensure_heap();
+    const auto start = reinterpret_cast<std::uintptr_t>(first);
+    return high_water > start ? high_water : start;
+}
+
+void set_heap_end(std::uintptr_t end) {
+    ensure_heap();
+    std::byte* const last = last_block();
+    std::byte* const old_end = heap_end();
+    limit = vs_heap_start + (end - reinterpret_cast<std::uintptr_t>(vs_heap_start));
+    std::byte* const new_end = heap_end();
+    // The free block at the top ends at the new end; above a block in use a
+    // free one starts at the old end. Nothing is written beyond the new end.
+    if (last != nullptr && !is_used(last)) {
+        if (new_end > last)
+            set_header(last, static_cast<std::uint32_t>(new_end - last), false);
+    } else if (new_end > old_end) {
+        set_header(old_end, static_cast<std::uint32_t>(new_end - old_end), false);
+    }
+}
+
+void restore_heap_end() {
+    set_heap_end(reinterpret_cast<std::uintptr_t>(vs_heap_end));
+}
+
+}  // namespace vs
 
 extern "C" {
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace vs {
 
@@ -10,5 +11,15 @@ void write_standard(int handle, const char* text, std::size_t length);
 void flush_standard();
 // Ends the program with a message on standard error and status 3.
 [[noreturn]] void fatal_error(const char* message);
+
+// The heap's high-water mark: the end of the highest block it has given out
+// (where its blocks start when it gave none), all the program has needed of
+// it so far.
+std::uintptr_t heap_high_water();
+// Moves the heap's end to `end`, at least heap_high_water() and at most where
+// the linker put it; the free block at the top shrinks or grows with it.
+void set_heap_end(std::uintptr_t end);
+// Puts the heap's end back where the linker put it.
+void restore_heap_end();
 
 }  // namespace vs

@@ -18,7 +18,7 @@ _start:
         movl    $vs_data_top, %esp
 #else
         movw    %ss, %ax                /* the loader set SS to the data segment */
-        movl    $vs_data_top, %esp
+        movl    $vs_stack_top, %esp     /* above the BSS, below the heap */
 #endif
         movw    %ax, %cs:vs_data_segment
         cld

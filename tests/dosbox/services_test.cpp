@@ -25,8 +25,12 @@ TEST(DosServices, ExecRunsAChildAndTakesItsStatus) {
     DosboxRun dosbox;
     dosbox.add_program("EXECTEST.EXE");
     dosbox.add_program("CHILD.COM");
+    dosbox.add_program("TSR.COM");
+    dosbox.add_program("TSRUSE.EXE");
     dosbox.run("EXECTEST", "EXECTEST");
     dosbox.run("CHILD", "CHILD 12 alone");
+    dosbox.run("RESIDENT", "EXECTEST resident");
+    dosbox.run("USE", "TSRUSE");
     const vstest::DosboxEnd end = dosbox.start();
     ASSERT_FALSE(end.timed_out) << end.log;
     // The child writes to the handle it inherits, between the parent's lines.
@@ -42,9 +46,18 @@ TEST(DosServices, ExecRunsAChildAndTakesItsStatus) {
                   std::string(125, 'y') +
                   "]\n"
                   "longest tail: error 0 status 0 end 0\n"
-                  "parent: the parent's heap survives its child\n");
+                  "parent: the parent's heap survives its child\n"
+                  "parent: the heap is whole after its children\n");
     EXPECT_EQ(dosbox.status("EXECTEST"), 0);
     EXPECT_EQ(dosbox.status("CHILD"), 12);
+    // A child that stays resident just above the parent keeps what the
+    // parent lent it; the parent's heap serves what it had needed.
+    EXPECT_EQ(dosbox.output("RESIDENT"),
+              "resident on vector 0x60\n"
+              "resident: error 0 status 0 end 3\n"
+              "parent: the heap serves what it needed after a resident child\n");
+    EXPECT_EQ(dosbox.status("RESIDENT"), 0);
+    EXPECT_EQ(dosbox.output("USE"), "found on vector 0x60\nok resident\n");
 }
 
 // TSR.COM's output is redirected like any program's: going resident closes

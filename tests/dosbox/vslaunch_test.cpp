@@ -3,10 +3,13 @@
 // give for the same settings file and readings, for a game of each handler
 // family and both devices; the vector is free again after each run.
 #include <cctype>
+#include <cstdio>
+#include <optional>
 #include <sstream>
 
 #include "tests/common/test_machine.h"
 #include "tests/dosbox/dosbox_runner.h"
+#include "tests/dosbox/game_memory.h"
 
 namespace {
 
@@ -212,6 +215,19 @@ TEST(DosVslaunch, ErrorEndsAndAGivenVectorLeaveTheVectorsFree) {
               std::string::npos)
         << dosbox.output("NOGAME");
     EXPECT_EQ(dosbox.output("VECTOR60"), "0000:0000\n");
+}
+
+// The memory a game started by VSLAUNCH is left, beside MOUSEDRV. VSLAUNCH
+// gives DOS back its data segment above its heap's high-water mark before
+// it starts the game: it keeps its code, data, stack and the heap it has
+// needed, some 80 KiB of the 124 KiB it holds while it runs.
+TEST(DosVslaunch, LeavesTheGameTheMemoryItDoesNotUse) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    const std::optional<vstest::GameMemory> memory = vstest::measure_game_memory();
+    ASSERT_TRUE(memory);
+    std::printf("%s", memory->report().c_str());
+    EXPECT_LE(memory->beside_driver - memory->started_by_vslaunch, 96ul * 1024);
+    EXPECT_GE(memory->started_by_vslaunch, 496ul * 1024);
 }
 
 }  // namespace

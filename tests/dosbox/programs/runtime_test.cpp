@@ -47,22 +47,6 @@ void at_exit() {
 
 dos_test::Checks checks;
 
-// The largest single allocation the heap gives now.
-std::size_t largest_allocation() {
-    std::size_t low = 0, high = 0x10000;
-    while (low + 1 < high) {
-        const std::size_t middle = (low + high) / 2;
-        void* p = std::malloc(middle);
-        if (p != nullptr) {
-            std::free(p);
-            low = middle;
-        } else {
-            high = middle;
-        }
-    }
-    return low;
-}
-
 bool filled_with(const unsigned char* p, std::size_t n, unsigned char value) {
     for (std::size_t i = 0; i < n; ++i)
         if (p[i] != value)
@@ -71,7 +55,7 @@ bool filled_with(const unsigned char* p, std::size_t n, unsigned char value) {
 }
 
 void check_heap() {
-    const std::size_t largest = largest_allocation();
+    const std::size_t largest = dos_test::largest_allocation();
     checks.expect(largest > 40000, "the heap holds the data segment's free space");
     checks.expect(std::malloc(largest + 1) == nullptr, "more than the heap is refused");
 
@@ -101,7 +85,7 @@ void check_heap() {
     checks.expect(grown != nullptr && filled_with(grown, size[0], 0), "realloc keeps the contents");
     block[0] = grown;
     for (unsigned char* p : block) std::free(p);
-    checks.expect(largest_allocation() == largest, "freed blocks join again");
+    checks.expect(dos_test::largest_allocation() == largest, "freed blocks join again");
 
     auto* zeros = static_cast<unsigned char*>(std::calloc(100, 3));
     checks.expect(zeros != nullptr && filled_with(zeros, 300, 0), "calloc clears");

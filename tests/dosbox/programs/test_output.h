@@ -1,8 +1,11 @@
 // What the DOS test programs share: standard error into the file standard
-// output was redirected to, and named checks printed as they pass or fail.
+// output was redirected to, named checks printed as they pass or fail, and
+// the heap's largest allocation.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 
 #include "dos/runtime/interrupts.h"
 
@@ -15,6 +18,22 @@ inline void errors_to_output() {
     regs.bx = 1;
     regs.cx = 2;
     dos::call_dos(regs);
+}
+
+// The largest single allocation the heap gives now.
+inline std::size_t largest_allocation() {
+    std::size_t low = 0, high = 0x10000;
+    while (low + 1 < high) {
+        const std::size_t middle = (low + high) / 2;
+        void* p = std::malloc(middle);
+        if (p != nullptr) {
+            std::free(p);
+            low = middle;
+        } else {
+            high = middle;
+        }
+    }
+    return low;
 }
 
 class Checks {
