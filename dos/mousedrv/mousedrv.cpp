@@ -27,11 +27,12 @@ constexpr std::uint32_t max_readings_file_bytes = 12 * 1024;
 constexpr std::size_t max_readings = 512;
 
 constexpr const char* help_text =
-    "MOUSEDRV [/D:STRIKER|GYROX|NONE|<code>] [/R:<file>] [/S:<n>] | /U\n"
+    "MOUSEDRV [/D:STRIKER|GYROX|NONE|<code>] [/R:<file>|/G] [/S:<n>] | /U\n"
     "The driver stand-in: stays resident on INT 33h with a simulated device.\n"
     "  /D:  the device (STRIKER, the Vorlan Striker; GYROX, the Gyrox 2; NONE)\n"
     "  /R:  a readings file, a line \"x y z pitch roll yaw buttons\" for each\n"
     "       call of function 5301h, the last repeating (# comments)\n"
+    "  /G   the gameport: its sticks and buttons give the Striker's reading\n"
     "  /S:  the spinner sensitivity, 0 to 400 (100)\n"
     "  /U   unload it\n";
 static_assert(base::driver::lists_device_names(help_text));
@@ -191,6 +192,15 @@ int load(const mousedrv::Options& options) {
             return status_usage;
         setup.readings = std::move(*readings);
     }
+    if (options.gameport) {
+        if (!mousedrv::read_gameport()) {
+            std::printf(
+                "MOUSEDRV: no gameport: the BIOS has no joystick service (INT 15h AH=84h).\n"
+                "In DOSBox, set joysticktype=auto (or 4axis) in [joystick].\n");
+            return status_usage;
+        }
+        setup.gameport = true;
+    }
     // Never destroyed: the resident part lives on after the program ends.
     auto* resident = new mousedrv::Resident(std::move(setup));
     std::optional<dos::InterruptEntry> entry =
@@ -205,6 +215,8 @@ int load(const mousedrv::Options& options) {
                 static_cast<unsigned>(options.device_code));
     if (!options.readings_path.empty())
         std::printf(", readings from %s", options.readings_path.c_str());
+    if (options.gameport)
+        std::printf(", reading the gameport");
     std::printf(".\n");
     dos::stay_resident(status_ok);
 }
