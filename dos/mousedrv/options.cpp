@@ -55,6 +55,8 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
             options.action = Options::Action::help;
         } else if (arg.size() == 2 && letter == 'G') {
             options.gameport = true;
+        } else if (arg.size() == 2 && letter == 'C') {
+            options.action = Options::Action::calibrate;
         } else if (arg.size() == 2 && letter == 'U') {
             options.action = Options::Action::unload;
         } else if (valued && letter == 'D') {

@@ -3,6 +3,7 @@
 //   /R:<file>   readings followed by function 0x5301, one a call
 //   /S:<n>      the spinner sensitivity 0 to 400 (100)
 //   /G          the Striker's reading from the gameport
+//   /C          calibrate the gameport into %CMOUSE%\MOUSEDRV.INI
 //   /U          unload the resident MOUSEDRV
 //   /?          help
 #pragma once
@@ -16,7 +17,7 @@
 namespace mousedrv {
 
 struct Options {
-    enum class Action { load, unload, help };
+    enum class Action { load, unload, help, calibrate };
     Action action = Action::load;
     std::uint16_t device_code = 0;
     std::uint16_t sensitivity = base::driver::default_sensitivity;

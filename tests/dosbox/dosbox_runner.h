@@ -87,11 +87,14 @@ class DosboxRun {
 #ifdef DOSBOX_STICK_PATH
     // Runs DOSBox with the scripted joystick playing `script` (the lines
     // dosbox_stick.c reads) and joysticktype auto, which makes it DOSBox's
-    // 4axis stick.
-    void use_scripted_stick(const std::string& script) {
+    // 4axis stick. With `start_file`, the script's time starts once a DOS
+    // program creates that file on C: (its name as DOS writes it).
+    void use_scripted_stick(const std::string& script, const std::string& start_file = "") {
         write_file(dir_.path() / "stick.txt", script);
         preload_ = {"LD_PRELOAD=" + std::string(DOSBOX_STICK_PATH),
                     "DOSBOX_STICK_SCRIPT=" + (dir_.path() / "stick.txt").string()};
+        if (!start_file.empty())
+            preload_.push_back("DOSBOX_STICK_START=" + (drive() / start_file).string());
         set_joystick_type("auto");
     }
 #endif

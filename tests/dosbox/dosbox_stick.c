@@ -10,12 +10,15 @@
  * 0x5) and the hat as SDL's hat bits (1 up, 2 right, 4 down, 8 left). A
  * state holds from its time until the next line's; lines starting with '#'
  * are comments. Without the variable, or with a file that cannot be read,
- * there is no joystick. */
+ * there is no joystick. When DOSBOX_STICK_START names a file, the time
+ * starts once that file exists (a DOS program's batch file creates it), the
+ * first state holding until then. */
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <time.h>
+#include <unistd.h>
 
 enum { axis_count = 4, button_count = 8, hat_count = 1, max_states = 256 };
 
@@ -29,7 +32,8 @@ struct StickState {
 static struct StickState states[max_states];
 static int state_count = -1; /* -1: the script is not read yet */
 static struct timespec started;
-static int stick_handle; /* the address handed out as the open joystick */
+static int stick_handle;       /* the address handed out as the open joystick */
+static const char* start_path; /* the time starts once it exists; NULL: at once */
 
 static long clamp_axis(long value) {
     return value < -32768 ? -32768 : value > 32767 ? 32767 : value;
@@ -38,6 +42,7 @@ static long clamp_axis(long value) {
 static void read_script(void) {
     state_count = 0;
     clock_gettime(CLOCK_MONOTONIC, &started);
+    start_path = getenv("DOSBOX_STICK_START");
     const char* path = getenv("DOSBOX_STICK_SCRIPT");
     FILE* file = path != NULL ? fopen(path, "r") : NULL;
     if (file == NULL)
@@ -74,6 +79,12 @@ static const struct StickState* current(void) {
         return &rest;
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
+    if (start_path != NULL) {
+        if (access(start_path, F_OK) != 0)
+            return &states[0];
+        started = now;
+        start_path = NULL;
+    }
     const long elapsed_ms =
         (long)(now.tv_sec - started.tv_sec) * 1000 + (now.tv_nsec - started.tv_nsec) / 1000000;
     int i = 0;

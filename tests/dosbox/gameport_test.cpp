@@ -34,10 +34,15 @@ std::string host_doom2(const std::string& reading) {
     return run.out;
 }
 
+struct DosRun {
+    std::string load;  // what MOUSEDRV /G said
+    std::string game;  // VSLAUNCH's and the game's lines
+};
+
 // MOUSEDRV /G with the stick held as `stick` (a state of the scripted
 // joystick), VSLAUNCH doom2 and the game stand-in as DOOM2.EXE in DOSBox;
-// `ini`, when given, is C:\MOUSE\MOUSEDRV.INI.
-std::string dos_doom2(const std::string& stick, const std::string& ini = "") {
+// `ini`, when given, is the MOUSE folder's MOUSEDRV.INI.
+DosRun dos_doom2(const std::string& stick, const std::string& ini = "") {
     DosboxRun dosbox;
     for (const char* program : {"VSLAUNCH.EXE", "MOUSEDRV.COM"}) dosbox.add_program(program);
     fs::copy_file(vstest::dos_program_dir() / "GAMEPROB.EXE", dosbox.drive() / "DOOM2.EXE");
@@ -56,7 +61,7 @@ std::string dos_doom2(const std::string& stick, const std::string& ini = "") {
         << dosbox.output("LOAD");
     EXPECT_EQ(dosbox.status("LAUNCH"), 0);
     EXPECT_EQ(dosbox.status("UNLOAD"), 0);
-    return vstest::with_host_program_name(dosbox.output("LAUNCH"));
+    return {dosbox.output("LOAD"), vstest::with_host_program_name(dosbox.output("LAUNCH"))};
 }
 
 // The game's tic lines.
@@ -96,7 +101,7 @@ class DosGameportDoom2 : public ::testing::TestWithParam<HeldStick> {};
 TEST_P(DosGameportDoom2, GivesTheHostChainsTicsForItsReading) {
     VS_SKIP_WITHOUT_DOSBOX();
     const HeldStick& c = GetParam();
-    const std::string dos = tics(dos_doom2(c.stick));
+    const std::string dos = tics(dos_doom2(c.stick).game);
     EXPECT_EQ(dos.substr(0, dos.find('\n') + 1), std::string(c.first_tic) + "\n") << dos;
     EXPECT_NE(dos.find("tic 3 "), std::string::npos) << dos;
     EXPECT_EQ(dos, tics(host_doom2(c.reading)));
@@ -119,6 +124,70 @@ TEST(DosGameport, AScriptedStickReachesTheBiosJoystickService) {
     ASSERT_FALSE(end.timed_out) << end.log;
     EXPECT_EQ(dosbox.status("READ"), 0);
     EXPECT_EQ(dosbox.output("READ"), "axes 1 254 64 128 buttons A0\n") << end.log;
+}
+
+// The [Gameport] section's calibration: a stick whose Y travels only half
+// way (BIOS values 64 to 192) gives full readings once calibrated so (and
+// -2866 of 6000 without: -64 of 127 past a 5% dead zone); a bad
+// value is named and its default kept.
+TEST(DosGameport, TheSettingsFilesCalibrationScalesTheAxes) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    const char* const half_forward = "0 -16384 0 0 0";
+    const DosRun uncalibrated = dos_doom2(half_forward);
+    const DosRun calibrated =
+        dos_doom2(half_forward,
+                  "[VorlanStriker]\r\n6DSensitivityYaw=100\r\n\r\n[Gameport]\r\n; half a stick\r\n"
+                  "Y1Min=64\r\ny1max = 192\r\nY1DeadZone=0\r\nX2DeadZone=95\r\n");
+    EXPECT_EQ(tics(calibrated.game), tics(host_doom2("0 0 0 -6000 0 0 0")));
+    EXPECT_NE(tics(uncalibrated.game), tics(calibrated.game));
+    EXPECT_EQ(tics(uncalibrated.game), tics(host_doom2("0 0 0 -2866 0 0 0")));
+    EXPECT_NE(calibrated.load.find(
+                  "MOUSEDRV: [Gameport] X2DeadZone=95 is not a number 0 to 90; 10 is used\n"),
+              std::string::npos)
+        << calibrated.load;
+    EXPECT_EQ(uncalibrated.load.find("[Gameport]"), std::string::npos) << uncalibrated.load;
+}
+
+// MOUSEDRV /C: the sticks to their corners, let go (stick 1 X resting at a
+// quarter), a button; the section is written with the file's other lines
+// and its own other keys kept, and MOUSEDRV /G reads it back.
+TEST(DosGameport, CalibratingWritesTheSectionKeepingTheFile) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    DosboxRun dosbox;
+    dosbox.add_program("MOUSEDRV.COM");
+    fs::create_directories(dosbox.drive() / "MOUSE");
+    write_file(dosbox.drive() / "MOUSE" / "MOUSEDRV.INI",
+               "[VorlanStriker]\r\n6DSensitivityYaw=150\r\n\r\n[Gameport]\r\nX1Min=20\r\n"
+               "Y2DeadZone=7\r\nComment=kept\r\n\r\n[Other]\r\nX1Min=3\r\n");
+    dosbox.use_scripted_stick(
+        "0 0 0 0 0 0\n600 -32768 -32768 -32768 -32768 0\n1200 32767 32767 32767 32767 0\n"
+        "1800 -16384 0 0 0 0x2\n",
+        "STICKGO");
+    dosbox.batch_line("set CMOUSE=C:\\MOUSE");
+    dosbox.batch_line("echo go > STICKGO");
+    dosbox.run("CALIB", "MOUSEDRV /C");
+    dosbox.run("LOAD", "MOUSEDRV /G");
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
+    EXPECT_EQ(dosbox.status("CALIB"), 0) << dosbox.output("CALIB");
+    EXPECT_EQ(dosbox.output("CALIB"),
+              "Move the sticks to all their corners, then let them go and press a button.\n"
+              "Esc cancels.\n"
+              "X1: 1 64 254\nY1: 1 128 254\nX2: 1 128 254\nY2: 1 128 254\n"
+              "MOUSEDRV: the calibration is in C:\\MOUSE\\MOUSEDRV.INI.\n");
+    std::ifstream file(dosbox.drive() / "MOUSE" / "MOUSEDRV.INI", std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(file)),
+                              std::istreambuf_iterator<char>());
+    EXPECT_EQ(written,
+              "[VorlanStriker]\r\n6DSensitivityYaw=150\r\n\r\n[Gameport]\r\n"
+              "X1Min=1\r\nX1Centre=64\r\nX1Max=254\r\nX1DeadZone=5\r\n"
+              "Y1Min=1\r\nY1Centre=128\r\nY1Max=254\r\nY1DeadZone=5\r\n"
+              "X2Min=1\r\nX2Centre=128\r\nX2Max=254\r\nX2DeadZone=10\r\n"
+              "Y2Min=1\r\nY2Centre=128\r\nY2Max=254\r\nY2DeadZone=7\r\n"
+              "Comment=kept\r\n\r\n[Other]\r\nX1Min=3\r\n");
+    EXPECT_FALSE(fs::exists(dosbox.drive() / "MOUSE" / "MOUSEDRV.$$$"));
+    EXPECT_EQ(dosbox.status("LOAD"), 0);
+    EXPECT_EQ(dosbox.output("LOAD").find("[Gameport]"), std::string::npos) << dosbox.output("LOAD");
 }
 
 // MOUSEDRV /G without a gameport says so and stays out of memory.
