@@ -1,6 +1,7 @@
 #include "dos/mousedrv/calibration_file.h"
 
 #include <array>
+#include <cstdio>
 
 #include "base/text.h"
 #include "platform/dos/dos_drives.h"
@@ -44,10 +45,16 @@ struct KeyOf {
     std::size_t field = 0;
 };
 std::optional<KeyOf> key_of(std::string_view key) {
-    for (std::size_t a = 0; a < gameport_axes; ++a)
+    constexpr std::size_t name_chars = 2;
+    if (key.size() <= name_chars)
+        return std::nullopt;
+    for (std::size_t a = 0; a < gameport_axes; ++a) {
+        if (!base::equals_ignoring_case(key.substr(0, name_chars), axis_names[a]))
+            continue;
         for (std::size_t f = 0; f < fields.size(); ++f)
-            if (base::equals_ignoring_case(key, std::string(axis_names[a]) + fields[f].suffix))
+            if (base::equals_ignoring_case(key.substr(name_chars), fields[f].suffix))
                 return KeyOf{a, f};
+    }
     return std::nullopt;
 }
 
@@ -98,10 +105,13 @@ void apply_line(std::string_view line, CalibrationRead& read) {
         axis.*field.member = *n;
         return;
     }
-    read.warnings.push_back(
-        std::string(gameport_header) + " " + axis_names[key->axis] + field.suffix + "=" +
-        std::string(value) + " is not a number 0 to " + std::to_string(field.highest) + "; " +
-        std::to_string(default_calibration()[key->axis].*field.member) + " is used");
+    char warning[160];
+    std::snprintf(warning, sizeof warning, "%.*s %s%s=%.*s is not a number 0 to %u; %u is used",
+                  static_cast<int>(gameport_header.size()), gameport_header.data(),
+                  axis_names[key->axis], field.suffix, static_cast<int>(value.size()), value.data(),
+                  static_cast<unsigned>(field.highest),
+                  static_cast<unsigned>(default_calibration()[key->axis].*field.member));
+    read.warnings.emplace_back(warning);
 }
 
 }  // namespace
@@ -124,8 +134,12 @@ CalibrationRead read_calibration(platform::dos::ByteSource& source) {
         const AxisCalibration& axis = read.calibration[a];
         if (axis.minimum < axis.centre && axis.centre < axis.maximum)
             continue;
-        read.warnings.push_back(std::string(gameport_header) + " " + axis_names[a] +
-                                ": Min, Centre and Max do not rise; the defaults are used");
+        char warning[96];
+        std::snprintf(warning, sizeof warning,
+                      "%.*s %s: Min, Centre and Max do not rise; the defaults are used",
+                      static_cast<int>(gameport_header.size()), gameport_header.data(),
+                      axis_names[a]);
+        read.warnings.emplace_back(warning);
         read.calibration[a] = defaults[a];
     }
     return read;
@@ -134,10 +148,14 @@ CalibrationRead read_calibration(platform::dos::ByteSource& source) {
 bool rewrite_calibration(platform::dos::ByteSource& source, const GameportCalibration& calibration,
                          TextSink& out) {
     std::string keys;
-    for (std::size_t a = 0; a < gameport_axes; ++a)
-        for (const Field& field : fields)
-            keys += std::string(axis_names[a]) + field.suffix + "=" +
-                    std::to_string(calibration[a].*field.member) + "\r\n";
+    for (std::size_t a = 0; a < gameport_axes; ++a) {
+        for (const Field& field : fields) {
+            char line[24];
+            std::snprintf(line, sizeof line, "%s%s=%u\r\n", axis_names[a], field.suffix,
+                          static_cast<unsigned>(calibration[a].*field.member));
+            keys += line;
+        }
+    }
     bool written = true;
     bool found = false;
     bool skipping = false;  // the rest of one of the keys' lines
