@@ -190,15 +190,29 @@ TEST(DosGameport, CalibratingWritesTheSectionKeepingTheFile) {
     EXPECT_EQ(dosbox.output("LOAD").find("[Gameport]"), std::string::npos) << dosbox.output("LOAD");
 }
 
-// MOUSEDRV /G without a gameport says so and stays out of memory.
+// MOUSEDRV /G without a gameport says so and stays out of memory; with
+// another device or a readings file it is refused.
 TEST(DosGameport, MousedrvWithoutAGameportSaysSoAndEndsWithStatus2) {
     VS_SKIP_WITHOUT_DOSBOX();
     DosboxRun dosbox;
     for (const char* program : {"MOUSEDRV.COM", "VECTOR.COM"}) dosbox.add_program(program);
     dosbox.run("LOAD", "MOUSEDRV /G");
+    dosbox.run("GYROX", "MOUSEDRV /G /D:GYROX");
+    dosbox.run("BOTH", "MOUSEDRV /R:R.TXT /G");
     dosbox.run("UNLOAD", "MOUSEDRV /U");
     const vstest::DosboxEnd end = dosbox.start();
     ASSERT_FALSE(end.timed_out) << end.log;
+    EXPECT_EQ(dosbox.status("GYROX"), 2);
+    EXPECT_EQ(dosbox.output("GYROX").rfind("MOUSEDRV: /G gives the Vorlan Striker's reading: "
+                                           "/D:STRIKER\n",
+                                           0),
+              0u)
+        << dosbox.output("GYROX");
+    EXPECT_EQ(dosbox.status("BOTH"), 2);
+    EXPECT_EQ(
+        dosbox.output("BOTH").rfind("MOUSEDRV: /G and /R: the reading comes from one of them\n", 0),
+        0u)
+        << dosbox.output("BOTH");
     EXPECT_EQ(dosbox.status("LOAD"), 2);
     EXPECT_EQ(dosbox.output("LOAD"),
               "MOUSEDRV: no gameport: the BIOS has no joystick service (INT 15h AH=84h).\n"
