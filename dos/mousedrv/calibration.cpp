@@ -58,9 +58,18 @@ class HandleSink final : public TextSink {
 };
 
 // The settings file with the section rewritten: written beside it as
-// MOUSEDRV.$$$, which then takes its place.
+// MOUSEDRV.$$$, which then takes its place. DOS's rename replaces nothing,
+// so the old file steps aside as MOUSEDRV.$$O first and comes back when the
+// new one cannot take its place. A file that is there but cannot be read is
+// left as it is.
 bool write_settings(const std::string& path, const GameportCalibration& calibration) {
-    const std::string temporary = path.substr(0, path.rfind('\\') + 1) + "MOUSEDRV.$$$";
+    const std::string folder = path.substr(0, path.rfind('\\') + 1);
+    const std::string temporary = folder + "MOUSEDRV.$$$";
+    const std::string stepped_aside = folder + "MOUSEDRV.$$O";
+    const bool exists = dos_platform::file_exists(path.c_str());
+    std::optional<platform::files::FileReader> file = platform::files::FileReader::open(path);
+    if (exists && !file)
+        return false;
     std::optional<dos_platform::FileHandle> out =
         dos_platform::FileHandle::create(temporary.c_str());
     if (!out)
@@ -68,7 +77,6 @@ bool write_settings(const std::string& path, const GameportCalibration& calibrat
     bool written = false;
     {
         HandleSink sink(*out);
-        std::optional<platform::files::FileReader> file = platform::files::FileReader::open(path);
         if (file) {
             written = rewrite_calibration(*file, calibration, sink) && !file->read_failed();
         } else {
@@ -76,14 +84,23 @@ bool write_settings(const std::string& path, const GameportCalibration& calibrat
             written = rewrite_calibration(empty, calibration, sink);
         }
     }
+    file.reset();
     written = out->close() && written;
-    if (!written) {
-        dos_platform::delete_file(temporary.c_str());
-        return false;
+    if (written && !exists)
+        written = dos_platform::rename_file(temporary.c_str(), path.c_str());
+    else if (written) {
+        dos_platform::delete_file(stepped_aside.c_str());
+        written = dos_platform::rename_file(path.c_str(), stepped_aside.c_str());
+        if (written && !dos_platform::rename_file(temporary.c_str(), path.c_str())) {
+            dos_platform::rename_file(stepped_aside.c_str(), path.c_str());
+            written = false;
+        }
+        if (written)
+            dos_platform::delete_file(stepped_aside.c_str());
     }
-    if (dos_platform::file_exists(path.c_str()) && !dos_platform::delete_file(path.c_str()))
-        return false;
-    return dos_platform::rename_file(temporary.c_str(), path.c_str());
+    if (!written)
+        dos_platform::delete_file(temporary.c_str());
+    return written;
 }
 
 void print_no_gameport() {

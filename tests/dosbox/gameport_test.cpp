@@ -160,8 +160,8 @@ TEST(DosGameport, CalibratingWritesTheSectionKeepingTheFile) {
                "[VorlanStriker]\r\n6DSensitivityYaw=150\r\n\r\n[Gameport]\r\nX1Min=20\r\n"
                "Y2DeadZone=7\r\nComment=kept\r\n\r\n[Other]\r\nX1Min=3\r\n");
     dosbox.use_scripted_stick(
-        "0 0 0 0 0 0\n600 -32768 -32768 -32768 -32768 0\n1200 32767 32767 32767 32767 0\n"
-        "1800 -16384 0 0 0 0x2\n",
+        "0 0 0 0 0 0\n2000 -32768 -32768 -32768 -32768 0\n4000 32767 32767 32767 32767 0\n"
+        "6000 -16384 0 0 0 0x2\n",
         "STICKGO");
     dosbox.batch_line("set CMOUSE=C:\\MOUSE");
     dosbox.batch_line("echo go > STICKGO");
@@ -186,6 +186,7 @@ TEST(DosGameport, CalibratingWritesTheSectionKeepingTheFile) {
               "Y2Min=1\r\nY2Centre=128\r\nY2Max=254\r\nY2DeadZone=7\r\n"
               "Comment=kept\r\n\r\n[Other]\r\nX1Min=3\r\n");
     EXPECT_FALSE(fs::exists(dosbox.drive() / "MOUSE" / "MOUSEDRV.$$$"));
+    EXPECT_FALSE(fs::exists(dosbox.drive() / "MOUSE" / "MOUSEDRV.$$O"));
     EXPECT_EQ(dosbox.status("LOAD"), 0);
     EXPECT_EQ(dosbox.output("LOAD").find("[Gameport]"), std::string::npos) << dosbox.output("LOAD");
 }
