@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "base/driver_protocol.h"
+#include "dos/mousedrv/calibration.h"
+#include "dos/mousedrv/calibration_file.h"
 #include "dos/mousedrv/options.h"
 #include "dos/mousedrv/resident.h"
 #include "dos/runtime/interrupts.h"
@@ -27,11 +29,14 @@ constexpr std::uint32_t max_readings_file_bytes = 12 * 1024;
 constexpr std::size_t max_readings = 512;
 
 constexpr const char* help_text =
-    "MOUSEDRV [/D:STRIKER|GYROX|NONE|<code>] [/R:<file>] [/S:<n>] | /U\n"
+    "MOUSEDRV [/D:STRIKER|GYROX|NONE|<code>] [/R:<file>|/G] [/S:<n>] | /C | /U\n"
     "The driver stand-in: stays resident on INT 33h with a simulated device.\n"
     "  /D:  the device (STRIKER, the Vorlan Striker; GYROX, the Gyrox 2; NONE)\n"
     "  /R:  a readings file, a line \"x y z pitch roll yaw buttons\" for each\n"
     "       call of function 5301h, the last repeating (# comments)\n"
+    "  /G   the gameport: its sticks and buttons give the Striker's reading,\n"
+    "       calibrated by the [Gameport] section of %CMOUSE%\\MOUSEDRV.INI\n"
+    "  /C   calibrate the gameport and write the section\n"
     "  /S:  the spinner sensitivity, 0 to 400 (100)\n"
     "  /U   unload it\n";
 static_assert(base::driver::lists_device_names(help_text));
@@ -191,6 +196,16 @@ int load(const mousedrv::Options& options) {
             return status_usage;
         setup.readings = std::move(*readings);
     }
+    if (options.gameport) {
+        if (!mousedrv::read_gameport()) {
+            std::printf(
+                "MOUSEDRV: no gameport: the BIOS has no joystick service (INT 15h AH=84h).\n"
+                "In DOSBox, set joysticktype=auto (or 4axis) in [joystick].\n");
+            return status_usage;
+        }
+        setup.gameport = true;
+        setup.calibration = mousedrv::load_calibration();
+    }
     // Never destroyed: the resident part lives on after the program ends.
     auto* resident = new mousedrv::Resident(std::move(setup));
     std::optional<dos::InterruptEntry> entry =
@@ -205,6 +220,8 @@ int load(const mousedrv::Options& options) {
                 static_cast<unsigned>(options.device_code));
     if (!options.readings_path.empty())
         std::printf(", readings from %s", options.readings_path.c_str());
+    if (options.gameport)
+        std::printf(", reading the gameport");
     std::printf(".\n");
     dos::stay_resident(status_ok);
 }
@@ -224,6 +241,8 @@ int main(int argc, char** argv) {
             return status_ok;
         case mousedrv::Options::Action::unload:
             return unload();
+        case mousedrv::Options::Action::calibrate:
+            return mousedrv::calibrate();
         case mousedrv::Options::Action::load:
             break;
     }

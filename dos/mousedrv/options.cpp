@@ -53,6 +53,10 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
         const std::string_view value = valued ? arg.substr(3) : std::string_view();
         if (arg == "/?") {
             options.action = Options::Action::help;
+        } else if (arg.size() == 2 && letter == 'G') {
+            options.gameport = true;
+        } else if (arg.size() == 2 && letter == 'C') {
+            options.action = Options::Action::calibrate;
         } else if (arg.size() == 2 && letter == 'U') {
             options.action = Options::Action::unload;
         } else if (valued && letter == 'D') {
@@ -72,6 +76,10 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
         if (!parsed.error.empty())
             return parsed;
     }
+    if (options.gameport && !options.readings_path.empty())
+        parsed.error = "/G and /R: the reading comes from one of them";
+    else if (options.gameport && options.device_code != base::driver::code_striker)
+        parsed.error = "/G gives the Vorlan Striker's reading: /D:STRIKER";
     return parsed;
 }
 

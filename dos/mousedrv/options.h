@@ -2,6 +2,8 @@
 //   /D:STRIKER, /D:GYROX, /D:NONE or /D:<code>  the simulated device (STRIKER)
 //   /R:<file>   readings followed by function 0x5301, one a call
 //   /S:<n>      the spinner sensitivity 0 to 400 (100)
+//   /G          the Striker's reading from the gameport
+//   /C          calibrate the gameport into %CMOUSE%\MOUSEDRV.INI
 //   /U          unload the resident MOUSEDRV
 //   /?          help
 #pragma once
@@ -15,11 +17,12 @@
 namespace mousedrv {
 
 struct Options {
-    enum class Action { load, unload, help };
+    enum class Action { load, unload, help, calibrate };
     Action action = Action::load;
     std::uint16_t device_code = 0;
     std::uint16_t sensitivity = base::driver::default_sensitivity;
     std::string readings_path;
+    bool gameport = false;
 };
 
 struct ParsedOptions {

@@ -1,6 +1,7 @@
 #include "dos/mousedrv/resident.h"
 
 #include <array>
+#include <optional>
 
 #include "base/driver_protocol.h"
 #include "dos/runtime/far_memory.h"
@@ -23,7 +24,13 @@ dos::FarPointer es_dx(const dos::Registers& regs) {
 }  // namespace
 
 void Resident::write_reading(dos::FarPointer to) {
-    if (!setup_.readings.empty()) {
+    // The BIOS's joystick service is sampled at the call: it needs no
+    // timing loop, so a game's poll does not wait on it. A gameport that
+    // stops answering leaves the last reading.
+    if (setup_.gameport) {
+        if (const std::optional<GameportSample> sample = read_gameport())
+            reading_ = gameport_reading(*sample, setup_.calibration);
+    } else if (!setup_.readings.empty()) {
         reading_ = setup_.readings[next_reading_];
         if (next_reading_ + 1 < setup_.readings.size())
             ++next_reading_;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/driver_protocol.h"
+#include "dos/mousedrv/gameport.h"
 #include "dos/runtime/interrupts.h"
 
 namespace mousedrv {
@@ -20,6 +21,8 @@ struct DeviceSetup {
     std::uint16_t device_code = 0;  // 0: no 3D device
     std::uint16_t sensitivity = base::driver::default_sensitivity;
     std::vector<base::driver::Reading> readings;  // followed by 0x5301
+    bool gameport = false;                        // each 0x5301 reads the gameport
+    GameportCalibration calibration = default_calibration();
 };
 
 class Resident final : public dos::InterruptHandler {

@@ -26,13 +26,38 @@ std::optional<FileHandle> FileHandle::open_to_read(const char* path) {
     return file;
 }
 
+std::optional<FileHandle> FileHandle::create(const char* path) {
+    dos::Registers regs = dos::program_registers();
+    regs.ax = 0x3C00;
+    regs.cx = 0;  // no attributes
+    regs.dx = offset_of(path);
+    regs = dos::call_dos(regs);
+    if (regs.carry())
+        return std::nullopt;
+    return FileHandle(regs.ax);
+}
+
 FileHandle::~FileHandle() {
+    close();
+}
+
+bool FileHandle::close() {
     if (handle_ == none)
-        return;
+        return true;
     dos::Registers regs;
     regs.ax = 0x3E00;
+    regs.bx = std::exchange(handle_, none);
+    return !dos::call_dos(regs).carry();
+}
+
+bool FileHandle::write(const void* buffer, std::uint16_t bytes) {
+    dos::Registers regs = dos::program_registers();
+    regs.ax = 0x4000;
     regs.bx = handle_;
-    dos::call_dos(regs);
+    regs.cx = bytes;
+    regs.dx = offset_of(buffer);
+    regs = dos::call_dos(regs);
+    return !regs.carry() && regs.ax == bytes;
 }
 
 std::optional<std::uint16_t> FileHandle::read(void* buffer, std::uint16_t bytes) {
@@ -62,6 +87,21 @@ bool file_exists(const char* path) {
     regs.dx = offset_of(path);
     regs = dos::call_dos(regs);
     return !regs.carry() && (regs.cx & directory_attribute) == 0;
+}
+
+bool delete_file(const char* path) {
+    dos::Registers regs = dos::program_registers();
+    regs.ax = 0x4100;
+    regs.dx = offset_of(path);
+    return !dos::call_dos(regs).carry();
+}
+
+bool rename_file(const char* from, const char* to) {
+    dos::Registers regs = dos::program_registers();
+    regs.ax = 0x5600;
+    regs.dx = offset_of(from);
+    regs.di = offset_of(to);
+    return !dos::call_dos(regs).carry();
 }
 
 }  // namespace dos_platform

@@ -22,6 +22,8 @@ class FileHandle {
     // Opens an existing file to read; nullopt when DOS refuses or the name
     // is a device.
     static std::optional<FileHandle> open_to_read(const char* path);
+    // Creates a file, or empties an existing one, to write (function 3Ch).
+    static std::optional<FileHandle> create(const char* path);
 
     FileHandle(FileHandle&& other) noexcept : handle_(std::exchange(other.handle_, none)) {}
     FileHandle& operator=(FileHandle&&) = delete;
@@ -32,6 +34,10 @@ class FileHandle {
     std::optional<std::uint16_t> read(void* buffer, std::uint16_t bytes);
     // To `offset` bytes from the start (function 4200h); false when refused.
     bool seek(std::uint32_t offset);
+    // Writes all of `bytes` (function 40h); false when DOS wrote less.
+    bool write(const void* buffer, std::uint16_t bytes);
+    // Closes it now (function 3Eh); false when DOS refused, as on a full disk.
+    bool close();
 
   private:
     static constexpr std::uint16_t none = 0xFFFF;
@@ -41,5 +47,10 @@ class FileHandle {
 
 // Whether `path` names an existing file, not a directory (function 4300h).
 bool file_exists(const char* path);
+
+// Deletes a file (function 41h) and renames one (56h, which refuses an
+// existing `to`); false when DOS refuses.
+bool delete_file(const char* path);
+bool rename_file(const char* from, const char* to);
 
 }  // namespace dos_platform

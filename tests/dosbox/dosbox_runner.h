@@ -1,7 +1,9 @@
 // DOSBox for the tests: a C: drive of the test's own with the DOS programs
 // and a batch file, DOSBox run headless with a private configuration and
 // home and a time limit, and what the programs left on C:. A program's
-// standard output goes to NAME.OUT and its exit status to NAME.ST.
+// standard output goes to NAME.OUT and its exit status to NAME.ST. A test
+// built with DOSBOX_STICK_PATH (the scripted joystick, dosbox_stick.c) can
+// give DOSBox a joystick that plays a script.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -76,8 +78,33 @@ class DosboxRun {
         write_file(drive() / "STATUS.BAT", status_batch());
     }
 
-    const fs::path& root() const { return dir_.path(); }
-    fs::path drive() const { return dir_.path() / "c"; }
+    // The [joystick] joysticktype DOSBox runs with (none unless set).
+    void set_joystick_type(const std::string& type) {
+        joystick_type_ = type;
+        write_file(dir_.path() / "dosbox.conf", configuration());
+    }
+
+#ifdef DOSBOX_STICK_PATH
+    // Runs DOSBox with the scripted joystick playing `script` (the lines
+    // dosbox_stick.c reads) and joysticktype auto, which makes it DOSBox's
+    // 4axis stick. With `start_file`, the script's time starts once a DOS
+    // program creates that file on C: (its name as DOS writes it).
+    void use_scripted_stick(const std::string& script, const std::string& start_file = "") {
+        write_file(dir_.path() / "stick.txt", script);
+        preload_ = {"LD_PRELOAD=" + std::string(DOSBOX_STICK_PATH),
+                    "DOSBOX_STICK_SCRIPT=" + (dir_.path() / "stick.txt").string()};
+        if (!start_file.empty())
+            preload_.push_back("DOSBOX_STICK_START=" + (drive() / start_file).string());
+        set_joystick_type("auto");
+    }
+#endif
+
+    const fs::path& root() const {
+        return dir_.path();
+    }
+    fs::path drive() const {
+        return dir_.path() / "c";
+    }
 
     // Copies a DOS program of the build onto C:.
     void add_program(const std::string& file_name) {
@@ -90,28 +117,29 @@ class DosboxRun {
     void run(const std::string& name, const std::string& command) {
         batch_ += command + " > " + name + ".OUT\r\ncall STATUS.BAT " + name + "\r\n";
     }
-    void batch_line(const std::string& line) { batch_ += line + "\r\n"; }
+    void batch_line(const std::string& line) {
+        batch_ += line + "\r\n";
+    }
 
     // Runs the batch file in DOSBox; kills DOSBox after `limit`.
     DosboxEnd start(std::chrono::seconds limit = std::chrono::seconds(30)) {
         write_file(drive() / "RUN.BAT", "@echo off\r\n" + batch_);
         const fs::path home = dir_.path() / "home";
-        const Args args = {"/usr/bin/env",
-                           "HOME=" + home.string(),
-                           "XDG_CONFIG_HOME=" + home.string(),
-                           "SDL_VIDEODRIVER=dummy",
-                           "SDL_AUDIODRIVER=dummy",
-                           find_dosbox()->string(),
-                           "-conf",
-                           (dir_.path() / "dosbox.conf").string(),
-                           "-c",
-                           "mount c " + drive().string(),
-                           "-c",
-                           "c:",
-                           "-c",
-                           "call RUN.BAT",
-                           "-c",
-                           "exit"};
+        Args args = {"/usr/bin/env", "HOME=" + home.string(), "XDG_CONFIG_HOME=" + home.string(),
+                     "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"};
+        args.insert(args.end(), preload_.begin(), preload_.end());
+        const Args dosbox_args = {find_dosbox()->string(),
+                                  "-conf",
+                                  (dir_.path() / "dosbox.conf").string(),
+                                  "-c",
+                                  "mount c " + drive().string(),
+                                  "-c",
+                                  "c:",
+                                  "-c",
+                                  "call RUN.BAT",
+                                  "-c",
+                                  "exit"};
+        args.insert(args.end(), dosbox_args.begin(), dosbox_args.end());
         const auto begin = std::chrono::steady_clock::now();
         Process dosbox(args, dir_.path(), dir_.path() / "dosbox.out", dir_.path() / "dosbox.err");
         DosboxEnd end;
@@ -165,7 +193,9 @@ class DosboxRun {
                "[mixer]\r\nnosound=true\r\n[midi]\r\nmpu401=none\r\nmididevice=none\r\n"
                "[sblaster]\r\nsbtype=none\r\n[gus]\r\ngus=false\r\n"
                "[speaker]\r\npcspeaker=false\r\ntandy=off\r\ndisney=false\r\n"
-               "[joystick]\r\njoysticktype=none\r\n"
+               "[joystick]\r\njoysticktype=" +
+               joystick_type_ +
+               "\r\n"
                "[serial]\r\nserial1=disabled\r\nserial2=disabled\r\n"
                "[dos]\r\nxms=true\r\nems=true\r\numb=true\r\n"
                "[ipx]\r\nipx=false\r\n[autoexec]\r\n";
@@ -193,6 +223,8 @@ class DosboxRun {
 
     TempDir dir_;
     std::string batch_;
+    std::string joystick_type_ = "none";
+    Args preload_;  // the scripted joystick's environment, when it is used
 };
 
 // DOS gives a program its path as argument 0: the game stand-in's

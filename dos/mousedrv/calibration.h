@@ -1,0 +1,18 @@
+// MOUSEDRV /C, the gameport's calibration in text mode, and the
+// calibration MOUSEDRV /G loads with.
+#pragma once
+
+#include "dos/mousedrv/gameport.h"
+
+namespace mousedrv {
+
+// The [Gameport] section's calibration, its warnings printed, one line each.
+GameportCalibration load_calibration();
+
+// Walks the player through it: the sticks to their corners, let go, a
+// button pressed; then writes the section into %CMOUSE%\MOUSEDRV.INI with
+// the file's other lines kept. The program's status: 0 written, 1 Esc or
+// the file not written, 2 no gameport or no CMOUSE.
+int calibrate();
+
+}  // namespace mousedrv
