@@ -179,6 +179,13 @@ constexpr std::uint16_t right_released = 0x10;
 // Events with any of these bits are the device's and carry its record
 // (segment SI, offset 0).
 constexpr std::uint16_t extended = 0xFF80;
+// The device's own events, extended ones, which MOUSEDRV.COM raises when a
+// reading it takes for function 0x5301 differs from the one before: an axis
+// word changed, a button pressed, a button released. BX holds the reported
+// buttons word, CX the buttons pressed and DX those released since.
+constexpr std::uint16_t device_moved = 0x0100;
+constexpr std::uint16_t device_pressed = 0x0200;
+constexpr std::uint16_t device_released = 0x0400;
 }  // namespace mouse_event
 
 // The mouse buttons in BX of function 3 and of an event.

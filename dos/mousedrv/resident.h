@@ -1,14 +1,17 @@
-// MOUSEDRV's resident part: the INT 33h handler with the simulated device,
-// the readings it follows, and its answer to a later MOUSEDRV that looks
-// for it or unloads it.
+// MOUSEDRV's resident part: the INT 33h handler, the driver core with the
+// simulated device, the readings it follows or the gameport, and its answer
+// to a later MOUSEDRV that looks for it or unloads it.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "base/driver_protocol.h"
 #include "dos/mousedrv/gameport.h"
 #include "dos/runtime/interrupts.h"
+#include "platform/machine/driver_core.h"
 
 namespace mousedrv {
 
@@ -23,11 +26,16 @@ struct DeviceSetup {
     std::vector<base::driver::Reading> readings;  // followed by 0x5301
     bool gameport = false;                        // each 0x5301 reads the gameport
     GameportCalibration calibration = default_calibration();
+    std::uint16_t button_bits[4] = {1, 2, 4, 8};  // the Striker's buttons' numbers
 };
 
-class Resident final : public dos::InterruptHandler {
+class Resident final : private platform::mousedrv::DriverSide, public dos::InterruptHandler {
   public:
-    explicit Resident(DeviceSetup setup) : setup_(std::move(setup)) {}
+    explicit Resident(DeviceSetup&& setup) : setup_(std::move(setup)) {
+        state_.device_code = setup_.device_code;
+        state_.sensitivity = setup_.sensitivity;
+        for (std::size_t i = 0; i < 4; ++i) state_.button_bits[i] = setup_.button_bits[i];
+    }
     dos::InterruptAction on_interrupt(dos::Registers& regs) override;
 
     // Where it is and what it chains to, for identify_function.
@@ -37,15 +45,16 @@ class Resident final : public dos::InterruptHandler {
     }
 
   private:
-    void write_reading(dos::FarPointer to);
-    void write_static_data(dos::FarPointer to) const;
+    void write_caller_memory(platform::mousedrv::FarAddress to,
+                             std::span<const std::uint8_t> bytes) override;
+    void take_reading(base::driver::Reading& reading) override;
+    std::optional<platform::mousedrv::MouseState> pointer() override;
+    base::driver::PadState pad() override { return {}; }
 
     DeviceSetup setup_;
     std::size_t next_reading_ = 0;
-    base::driver::Reading reading_;
-    std::uint16_t button_bits_[4] = {1, 2, 4, 8};
-    std::uint16_t event_mask_ = 0;
-    dos::FarPointer event_entry_;
+    platform::mousedrv::CoreState state_;
+    platform::mousedrv::DriverCore core_;
     dos::FarPointer entry_;
     dos::FarPointer previous_;
 };

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/driver_protocol.h"
+#include "platform/machine/driver_core.h"
 
 namespace platform::mousedrv {
 
@@ -31,11 +32,8 @@ bool set_source_reading(const base::driver::Reading& reading, const base::driver
 // Gives up being the source, leaving a neutral reading.
 void release_source();
 
-// The pointer position and buttons the driver reports for function 3.
-struct MouseState {
-    std::uint16_t buttons = 0;  // 0x01 left, 0x02 right
-    std::int16_t x = 0, y = 0;  // framebuffer pixels
-};
+// The pointer position and buttons the driver reports for function 3
+// (MouseState, driver_core.h).
 using MouseSource = MouseState (*)();
 void set_mouse_source(MouseSource source);
 

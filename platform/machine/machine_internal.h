@@ -11,6 +11,7 @@
 
 #include "base/driver_protocol.h"
 #include "platform/machine/doorbell.h"
+#include "platform/machine/driver_core.h"
 #include "platform/machine/machine.h"
 #include "platform/unique_fd.h"
 
@@ -53,13 +54,8 @@ struct HookRecord {
 // The resident driver's state: it stays on the machine between program runs.
 struct DriverState {
     std::uint16_t loaded = 0;
-    std::uint16_t device_code = 0;  // 0: no VEXIS device
-    std::uint16_t sensitivity = base::driver::default_sensitivity;
-    std::uint16_t button_bits[4] = {1, 2, 4, 8};
-    base::driver::Reading reading;  // the current reading
-    std::uint16_t event_mask = 0;
-    FarPtr event_entry;
-    FarPtr saved_vector;  // vector 0x33 before the driver was loaded
+    mousedrv::CoreState core;  // the device, its settings and reading, the event handler
+    FarPtr saved_vector;       // vector 0x33 before the driver was loaded
     // The host controller process that writes the reading; pid 0 while the
     // reading is the simulated device's, set by `mousedrv set`.
     Owner source;

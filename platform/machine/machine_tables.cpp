@@ -21,10 +21,10 @@ void drop_dead_block(AllocationRecord& record) {
     DriverState& driver = bookkeeping().driver;
     const std::uint32_t begin = std::uint32_t{record.segment} * 16;
     const std::uint32_t end = begin + std::uint32_t{record.paragraphs} * 16;
-    const std::uint32_t handler = driver.event_entry.linear();
-    if (!driver.event_entry.is_null() && handler >= begin && handler < end) {
-        driver.event_entry = FarPtr{};
-        driver.event_mask = 0;
+    const std::uint32_t handler = driver.core.event_entry.linear();
+    if (!driver.core.event_entry.is_null() && handler >= begin && handler < end) {
+        driver.core.event_entry = {};
+        driver.core.event_mask = 0;
     }
     record = AllocationRecord{};
 }

@@ -10,12 +10,15 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <string_view>
 #include <thread>
 
 #include "base/driver_protocol.h"
 #include "base/text.h"
 #include "platform/dos/dos_files.h"
+#include "platform/machine/driver_core.h"
 #include "platform/machine/driver_host.h"
 #include "platform/machine/driver_reading.h"
 #include "platform/machine/machine_internal.h"
@@ -35,7 +38,7 @@ using machine::Registers;
 using machine::detail::DriverState;
 
 MouseSource mouse_source = nullptr;
-std::uint64_t readings_served = 0;  // in this process
+DriverCore core;  // counts the readings served in this process
 
 DriverState& state() {
     return machine::detail::bookkeeping().driver;
@@ -49,10 +52,6 @@ machine::Machine* open_machine() {
 void write_words(machine::Machine& m, std::uint32_t at, const Reading& reading) {
     for (const auto word : reading_word_order)
         m.write16(at + reading_offset(word), static_cast<std::uint16_t>(reading[word]));
-}
-
-void write_reading(machine::Machine& m, std::uint32_t at, const DriverState& s) {
-    write_words(m, at, reported_reading(s.reading, s.sensitivity, s.device_code, s.button_bits));
 }
 
 static_assert(max_sequence_readings <= 0xFFFF);
@@ -79,7 +78,7 @@ void take_sequence_reading(machine::Machine& m, DriverState& s) {
         return;
     const std::uint32_t at = sequence_reading_at(s.sequence_next);
     for (const auto word : reading_word_order)
-        s.reading[word] = static_cast<std::int16_t>(m.read16(at + reading_offset(word)));
+        s.core.reading[word] = static_cast<std::int16_t>(m.read16(at + reading_offset(word)));
     if (s.sequence_next + 1 < s.sequence_readings)
         ++s.sequence_next;
 }
@@ -300,7 +299,7 @@ void stop_source(machine::Machine&) {
         s.source = machine::detail::Owner{};
         copy_name(s.source_name, "");
         copy_name(s.source_section, "");
-        s.reading = {};
+        s.core.reading = {};
         set_pad(s, {});
     }
     // The source ends by itself once it is no longer the source; the signal
@@ -334,9 +333,9 @@ void load(machine::Machine& m, std::uint16_t device_code, std::span<const Readin
         s = DriverState{};
         s.saved_vector = current;
     }
-    s.device_code = device_code;
-    s.sensitivity = settings.sensitivity;
-    std::memcpy(s.button_bits, settings.button_bits, sizeof s.button_bits);
+    s.core.device_code = device_code;
+    s.core.sensitivity = settings.sensitivity;
+    std::memcpy(s.core.button_bits, settings.button_bits, sizeof s.core.button_bits);
     s.sensitivity_sets = 0;
     s.button_sets = 0;
     s.pad_calls = 0;
@@ -363,12 +362,12 @@ DriverStatus status(machine::Machine& m) {
     DriverStatus out;
     const DriverState& s = state();
     out.loaded = s.loaded != 0 && m.vector(base::driver::vector) == machine::detail::driver_entry;
-    out.device_code = s.device_code;
-    out.sensitivity = s.sensitivity;
-    std::memcpy(out.button_bits, s.button_bits, sizeof out.button_bits);
-    out.reading = s.reading;
-    out.event_mask = s.event_mask;
-    out.event_entry = s.event_entry;
+    out.device_code = s.core.device_code;
+    out.sensitivity = s.core.sensitivity;
+    std::memcpy(out.button_bits, s.core.button_bits, sizeof out.button_bits);
+    out.reading = s.core.reading;
+    out.event_mask = s.core.event_mask;
+    out.event_entry = FarPtr{s.core.event_entry.segment, s.core.event_entry.offset};
     out.sensitivity_sets = s.sensitivity_sets;
     out.button_sets = s.button_sets;
     out.sequence_readings = s.sequence_readings;
@@ -400,7 +399,7 @@ bool claim_source() {
     s.sequence_readings = 0;
     copy_name(s.source_name, "");
     copy_name(s.source_section, "");
-    s.reading = {};
+    s.core.reading = {};
     set_pad(s, {});
     return true;
 }
@@ -415,7 +414,7 @@ bool set_source_reading(const Reading& reading, const base::driver::PadState& pa
     // each word whole, and a reading one period old at worst.
     if (s.loaded == 0 || !(s.source == machine::detail::self_owner()) || !claimed_machine_present())
         return false;
-    s.reading = reading;
+    s.core.reading = reading;
     set_pad(s, pad);
     if (std::string_view(s.source_name, strnlen(s.source_name, sizeof s.source_name)) !=
         controller_name)
@@ -437,7 +436,7 @@ void release_source() {
     s.source = machine::detail::Owner{};
     copy_name(s.source_name, "");
     copy_name(s.source_section, "");
-    s.reading = {};
+    s.core.reading = {};
     set_pad(s, {});
 }
 
@@ -449,7 +448,8 @@ bool set_reading_field(std::string_view field, std::int32_t value) {
         if (field == reading_field(word)) {
             state().sequence_readings = 0;
             // The reading is seven 16-bit words; a wider value keeps its low 16 bits.
-            state().reading[word] = static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
+            state().core.reading[word] =
+                static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
             return true;
         }
     }
@@ -461,7 +461,7 @@ void set_mouse_source(MouseSource source) {
 }
 
 std::uint64_t device_readings_served() {
-    return readings_served;
+    return core.readings_served();
 }
 
 void deliver_mouse_event(std::uint16_t events, std::uint16_t buttons, std::int16_t x,
@@ -470,108 +470,74 @@ void deliver_mouse_event(std::uint16_t events, std::uint16_t buttons, std::int16
     if (m == nullptr)
         return;
     const DriverState& s = state();
-    if (s.loaded == 0 || (s.event_mask & events) == 0 || s.event_entry.is_null())
+    if (s.loaded == 0)
+        return;
+    std::optional<CoreRegisters> call = event_call(
+        s.core, events, buttons, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
+    if (!call)
         return;
     Registers regs;
-    regs.ax = events;
-    regs.bx = buttons;
-    regs.cx = static_cast<std::uint16_t>(x);
-    regs.dx = static_cast<std::uint16_t>(y);
+    regs.ax = call->ax;
+    regs.bx = call->bx;
+    regs.cx = call->cx;
+    regs.dx = call->dx;
     if ((events & base::driver::mouse_event::extended) != 0) {
         const std::uint32_t record = std::uint32_t{machine::detail::event_record_segment} << 4;
-        write_reading(*m, record, s);
-        m->write16(record + 14, 0);
+        const auto bytes = event_record(reported_reading(s.core));
+        for (std::uint32_t i = 0; i < bytes.size(); ++i) m->write8(record + i, bytes[i]);
         regs.si = machine::detail::event_record_segment;
     }
-    m->call(s.event_entry, regs);
+    m->call(FarPtr{s.core.event_entry.segment, s.core.event_entry.offset}, regs);
 }
+
+namespace {
+
+// The host driver's side of the core: the caller's memory is the machine's,
+// the device's reading the sequence stored at load (or whatever the source
+// or `mousedrv set` wrote), the pointer the input layer's of this process.
+class HostSide final : public DriverSide {
+  public:
+    HostSide(machine::Machine& m, DriverState& s) : m_(m), s_(s) {}
+    void write_caller_memory(FarAddress to, std::span<const std::uint8_t> bytes) override {
+        for (std::uint32_t i = 0; i < bytes.size(); ++i) m_.write8(to.linear() + i, bytes[i]);
+    }
+    void take_reading(Reading&) override { take_sequence_reading(m_, s_); }
+    std::optional<MouseState> pointer() override {
+        return mouse_source != nullptr ? mouse_source() : MouseState{};
+    }
+    base::driver::PadState pad() override {
+        ++s_.pad_calls;
+        return pad_of(s_);
+    }
+
+  private:
+    machine::Machine& m_;
+    DriverState& s_;
+};
+
+}  // namespace
 
 }  // namespace platform::mousedrv
 
 namespace platform::machine::detail {
 
 // Function codes in AX; results in registers or in machine memory at ES:DX.
+// The core serves them; the setting calls are counted for `mousedrv
+// status`, and a call the core passes on goes to the vector the driver
+// found at load, if any.
 void driver_interrupt(Machine& m, Registers& regs) {
     namespace function = base::driver::function;
     DriverState& s = mousedrv::state();
-    const std::uint32_t es_dx = (std::uint32_t{regs.es} << 4) + regs.dx;
-    switch (regs.ax) {
-        case function::reset:
-            regs.ax = base::driver::installed;
-            regs.bx = 2;
-            break;
-        case function::mouse_state: {
-            mousedrv::MouseState mouse;
-            if (mousedrv::mouse_source != nullptr)
-                mouse = mousedrv::mouse_source();
-            regs.bx = mouse.buttons;
-            regs.cx = static_cast<std::uint16_t>(mouse.x);
-            regs.dx = static_cast<std::uint16_t>(mouse.y);
-            break;
-        }
-        case function::event_handler:
-            s.event_mask = regs.cx;
-            s.event_entry = regs.cx == 0 ? FarPtr{} : FarPtr{regs.es, regs.dx};
-            break;
-        case function::device_check: {
-            regs.ax = 1;
-            const std::uint8_t data[10] = {static_cast<std::uint8_t>(s.device_code != 0 ? 1 : 0),
-                                           static_cast<std::uint8_t>(s.device_code & 0xFF),
-                                           static_cast<std::uint8_t>(s.device_code >> 8),
-                                           1,  // driver version 1.0
-                                           0,
-                                           base::driver::reading_words,
-                                           0,
-                                           0,
-                                           0,
-                                           0};
-            for (std::uint32_t i = 0; i < sizeof data; ++i) m.write8(es_dx + i, data[i]);
-            break;
-        }
-        case function::device_code:  // only device 1 is there
-            if (regs.bx == 1 && s.device_code != 0) {
-                regs.ax = 0;
-                regs.bx = s.device_code;
-            } else {
-                regs.ax = 0xFFFF;
-                regs.bx = 0;
-            }
-            break;
-        case function::read_device:
-            ++mousedrv::readings_served;
-            mousedrv::take_sequence_reading(m, s);
-            mousedrv::write_reading(m, es_dx, s);
-            break;
-        case function::read_pad: {
-            ++s.pad_calls;
-            const base::driver::PadState pad = mousedrv::pad_of(s);
-            regs.ax = pad.present ? base::driver::pad::present : base::driver::pad::none;
-            regs.bx = pad.buttons;
-            regs.cx = pad.stick;
-            break;
-        }
-        case function::set_sensitivity:
-            ++s.sensitivity_sets;
-            if (regs.cx == base::driver::sensitivity_axis &&
-                regs.bx <= base::driver::max_sensitivity)
-                s.sensitivity = regs.bx;
-            break;
-        case function::get_sensitivity:
-            if (regs.bx == base::driver::sensitivity_axis)
-                regs.bx = s.sensitivity;
-            break;
-        case function::set_button_bit:
-            ++s.button_sets;
-            if (regs.cx < 4 && mousedrv::is_single_bit(regs.bx))
-                s.button_bits[regs.cx] = regs.bx;
-            break;
-        case function::get_button_bit:
-            if (regs.bx < 4)
-                regs.bx = s.button_bits[regs.bx];
-            break;
-        default:
-            break;
-    }
+    if (regs.ax == function::set_sensitivity)
+        ++s.sensitivity_sets;
+    else if (regs.ax == function::set_button_bit)
+        ++s.button_sets;
+    mousedrv::HostSide side(m, s);
+    const bool served = mousedrv::with_core_registers(regs, [&](mousedrv::CoreRegisters& core) {
+        return mousedrv::core.call(s.core, core, side) == mousedrv::CoreOutcome::served;
+    });
+    if (!served && !s.saved_vector.is_null() && s.saved_vector != driver_entry)
+        m.call(s.saved_vector, regs);
 }
 
 }  // namespace platform::machine::detail
