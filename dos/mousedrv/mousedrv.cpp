@@ -22,7 +22,6 @@ constexpr int status_ok = 0;
 constexpr int status_refused = 1;
 constexpr int status_usage = 2;
 constexpr auto driver_vector = static_cast<std::uint8_t>(base::driver::vector);
-constexpr std::size_t entry_stack_bytes = 1024;
 // Readings files are read as streams; their readings stay resident in the
 // 48 KiB the driver keeps.
 constexpr std::uint32_t max_readings_file_bytes = 12 * 1024;
@@ -206,10 +205,12 @@ int load(const mousedrv::Options& options) {
         setup.gameport = true;
         setup.calibration = mousedrv::load_calibration();
     }
-    // Never destroyed: the resident part lives on after the program ends.
+    // Never destroyed: the resident part lives on after the program ends. Its
+    // entry runs on the program's stack, which residency leaves free, so that
+    // the heap keeps the readings.
     auto* resident = new mousedrv::Resident(std::move(setup));
     std::optional<dos::InterruptEntry> entry =
-        dos::InterruptEntry::claim(*resident, entry_stack_bytes);
+        dos::InterruptEntry::claim(*resident, dos::InterruptEntry::on_program_stack);
     if (!entry) {
         std::printf("MOUSEDRV: not enough memory\n");
         return status_refused;

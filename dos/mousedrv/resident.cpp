@@ -1,9 +1,11 @@
 #include "dos/mousedrv/resident.h"
 
+#include <array>
 #include <optional>
 
 #include "base/driver_protocol.h"
 #include "dos/runtime/far_memory.h"
+#include "dos/runtime/interrupts.h"
 #include "dos/runtime/program.h"
 
 namespace mousedrv {
@@ -12,6 +14,9 @@ namespace {
 using dos::InterruptAction;
 using platform::mousedrv::CoreOutcome;
 using platform::mousedrv::CoreRegisters;
+
+// An event's record, segment SI offset 0.
+alignas(16) std::array<std::uint8_t, platform::mousedrv::event_record_bytes> event_paragraph;
 
 }  // namespace
 
@@ -41,6 +46,31 @@ std::optional<platform::mousedrv::MouseState> Resident::pointer() {
     return platform::mousedrv::MouseState{};
 }
 
+// The device's events arise where MOUSEDRV takes its readings, at function
+// 0x5301: against the reading reported before, an axis that moved, buttons
+// pressed or released. The handler is far-called on the driver's stack,
+// never again while it runs (a read it makes meanwhile raises nothing).
+void Resident::raise_device_events() {
+    const base::driver::Reading& reported = core_.last_reported();
+    const std::uint16_t events = platform::mousedrv::device_events(last_reported_, reported);
+    const auto before = static_cast<std::uint16_t>(last_reported_.buttons);
+    const auto buttons = static_cast<std::uint16_t>(reported.buttons);
+    last_reported_ = reported;
+    if (in_handler_ || !platform::mousedrv::takes_events(state_, events))
+        return;
+    event_paragraph = platform::mousedrv::event_record(reported);
+    dos::Registers regs = dos::program_registers();
+    regs.ax = events;
+    regs.bx = buttons;
+    regs.cx = static_cast<std::uint16_t>(buttons & ~before);
+    regs.dx = static_cast<std::uint16_t>(before & ~buttons);
+    regs.si = static_cast<std::uint16_t>(
+        dos::data_segment() + reinterpret_cast<std::uintptr_t>(event_paragraph.data()) / 16);
+    in_handler_ = true;
+    dos::far_call({state_.event_entry.offset, state_.event_entry.segment}, regs);
+    in_handler_ = false;
+}
+
 InterruptAction Resident::on_interrupt(dos::Registers& regs) {
     if (regs.ax == identify_function) {
         regs.ax = installed_answer;
@@ -51,11 +81,14 @@ InterruptAction Resident::on_interrupt(dos::Registers& regs) {
         regs.di = entry_.offset;
         return InterruptAction::served;
     }
+    const std::uint16_t function = regs.ax;
     const bool served = platform::mousedrv::with_core_registers(regs, [&](CoreRegisters& core) {
         return core_.call(state_, core, *this) == CoreOutcome::served;
     });
     if (!served)
         return InterruptAction::chain;
+    if (function == base::driver::function::read_device)
+        raise_device_events();
     return InterruptAction::served;
 }
 

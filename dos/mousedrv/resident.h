@@ -50,11 +50,16 @@ class Resident final : private platform::mousedrv::DriverSide, public dos::Inter
     void take_reading(base::driver::Reading& reading) override;
     std::optional<platform::mousedrv::MouseState> pointer() override;
     base::driver::PadState pad() override { return {}; }
+    void raise_device_events();
 
     DeviceSetup setup_;
     std::size_t next_reading_ = 0;
     platform::mousedrv::CoreState state_;
     platform::mousedrv::DriverCore core_;
+    // The reading 0x5301 reported last, which the device's events compare
+    // the next one with; true while the event handler runs.
+    base::driver::Reading last_reported_;
+    bool in_handler_ = false;
     dos::FarPointer entry_;
     dos::FarPointer previous_;
 };

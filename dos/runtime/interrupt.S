@@ -39,6 +39,7 @@ vs_raise_interrupt:
         pushfw
         cli
         lcallw  *%ss:2(%esp)
+far_call_return:
         movzwl  %sp, %esp
         pushfw
         pushw   %ds
@@ -66,6 +67,37 @@ vs_raise_interrupt:
         popl    %ebx
         popl    %ebp
         retl
+
+/* void vs_far_call(uint32_t target, dos::Registers* regs)
+   Far-calls target (offset in the low word, segment in the high one) with
+   the registers loaded, as a mouse driver calls an event handler: the
+   target returns by RETF. */
+        .globl  vs_far_call
+vs_far_call:
+        pushl   %ebp
+        pushl   %ebx
+        pushl   %esi
+        pushl   %edi
+        pushw   %ds
+        pushw   %es
+        pushw   %fs
+        pushw   %gs
+        movl    28(%esp), %eax          /* target */
+        movl    32(%esp), %ebx          /* regs */
+        pushl   %ebx
+        pushl   %eax                    /* offset, then segment above it */
+        movw    4(%ebx), %cx
+        movw    6(%ebx), %dx
+        movw    8(%ebx), %si
+        movw    10(%ebx), %di
+        movw    12(%ebx), %bp
+        movw    16(%ebx), %es
+        movw    0(%ebx), %ax
+        pushw   14(%ebx)                /* ds */
+        movw    2(%ebx), %bx
+        popw    %ds
+        lcallw  *%ss:(%esp)
+        jmp     far_call_return
 
 /* Interrupt entries. On the caller's stack each builds the frame
        gs fs es ds edi esi ebp esp ebx edx ecx eax chain_offset chain_segment ip cs flags

@@ -31,6 +31,12 @@ struct Slot {
     dos::FarPointer chain;
 };
 
+// The slot whose handler runs now, -1 outside every handler.
+int running_slot = -1;
+
+// Room below a far call's local for its frames down to the target's.
+constexpr std::uint32_t far_call_frame_bytes = 128;
+
 std::array<Slot, dos::InterruptEntry::slots> entry_slots;
 
 dos::Registers registers_of(const InterruptFrame& frame) {
@@ -65,6 +71,8 @@ void store(const dos::Registers& regs, InterruptFrame& frame) {
 
 extern "C" {
 void vs_raise_interrupt(std::uint32_t vector, dos::Registers* regs);
+extern char vs_stack_top[];
+void vs_far_call(std::uint32_t target, dos::Registers* regs);
 void vs_interrupt_entry_0();
 void vs_interrupt_entry_1();
 void vs_interrupt_entry_2();
@@ -79,8 +87,11 @@ std::uint32_t vs_interrupt_stack_tops[dos::InterruptEntry::slots];
 void vs_dispatch_interrupt(std::uint32_t slot, InterruptFrame* frame) {
     Slot& s = entry_slots[slot];
     dos::Registers regs = registers_of(*frame);
+    const int outer_slot = running_slot;
+    running_slot = static_cast<int>(slot);
     const dos::InterruptAction action =
         s.handler != nullptr ? s.handler->on_interrupt(regs) : dos::InterruptAction::chain;
+    running_slot = outer_slot;
     store(regs, *frame);
     frame->chain = action == dos::InterruptAction::chain ? s.chain : dos::FarPointer{};
 }
@@ -90,6 +101,21 @@ namespace dos {
 
 void raise_interrupt(std::uint8_t vector, Registers& regs) {
     vs_raise_interrupt(vector, &regs);
+}
+
+void far_call(FarPointer target, Registers& regs) {
+    // Called from a handler, its entry's stack starts again below this call.
+    const int slot = running_slot;
+    std::uint32_t top = 0;
+    if (slot >= 0) {
+        top = vs_interrupt_stack_tops[slot];
+        vs_interrupt_stack_tops[slot] =
+            (static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(&top)) & ~3u) -
+            far_call_frame_bytes;
+    }
+    vs_far_call(std::uint32_t{target.segment} << 16 | target.offset, &regs);
+    if (slot >= 0)
+        vs_interrupt_stack_tops[slot] = top;
 }
 
 Registers call_dos(Registers regs) {
@@ -117,11 +143,15 @@ std::optional<InterruptEntry> InterruptEntry::claim(InterruptHandler& handler,
     for (int slot = 0; slot < slots; ++slot) {
         if (entry_slots[slot].handler != nullptr)
             continue;
-        std::unique_ptr<std::byte[]> stack(new (std::nothrow) std::byte[stack_bytes]);
-        if (!stack)
-            return std::nullopt;
-        // The stack grows down from its end, kept 4-byte aligned.
-        const auto top = reinterpret_cast<std::uintptr_t>(stack.get() + stack_bytes) & ~3u;
+        std::unique_ptr<std::byte[]> stack;
+        std::uintptr_t top = reinterpret_cast<std::uintptr_t>(vs_stack_top) & ~3u;
+        if (stack_bytes != on_program_stack) {
+            stack.reset(new (std::nothrow) std::byte[stack_bytes]);
+            if (!stack)
+                return std::nullopt;
+            // The stack grows down from its end, kept 4-byte aligned.
+            top = reinterpret_cast<std::uintptr_t>(stack.get() + stack_bytes) & ~3u;
+        }
         vs_interrupt_stack_tops[slot] = static_cast<std::uint32_t>(top);
         entry_slots[slot] = {&handler, {}};
         return InterruptEntry(slot, std::move(stack));

@@ -16,6 +16,13 @@ namespace dos {
 // The handler is entered as by INT: flags pushed, interrupts disabled.
 void raise_interrupt(std::uint8_t vector, Registers& regs);
 
+// Far-calls `target` with `regs` loaded (DS and ES as given), as a mouse
+// driver calls an event handler, which returns by RETF, and stores the
+// registers it gave back into `regs`. From inside an entry's handler, an
+// entry raised meanwhile (the target calling the driver again) runs below
+// this call on the entry's stack, not over it.
+void far_call(FarPointer target, Registers& regs);
+
 // INT 21h with `regs`; gives the registers back.
 Registers call_dos(Registers regs);
 
@@ -51,6 +58,9 @@ class InterruptEntry {
   public:
     static constexpr int slots = 4;
     static constexpr std::size_t default_stack_bytes = 2048;
+    // The entry runs on the program's own stack, from its top: for a
+    // resident program, whose main flow has ended when the interrupt comes.
+    static constexpr std::size_t on_program_stack = 0;
 
     // Empty when every entry is in use or the stack cannot be allocated.
     static std::optional<InterruptEntry> claim(InterruptHandler& handler,

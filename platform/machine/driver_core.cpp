@@ -82,7 +82,8 @@ CoreOutcome DriverCore::call(CoreState& s, CoreRegisters& regs, DriverSide& side
             ++readings_served_;
             side.take_reading(s.reading);
             std::array<std::uint8_t, base::driver::reading_bytes> bytes{};
-            store_reading(bytes, reported_reading(s));
+            last_reported_ = reported_reading(s);
+            store_reading(bytes, last_reported_);
             side.write_caller_memory(es_dx(regs), bytes);
             return CoreOutcome::served;
         }
@@ -119,18 +120,6 @@ std::array<std::uint8_t, event_record_bytes> event_record(const Reading& reporte
     std::array<std::uint8_t, event_record_bytes> bytes{};
     store_reading(bytes, reported);
     return bytes;
-}
-
-std::optional<CoreRegisters> event_call(const CoreState& s, std::uint16_t events,
-                                        std::uint16_t buttons, std::uint16_t cx, std::uint16_t dx) {
-    if ((s.event_mask & events) == 0 || s.event_entry.is_null())
-        return std::nullopt;
-    CoreRegisters regs;
-    regs.ax = events;
-    regs.bx = buttons;
-    regs.cx = cx;
-    regs.dx = dx;
-    return regs;
 }
 
 std::uint16_t device_events(const Reading& before, const Reading& after) {

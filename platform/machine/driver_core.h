@@ -98,9 +98,12 @@ class DriverCore {
     // goes on to the handler before the driver, registers as they came.
     CoreOutcome call(CoreState& state, CoreRegisters& regs, DriverSide& side);
     std::uint64_t readings_served() const { return readings_served_; }
+    // The reading function 0x5301 reported last.
+    const base::driver::Reading& last_reported() const { return last_reported_; }
 
   private:
     std::uint64_t readings_served_ = 0;
+    base::driver::Reading last_reported_;
 };
 
 // The reading function 0x5301 reports for the state's device reading.
@@ -113,12 +116,14 @@ inline base::driver::Reading reported_reading(const CoreState& state) {
 inline constexpr std::uint32_t event_record_bytes = 16;
 std::array<std::uint8_t, event_record_bytes> event_record(const base::driver::Reading& reported);
 
-// The registers the installed handler is far-called with for `events`:
-// AX the events, BX the buttons, CX and DX as given, SI and DI 0 (a caller
-// of an extended event sets SI to its record's segment). nullopt when no
-// handler is installed or its mask takes none of the events.
-std::optional<CoreRegisters> event_call(const CoreState& state, std::uint16_t events,
-                                        std::uint16_t buttons, std::uint16_t cx, std::uint16_t dx);
+// Whether the installed event handler is called for `events`: one is
+// installed and its mask takes any of them. The driver far-calls it with AX
+// the events, BX the buttons, CX and DX the position (the device's events:
+// the buttons pressed and released), and for an extended event SI the
+// segment of its record, DI 0.
+inline bool takes_events(const CoreState& state, std::uint16_t events) {
+    return (state.event_mask & events) != 0 && !state.event_entry.is_null();
+}
 
 // The device's events between two readings as reported: device_moved when
 // an axis word changed, device_pressed and device_released for the buttons.

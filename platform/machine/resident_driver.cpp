@@ -472,15 +472,13 @@ void deliver_mouse_event(std::uint16_t events, std::uint16_t buttons, std::int16
     const DriverState& s = state();
     if (s.loaded == 0)
         return;
-    std::optional<CoreRegisters> call = event_call(
-        s.core, events, buttons, static_cast<std::uint16_t>(x), static_cast<std::uint16_t>(y));
-    if (!call)
+    if (!takes_events(s.core, events))
         return;
     Registers regs;
-    regs.ax = call->ax;
-    regs.bx = call->bx;
-    regs.cx = call->cx;
-    regs.dx = call->dx;
+    regs.ax = events;
+    regs.bx = buttons;
+    regs.cx = static_cast<std::uint16_t>(x);
+    regs.dx = static_cast<std::uint16_t>(y);
     if ((events & base::driver::mouse_event::extended) != 0) {
         const std::uint32_t record = std::uint32_t{machine::detail::event_record_segment} << 4;
         const auto bytes = event_record(reported_reading(s.core));
