@@ -469,4 +469,34 @@ TEST_F(MachineTest, EventHandlerOfAProgramThatEndedIsDropped) {
     }
 }
 
+// A function the driver does not serve goes on to what vector 0x33 held
+// when the driver was loaded; function 3 stays the driver's own.
+int calls_before_driver = 0;
+void before_driver(platform::machine::Registers& regs, void*) {
+    ++calls_before_driver;
+    regs.bx = 0x4242;
+}
+
+TEST_F(MachineTest, UnknownFunctionsGoOnToTheVectorBeforeTheDriver) {
+    platform::machine::Machine& m = open_machine();
+    auto entry = m.install_entry(before_driver, nullptr);
+    ASSERT_TRUE(entry);
+    m.set_vector(0x33, *entry);
+    ASSERT_EQ(run({mousedrv, "load"}).status, 0);
+    platform::machine::Registers regs;
+    regs.ax = 0x1234;
+    ASSERT_EQ(m.raise(0x33, regs), platform::machine::CallStatus::ok);
+    EXPECT_EQ(calls_before_driver, 1);
+    EXPECT_EQ(regs.bx, 0x4242);
+    regs = {};
+    regs.ax = 3;
+    ASSERT_EQ(m.raise(0x33, regs), platform::machine::CallStatus::ok);
+    EXPECT_EQ(calls_before_driver, 1);
+    EXPECT_EQ(regs.bx, 0);
+    ASSERT_EQ(run({mousedrv, "unload"}).status, 0);
+    EXPECT_EQ(m.vector(0x33), *entry);
+    m.set_vector(0x33, {});
+    m.remove_entry(*entry);
+}
+
 }  // namespace
