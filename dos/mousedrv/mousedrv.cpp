@@ -14,6 +14,7 @@
 #include "dos/runtime/interrupts.h"
 #include "dos/runtime/program.h"
 #include "platform/link/read_file.h"
+#include "platform/machine/driver_settings.h"
 #include "platform/machine/reading_setting.h"
 
 namespace {
@@ -23,7 +24,7 @@ constexpr int status_refused = 1;
 constexpr int status_usage = 2;
 constexpr auto driver_vector = static_cast<std::uint8_t>(base::driver::vector);
 // Readings files are read as streams; their readings stay resident in the
-// 48 KiB the driver keeps.
+// 50.5 KiB the driver keeps.
 constexpr std::uint32_t max_readings_file_bytes = 12 * 1024;
 constexpr std::size_t max_readings = 512;
 
@@ -36,7 +37,9 @@ constexpr const char* help_text =
     "  /G   the gameport: its sticks and buttons give the Striker's reading,\n"
     "       calibrated by the [Gameport] section of %CMOUSE%\\MOUSEDRV.INI\n"
     "  /C   calibrate the gameport and write the section\n"
-    "  /S:  the spinner sensitivity, 0 to 400 (100)\n"
+    "  /S:  the spinner sensitivity, 0 to 400 (100), over 6DSensitivityYaw of the\n"
+    "       [VorlanStriker] section of %CMOUSE%\\MOUSEDRV.INI, read at load with\n"
+    "       its 6DButtonMap* masks\n"
     "  /U   unload it\n";
 static_assert(base::driver::lists_device_names(help_text));
 static_assert(base::driver::max_sensitivity == 400 && base::driver::default_sensitivity == 100,
@@ -183,12 +186,42 @@ const char* device_name(std::uint16_t code) {
     }
 }
 
+// `settings` from the [VorlanStriker] section of %CMOUSE%\MOUSEDRV.INI, its
+// warnings printed one a line; the defaults without the file.
+void read_driver_settings(platform::mousedrv::DriverSettings& settings) {
+    const std::optional<std::string> path = mousedrv::settings_path();
+    std::optional<platform::files::FileReader> file =
+        path ? platform::files::FileReader::open(*path) : std::nullopt;
+    if (!file)
+        return;
+    platform::mousedrv::take_driver_settings(*file, settings);
+    for (const std::string& warning : settings.warnings)
+        std::printf("MOUSEDRV: %s\n", warning.c_str());
+    std::vector<std::string>().swap(settings.warnings);  // their room goes back to the heap
+}
+
+// The file's button masks, set through the driver's own function.
+void set_button_bits(mousedrv::Resident& resident, const std::uint16_t (&button_bits)[4]) {
+    for (std::uint16_t button = 0; button < 4; ++button) {
+        dos::Registers regs;
+        regs.ax = base::driver::function::set_button_bit;
+        regs.bx = button_bits[button];
+        regs.cx = button;
+        resident.on_interrupt(regs);
+    }
+}
+
 int load(const mousedrv::Options& options) {
     if (find_resident()) {
         std::printf("MOUSEDRV is already loaded; MOUSEDRV /U unloads it.\n");
         return status_refused;
     }
-    mousedrv::DeviceSetup setup{options.device_code, options.sensitivity, {}};
+    platform::mousedrv::DriverSettings settings;
+    read_driver_settings(settings);
+    mousedrv::DeviceSetup setup{
+        options.device_code,
+        options.sensitivity_given ? options.sensitivity : settings.sensitivity,
+        {}};
     if (!options.readings_path.empty()) {
         auto readings = read_readings(options.readings_path);
         if (!readings)
@@ -209,6 +242,7 @@ int load(const mousedrv::Options& options) {
     // entry runs on the program's stack, which residency leaves free, so that
     // the heap keeps the readings.
     auto* resident = new mousedrv::Resident(std::move(setup));
+    set_button_bits(*resident, settings.button_bits);
     std::optional<dos::InterruptEntry> entry =
         dos::InterruptEntry::claim(*resident, dos::InterruptEntry::on_program_stack);
     if (!entry) {

@@ -70,6 +70,7 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
                 parsed.error = bad_sensitivity + std::string(value);
             else
                 options.sensitivity = static_cast<std::uint16_t>(sensitivity);
+            options.sensitivity_given = sensitivity >= 0;
         } else {
             parsed.error = "unknown option " + std::string(arg);
         }

@@ -21,6 +21,7 @@ struct Options {
     Action action = Action::load;
     std::uint16_t device_code = 0;
     std::uint16_t sensitivity = base::driver::default_sensitivity;
+    bool sensitivity_given = false;  // /S, over MOUSEDRV.INI's 6DSensitivityYaw
     std::string readings_path;
     bool gameport = false;
 };

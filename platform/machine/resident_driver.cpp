@@ -83,79 +83,6 @@ void take_sequence_reading(machine::Machine& m, DriverState& s) {
         ++s.sequence_next;
 }
 
-// "00000100" -> 4; nullopt for anything but eight '0'/'1' with one low '1'.
-std::optional<std::uint16_t> parse_mask(std::string_view text) {
-    if (text.size() != 8)
-        return std::nullopt;
-    std::uint16_t value = 0;
-    for (char c : text) {
-        if (c != '0' && c != '1')
-            return std::nullopt;
-        value = static_cast<std::uint16_t>((value << 1) | (c == '1' ? 1 : 0));
-    }
-    if (!is_single_bit(value))
-        return std::nullopt;
-    return value;
-}
-
-std::optional<std::uint16_t> parse_sensitivity(std::string_view text) {
-    if (text.empty() || text.size() > 3)
-        return std::nullopt;
-    unsigned value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + static_cast<unsigned>(c - '0');
-    }
-    if (value > max_sensitivity)
-        return std::nullopt;
-    return static_cast<std::uint16_t>(value);
-}
-
-std::string mask_text(std::uint16_t bits) {
-    std::string text;
-    for (int bit = 7; bit >= 0; --bit) text += (bits & (1u << bit)) != 0 ? '1' : '0';
-    return text;
-}
-
-void apply_setting_line(std::string_view line, DriverSettings& settings) {
-    static constexpr std::string_view button_keys[4] = {"6DButtonMapTrigger", "6DButtonMapTop",
-                                                        "6DButtonMapThumb", "6DButtonMapSmallTop"};
-    static constexpr std::string_view sensitivity_key = "6DSensitivityYaw";
-    auto value_after = [&](std::string_view key) -> std::optional<std::string_view> {
-        std::string_view rest = line.substr(key.size());
-        auto equals = rest.find('=');
-        if (equals == std::string_view::npos)
-            return std::nullopt;
-        return trim_blanks(rest.substr(equals + 1));
-    };
-    auto warn = [&](std::string_view expected, const std::string& used) {
-        settings.warnings.push_back("mousedrv.ini: \"" + std::string(trim_blanks(line)) +
-                                    "\" is not " + std::string(expected) + "; using " + used);
-    };
-    for (int i = 0; i < 4; ++i) {
-        if (line.starts_with(button_keys[i])) {
-            auto text = value_after(button_keys[i]);
-            auto mask = text ? parse_mask(*text) : std::nullopt;
-            if (mask)
-                settings.button_bits[i] = *mask;
-            else
-                warn("a mask 00000001, 00000010, 00000100 or 00001000",
-                     mask_text(settings.button_bits[i]));
-            return;
-        }
-    }
-    if (line.starts_with(sensitivity_key)) {
-        auto text = value_after(sensitivity_key);
-        auto value = text ? parse_sensitivity(*text) : std::nullopt;
-        if (value)
-            settings.sensitivity = *value;
-        else
-            warn("a sensitivity 0 to " + std::to_string(max_sensitivity),
-                 std::to_string(settings.sensitivity));
-    }
-}
-
 // A warning when the directory CMOUSE names is not there (or CMOUSE is not
 // set); a directory without mousedrv.ini is a setup with the defaults.
 void check_driver_directory(DriverSettings& settings) {
@@ -224,37 +151,6 @@ void copy_name(char (&to)[64], std::string_view name) {
 
 }  // namespace
 
-namespace {
-
-constexpr std::size_t ini_piece_chars = 127;
-
-constexpr std::string_view settings_header = "[VorlanStriker]";
-
-}  // namespace
-
-void take_driver_ini_section(dos::ByteSource& source, std::string_view header,
-                             const IniLineTaker& take) {
-    dos::LinePieces pieces(source, ini_piece_chars, base::LineEnds::line_feed_or_carriage_return);
-    bool in_section = false;
-    bool at_line_start = true;
-    while (const std::optional<std::string_view> piece = pieces.next()) {
-        // A NUL ends the piece's text, as it ends the string fgets fills; the
-        // piece after such a text goes on with its line.
-        const std::string_view text = piece->substr(0, piece->find('\0'));
-        const bool starts_line = at_line_start;
-        at_line_start = text.size() == piece->size() && pieces.ended_line();
-        if (!starts_line)
-            continue;  // the rest of an over-long line
-        if (!in_section) {
-            in_section = text.starts_with(header);
-            continue;
-        }
-        if (trim_blanks(text).empty())
-            break;  // a blank line ends the section
-        take(text);
-    }
-}
-
 void take_driver_ini_section(std::string_view header, const IniLineTaker& take) {
     auto cmouse = dos::get_env("CMOUSE");
     if (!cmouse || cmouse->empty())
@@ -274,8 +170,12 @@ std::vector<std::string> driver_ini_section(std::string_view contents, std::stri
 
 DriverSettings read_driver_settings() {
     DriverSettings settings;
-    take_driver_ini_section(settings_header,
-                            [&](std::string_view line) { apply_setting_line(line, settings); });
+    auto cmouse = dos::get_env("CMOUSE");
+    if (cmouse && !cmouse->empty()) {
+        auto file = dos::File::open(*cmouse + "\\mousedrv.ini", dos::File::Mode::read);
+        if (file)
+            take_driver_settings(*file, settings);
+    }
     check_driver_directory(settings);
     return settings;
 }
@@ -283,8 +183,7 @@ DriverSettings read_driver_settings() {
 DriverSettings driver_settings_from_text(std::string_view contents) {
     DriverSettings settings;
     dos::TextSource source(contents);
-    take_driver_ini_section(source, settings_header,
-                            [&](std::string_view line) { apply_setting_line(line, settings); });
+    take_driver_settings(source, settings);
     return settings;
 }
 

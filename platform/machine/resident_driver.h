@@ -13,6 +13,7 @@
 #include "platform/dos/byte_stream.h"
 #include "platform/machine/driver_host.h"
 #include "platform/machine/driver_reading.h"
+#include "platform/machine/driver_settings.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/reading_setting.h"
 
@@ -42,29 +43,14 @@ struct DriverStatus {
     std::uint32_t pad_calls = 0;         // calls of 0x53D0 since loading
 };
 
-// Sensitivity and button masks from the [VorlanStriker] section of
-// "%CMOUSE%\mousedrv.ini"; what is missing or bad keeps its default, and a
-// bad value or a CMOUSE directory that is not there adds a warning naming
-// it and what is used instead.
-struct DriverSettings {
-    std::uint16_t sensitivity = base::driver::default_sensitivity;
-    std::uint16_t button_bits[4] = {1, 2, 4, 8};
-    std::vector<std::string> warnings;
-};
+// The settings of "%CMOUSE%\mousedrv.ini" (driver_settings.h), with a
+// warning when the CMOUSE directory is not there.
 DriverSettings read_driver_settings();
 
-// Gives `take` each line of one section of "%CMOUSE%\mousedrv.ini" (`header`
-// such as "[VorlanStriker]", in column 0) as it is read, up to the first
-// blank line, so that a file of any length is read in a window. A line ends
-// at a line feed, at CR LF or at a carriage return without a line feed
-// after it; a line is taken in pieces of at most 127 bytes, of which the
-// first counts and the rest of an over-long line is dropped. Nothing is
-// taken when there is no such file.
-using IniLineTaker = std::function<void(std::string_view line)>;
+// Gives `take` each line of one section of "%CMOUSE%\mousedrv.ini" as
+// take_driver_ini_section (driver_settings.h) reads it from a stream.
+// Nothing is taken when there is no such file.
 void take_driver_ini_section(std::string_view header, const IniLineTaker& take);
-// The same from a source read as a stream.
-void take_driver_ini_section(dos::ByteSource& source, std::string_view header,
-                             const IniLineTaker& take);
 // The section's lines from the contents of a mousedrv.ini, and the settings
 // they give.
 std::vector<std::string> driver_ini_section(std::string_view contents, std::string_view header);

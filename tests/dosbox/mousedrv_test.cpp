@@ -70,6 +70,79 @@ TEST(DosMousedrv, CallsTheEventHandlerForTheDevicesEvents) {
               "calls 2\n");
     // Mouse movement is not the device's: its mask takes none of them.
     EXPECT_EQ(dosbox.output("NONE"), "calls 0\n");
+
+// MOUSEDRV.INI's [VorlanStriker] section at load: the sensitivity and the
+// button masks as the driver's get functions give them back, /S over the
+// file, a bad value named in one line with its default kept, lone CR line
+// ends as CR LF, and no file with no message.
+TEST(DosMousedrv, LoadsTheSettingsFile) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    struct Case {
+        const char* name;     // its folder, and its outputs' prefix
+        const char* ini;      // MOUSEDRV.INI, none when null
+        const char* command;  // the load
+        const char* warnings;
+        const char* calls;  // the sensitivity, then the masks of buttons 0 to 3
+    };
+    const std::string masks = "6DButtonMapTrigger=00000010\r\n6DButtonMapTop = 00000001\r\n";
+    const std::string set = "[VorlanStriker]\r\n6DSensitivityYaw=250\r\n" + masks;
+    std::string lone_cr = set;
+    std::erase(lone_cr, '\n');
+    const std::string bad =
+        "[Other]\r\n6DSensitivityYaw=7\r\n\r\n[VorlanStriker]\r\n6DSensitivityYaw=999\r\n"
+        "6DButtonMapThumb=00000011\r\n6DButtonMapSmallTop=00000001\r\n";
+    const std::string set_calls =
+        "AX=5381 BX=00FA CX=0000\nAX=5384 BX=0002 CX=0000\nAX=5384 BX=0001 CX=0000\n"
+        "AX=5384 BX=0004 CX=0000\nAX=5384 BX=0008 CX=0000\n";
+    const std::string default_calls =
+        "AX=5381 BX=0064 CX=0000\nAX=5384 BX=0001 CX=0000\nAX=5384 BX=0002 CX=0000\n"
+        "AX=5384 BX=0004 CX=0000\nAX=5384 BX=0008 CX=0000\n";
+    std::string overridden = set_calls;
+    overridden.replace(overridden.find("00FA"), 4, "0032");
+    std::string bad_calls = default_calls;
+    bad_calls.replace(bad_calls.rfind("0008"), 4, "0001");
+    const std::string cases_calls[] = {set_calls, set_calls, overridden, bad_calls, default_calls};
+    const Case cases[] = {
+        {"CRLF", set.c_str(), "MOUSEDRV", "", cases_calls[0].c_str()},
+        {"LONECR", lone_cr.c_str(), "MOUSEDRV", "", cases_calls[1].c_str()},
+        {"OVER", set.c_str(), "MOUSEDRV /S:50", "", cases_calls[2].c_str()},
+        {"BAD", bad.c_str(), "MOUSEDRV",
+         "MOUSEDRV: mousedrv.ini: \"6DSensitivityYaw=999\" is not a sensitivity 0 to 400; "
+         "using 100\n"
+         "MOUSEDRV: mousedrv.ini: \"6DButtonMapThumb=00000011\" is not a mask 00000001, "
+         "00000010, 00000100 or 00001000; using 00000100\n",
+         cases_calls[3].c_str()},
+        {"NOFILE", nullptr, "MOUSEDRV", "", cases_calls[4].c_str()},
+    };
+    DosboxRun dosbox;
+    for (const char* program : {"MOUSEDRV.COM", "DRVCALL.COM"}) dosbox.add_program(program);
+    for (const Case& c : cases) {
+        const std::filesystem::path folder = dosbox.drive() / c.name;
+        std::filesystem::create_directories(folder);
+        if (c.ini != nullptr)
+            std::ofstream(folder / "MOUSEDRV.INI", std::ios::binary) << c.ini;
+        dosbox.batch_line(std::string("set CMOUSE=C:\\") + c.name);
+        dosbox.run(std::string("L") + c.name, c.command);
+        dosbox.run(std::string("S") + c.name, "DRVCALL 5381 5");
+        for (int button = 0; button < 4; ++button)
+            dosbox.run(std::string("B") + std::to_string(button) + c.name,
+                       "DRVCALL 5384 " + std::to_string(button));
+        dosbox.run(std::string("U") + c.name, "MOUSEDRV /U");
+    }
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dosbox.status(std::string("L") + c.name), 0);
+        EXPECT_EQ(
+            dosbox.output(std::string("L") + c.name),
+            std::string(c.warnings) + "MOUSEDRV: Vorlan Striker (device code 76) on INT 33h.\n");
+        std::string calls = dosbox.output(std::string("S") + c.name);
+        for (int button = 0; button < 4; ++button)
+            calls += dosbox.output(std::string("B") + std::to_string(button) + c.name);
+        EXPECT_EQ(calls, c.calls);
+        EXPECT_EQ(dosbox.status(std::string("U") + c.name), 0);
+    }
 }
 
 }  // namespace
