@@ -70,6 +70,7 @@ TEST(DosMousedrv, CallsTheEventHandlerForTheDevicesEvents) {
               "calls 2\n");
     // Mouse movement is not the device's: its mask takes none of them.
     EXPECT_EQ(dosbox.output("NONE"), "calls 0\n");
+}
 
 // MOUSEDRV.INI's [VorlanStriker] section at load: the sensitivity and the
 // button masks as the driver's get functions give them back, /S over the
