@@ -124,6 +124,16 @@ constexpr std::uint16_t hat_east = 0x40;
 constexpr std::uint16_t hat_north = 0x80;
 constexpr std::uint16_t hat_south = 0x100;
 constexpr std::uint16_t hat_any = hat_west | hat_east | hat_north | hat_south;
+
+// The words a controller source gives at full deflection, on the host and
+// from the DOS gameport alike: the stick words reach the shaping's full
+// zone (|value| / 64 >= 65) well before them; the throttle spans the range
+// the handlers scale by; the spinner gives about 25 counts a reading at
+// full twist.
+constexpr std::int16_t stick_full = 6000;
+constexpr std::int16_t spinner_full = 25;
+constexpr std::int16_t throttle_low = -8192;
+constexpr std::int16_t throttle_high = 8191;
 }  // namespace striker
 
 // Function 0x53D0, the gamepad behind the device as it is, whatever the

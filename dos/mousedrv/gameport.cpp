@@ -19,12 +19,10 @@ constexpr std::uint16_t read_axes = 1;
 // An axis's travel either way, as the host's SDL axes give it.
 constexpr std::int32_t axis_full = 32767;
 
-// The host's gamepad source gives these at full deflection: the stick
-// words, the spinner and the throttle's range.
-constexpr std::int16_t stick_full = 6000;
-constexpr std::int16_t spinner_full = 25;
-constexpr std::int16_t throttle_low = -8192;
-constexpr std::int16_t throttle_high = 8191;
+using striker::spinner_full;
+using striker::stick_full;
+using striker::throttle_high;
+using striker::throttle_low;
 
 struct AxisWord {
     ReadingWord word;

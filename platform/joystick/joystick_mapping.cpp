@@ -24,12 +24,11 @@ constexpr int linear_exponent = 100;  // in hundredths, as Response keeps it
 constexpr int max_exponent = 300;
 constexpr int max_input_number = 255;  // axis, button and hat numbers
 
-// Stick words reach the shaping's full zone (|value| / 64 >= 65) well before
-// full deflection; the throttle spans the range the handlers scale by; the
-// spinner gives about 25 counts per reading at full twist.
-constexpr std::int16_t stick_full = 6000;
+using base::driver::striker::spinner_full;
+using base::driver::striker::stick_full;
+using base::driver::striker::throttle_high;
+using base::driver::striker::throttle_low;
 constexpr std::int16_t gyrox_full = 3200;
-constexpr std::int16_t spinner_full = 25;
 
 struct AxisDefault {
     int axis = -1;
@@ -62,8 +61,8 @@ AxisDefaults axis_defaults(Layout layout, Device device) {
     const int stick_y = pad ? n.left_y : 1;
     const int yaw_axis = pad ? n.right_x : 2;
     const AxisDefault throttle =
-        pad ? AxisDefault{n.right_trigger, n.left_trigger, false, 0, -8192, 8191}
-            : AxisDefault{3, -1, true, 0, -8192, 8191};
+        pad ? AxisDefault{n.right_trigger, n.left_trigger, false, 0, throttle_low, throttle_high}
+            : AxisDefault{3, -1, true, 0, throttle_low, throttle_high};
     if (device == Device::striker) {
         return {{
             {},  // x
