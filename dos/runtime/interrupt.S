@@ -3,12 +3,9 @@
         .code16
         .text
 
-/* void vs_raise_interrupt(uint32_t vector, dos::Registers* regs)
-   Registers: ax bx cx dx si di bp ds es flags, 16-bit words in that order.
-   The vector is called as INT does it (flags pushed, IF clear) through a
-   far call to its contents, so any vector number needs no patched code. */
-        .globl  vs_raise_interrupt
-vs_raise_interrupt:
+/* The caller's registers that the C ABI keeps, saved on its stack (the
+   callers' arguments then lie at 28 and 32 bytes above ESP). */
+        .macro  save_callers_registers
         pushl   %ebp
         pushl   %ebx
         pushl   %esi
@@ -17,15 +14,10 @@ vs_raise_interrupt:
         pushw   %es
         pushw   %fs
         pushw   %gs
-        movl    28(%esp), %eax          /* vector */
-        movl    32(%esp), %ebx          /* regs */
-        pushl   %ebx
-        xorw    %cx, %cx                /* the vector's contents, from 0000:vector*4 */
-        movw    %cx, %fs
-        movzbw  %al, %si
-        shlw    $2, %si
-        pushw   %fs:2(%si)              /* segment */
-        pushw   %fs:(%si)               /* offset */
+        .endm
+
+/* The registers of the record at EBX loaded, BX and DS last. */
+        .macro  load_registers_from_record
         movw    4(%ebx), %cx
         movw    6(%ebx), %dx
         movw    8(%ebx), %si
@@ -36,6 +28,25 @@ vs_raise_interrupt:
         pushw   14(%ebx)                /* ds */
         movw    2(%ebx), %bx
         popw    %ds
+        .endm
+
+/* void vs_raise_interrupt(uint32_t vector, dos::Registers* regs)
+   Registers: ax bx cx dx si di bp ds es flags, 16-bit words in that order.
+   The vector is called as INT does it (flags pushed, IF clear) through a
+   far call to its contents, so any vector number needs no patched code. */
+        .globl  vs_raise_interrupt
+vs_raise_interrupt:
+        save_callers_registers
+        movl    28(%esp), %eax          /* vector */
+        movl    32(%esp), %ebx          /* regs */
+        pushl   %ebx
+        xorw    %cx, %cx                /* the vector's contents, from 0000:vector*4 */
+        movw    %cx, %fs
+        movzbw  %al, %si
+        shlw    $2, %si
+        pushw   %fs:2(%si)              /* segment */
+        pushw   %fs:(%si)               /* offset */
+        load_registers_from_record
         pushfw
         cli
         lcallw  *%ss:2(%esp)
@@ -74,28 +85,12 @@ far_call_return:
    target returns by RETF. */
         .globl  vs_far_call
 vs_far_call:
-        pushl   %ebp
-        pushl   %ebx
-        pushl   %esi
-        pushl   %edi
-        pushw   %ds
-        pushw   %es
-        pushw   %fs
-        pushw   %gs
+        save_callers_registers
         movl    28(%esp), %eax          /* target */
         movl    32(%esp), %ebx          /* regs */
         pushl   %ebx
         pushl   %eax                    /* offset, then segment above it */
-        movw    4(%ebx), %cx
-        movw    6(%ebx), %dx
-        movw    8(%ebx), %si
-        movw    10(%ebx), %di
-        movw    12(%ebx), %bp
-        movw    16(%ebx), %es
-        movw    0(%ebx), %ax
-        pushw   14(%ebx)                /* ds */
-        movw    2(%ebx), %bx
-        popw    %ds
+        load_registers_from_record
         lcallw  *%ss:(%esp)
         jmp     far_call_return
 
