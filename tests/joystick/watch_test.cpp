@@ -13,6 +13,7 @@
 
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "platform/joystick/host_joystick.h"
 #include "platform/joystick/virtual_test_stick.h"
@@ -133,23 +134,32 @@ std::string read_terminal(int master, const std::string& until, int wait_ms = 10
     return text;
 }
 
+// mousedrv watch with `args`, in the terminal's own session with the watch
+// in its foreground: `slave` is its standard input, output and error.
+pid_t watch_on_terminal(int slave, const std::vector<std::string>& args) {
+    std::vector<const char*> argv{MOUSEDRV_PATH, "watch"};
+    for (const std::string& arg : args) argv.push_back(arg.c_str());
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid();
+        ::ioctl(slave, TIOCSCTTY, 0);
+        ::dup2(slave, 0);
+        ::dup2(slave, 1);
+        ::dup2(slave, 2);
+        ::execv(MOUSEDRV_PATH, const_cast<char* const*>(argv.data()));
+        _exit(127);
+    }
+    return pid;
+}
+
 TEST_F(Watch, OnATerminalItRedrawsInPlaceAndRestoresTheTerminal) {
     ASSERT_EQ(mousedrv({"load"}).status, 0);
     int master = -1, slave = -1;
     ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
     termios before{};
     ASSERT_EQ(::tcgetattr(slave, &before), 0);
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        // The terminal's own session, with the watch in its foreground.
-        ::setsid();
-        ::ioctl(slave, TIOCSCTTY, 0);
-        ::dup2(slave, 0);
-        ::dup2(slave, 1);
-        ::dup2(slave, 2);
-        ::execl(MOUSEDRV_PATH, MOUSEDRV_PATH, "watch", nullptr);
-        _exit(127);
-    }
+    const pid_t pid = watch_on_terminal(slave, {});
     ASSERT_GT(pid, 0);
     std::string text = read_terminal(master, neutral);
     // A line on the terminal says that a still reading gives no more views.
@@ -208,17 +218,7 @@ TEST_F(Watch, OnATerminalBarsAsWideAsItAndAControllerWaitedFor) {
         size.ws_row = 40;
         ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, w.columns > 0 ? &size : nullptr), 0);
         script("axis 1 -32768\naxis 2 16384\nbutton 3 1\n");
-        const pid_t pid = ::fork();
-        if (pid == 0) {
-            ::setsid();
-            ::ioctl(slave, TIOCSCTTY, 0);
-            ::dup2(slave, 0);
-            ::dup2(slave, 1);
-            ::dup2(slave, 2);
-            const std::string source = virtual_source();
-            ::execl(MOUSEDRV_PATH, MOUSEDRV_PATH, "watch", "--source", source.c_str(), nullptr);
-            _exit(127);
-        }
+        const pid_t pid = watch_on_terminal(slave, {"--source", virtual_source()});
         ASSERT_GT(pid, 0);
         const int middle = w.cells / 2;
         // The source's reading: pitch full forward, the spinner turning right.
