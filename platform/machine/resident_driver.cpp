@@ -149,14 +149,18 @@ void copy_name(char (&to)[64], std::string_view name) {
     std::memset(to + count, 0, sizeof to - count);
 }
 
+// %CMOUSE%\mousedrv.ini opened to read; none without CMOUSE or the file.
+std::optional<dos::File> open_driver_ini() {
+    auto cmouse = dos::get_env("CMOUSE");
+    if (!cmouse || cmouse->empty())
+        return {};
+    return dos::File::open(*cmouse + "\\mousedrv.ini", dos::File::Mode::read);
+}
+
 }  // namespace
 
 void take_driver_ini_section(std::string_view header, const IniLineTaker& take) {
-    auto cmouse = dos::get_env("CMOUSE");
-    if (!cmouse || cmouse->empty())
-        return;
-    auto file = dos::File::open(*cmouse + "\\mousedrv.ini", dos::File::Mode::read);
-    if (file)
+    if (auto file = open_driver_ini())
         take_driver_ini_section(*file, header, take);
 }
 
@@ -170,12 +174,8 @@ std::vector<std::string> driver_ini_section(std::string_view contents, std::stri
 
 DriverSettings read_driver_settings() {
     DriverSettings settings;
-    auto cmouse = dos::get_env("CMOUSE");
-    if (cmouse && !cmouse->empty()) {
-        auto file = dos::File::open(*cmouse + "\\mousedrv.ini", dos::File::Mode::read);
-        if (file)
-            take_driver_settings(*file, settings);
-    }
+    if (auto file = open_driver_ini())
+        take_driver_settings(*file, settings);
     check_driver_directory(settings);
     return settings;
 }
