@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "platform/graphics/bgi.h"
+#include "platform/graphics/changed_area.h"
 
 namespace bgi::detail {
 
 struct Framebuffer {
     std::uint8_t pixels[screen_height][screen_width] = {};
-    bool dirty = true;  // changed since the display last showed it
+    bool dirty = true;    // changed since the display last showed it
+    ChangedArea changed;  // where, for a display that copies only that
 };
 Framebuffer& framebuffer();
 

@@ -47,6 +47,7 @@ void plot(int x, int y, int colour) {
         return;
     frame.pixels[y][x] = static_cast<std::uint8_t>(colour & 15);
     frame.dirty = true;
+    frame.changed.mark(x, y);
 }
 
 void draw_line(int x0, int y0, int x1, int y1, int colour) {
@@ -190,6 +191,7 @@ void setfillstyle(int pattern, int colour) {
 void cleardevice() {
     std::memset(frame.pixels, 0, sizeof frame.pixels);
     frame.dirty = true;
+    frame.changed.mark_all();
 }
 
 void putpixel(int x, int y, int colour) {
