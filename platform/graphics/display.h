@@ -22,6 +22,8 @@ Framebuffer& framebuffer();
 
 // 0xRRGGBB of colour index `index` as shown now (index 0 follows setbkcolor).
 std::uint32_t shown_rgb(int index);
+// The colour index 0 shows (setbkcolor's).
+int background_colour();
 
 struct HostEvent {
     enum class Kind { key, mouse_moved, mouse_button, quit };

@@ -154,6 +154,9 @@ Framebuffer& framebuffer() {
 std::uint32_t shown_rgb(int index) {
     return default_palette[index == 0 ? state.background & 15 : index & 15];
 }
+int background_colour() {
+    return state.background & 15;
+}
 }  // namespace detail
 
 int registerbgidriver(LinkedDriver) {
