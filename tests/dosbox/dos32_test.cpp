@@ -1,8 +1,10 @@
 // The 32-bit DOS target in DOSBox: a program's start in protected mode
-// with its arguments and status, and the ends it meets: a processor
-// exception, no XMS driver, not enough extended memory. Each ends with a
-// message and a status, and leaves DOS the memory it had (DOSBox's MEM
-// prints the same before and after).
+// with its arguments and status, its end that runs another program in its
+// place, and the ends it meets: a processor exception, no XMS driver, not
+// enough extended memory. Each ends with a message and a status, and
+// leaves DOS the memory it had (DOSBox's MEM prints the same before and
+// after).
+#include <cstdlib>
 #include <string>
 
 #include "tests/dosbox/dosbox_runner.h"
@@ -34,6 +36,40 @@ TEST(Dos32Target, StartsWithItsArgumentsAndEndsWithItsStatus) {
     ASSERT_FALSE(end.timed_out) << end.log;
     EXPECT_EQ(dosbox.output("HELLO"), "hello from protected mode\n[42]\n[two]\n");
     EXPECT_EQ(dosbox.status("HELLO"), 42);
+    expect_same_memory(dosbox);
+}
+
+// The bytes in MEMFREE's line "memory given to a program: N bytes".
+long given_bytes(const std::string& memfree_output) {
+    const std::string label = "memory given to a program: ";
+    const std::size_t at = memfree_output.find(label);
+    return at == std::string::npos ? -1 : std::atol(memfree_output.c_str() + at + label.size());
+}
+
+// The launched program gets all the memory but the stub's few KiB; the
+// exit steps run before it starts.
+TEST(Dos32Target, ReplacesItselfWithAProgramAndEndsWithItsStatus) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    DosboxRun dosbox;
+    for (const char* program : {"LAUNCH32.EXE", "CHILD.COM", "MEMFREE.COM"})
+        dosbox.add_program(program);
+    between_mem_reports(dosbox, [](DosboxRun& d) {
+        d.run("ALONE", "MEMFREE");
+        d.run("LAUNCHED", "LAUNCH32 MEMFREE.COM");
+        d.run("CHILD", "LAUNCH32 CHILD.COM 9 two");
+        d.run("MISSING", "LAUNCH32 MISSING.COM");
+    });
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
+    EXPECT_EQ(dosbox.output("CHILD"),
+              "exit steps ran\nchild: 2 arguments, tiny model\nchild: [9]\nchild: [two]\n");
+    EXPECT_EQ(dosbox.status("CHILD"), 9);
+    const long alone = given_bytes(dosbox.output("ALONE"));
+    const long launched = given_bytes(dosbox.output("LAUNCHED"));
+    EXPECT_GT(alone, 600 * 1024) << dosbox.output("ALONE");
+    EXPECT_LE(alone - launched, 5 * 1024) << dosbox.output("LAUNCHED");
+    EXPECT_EQ(dosbox.output("MISSING"), "cannot start MISSING.COM: error 2\nexit steps ran\n");
+    EXPECT_EQ(dosbox.status("MISSING"), 1);
     expect_same_memory(dosbox);
 }
 
