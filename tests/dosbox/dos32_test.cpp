@@ -1,0 +1,132 @@
+// The 32-bit DOS target in DOSBox: a program's start in protected mode
+// with its arguments and status, its end that runs another program in its
+// place, and the ends it meets: a processor exception, no XMS driver, not
+// enough extended memory. Each ends with a message and a status, and
+// leaves DOS the memory it had (DOSBox's MEM prints the same before and
+// after).
+#include <cstdlib>
+#include <string>
+
+#include "tests/dosbox/dosbox_runner.h"
+
+namespace {
+
+using vstest::DosboxRun;
+
+// MEM's report before the programs (MEM1.OUT) and after them (MEM2.OUT).
+void between_mem_reports(DosboxRun& dosbox, void (*runs)(DosboxRun&)) {
+    dosbox.batch_line("mem > MEM1.OUT");
+    runs(dosbox);
+    dosbox.batch_line("mem > MEM2.OUT");
+}
+
+void expect_same_memory(const DosboxRun& dosbox) {
+    const std::string before = dosbox.output("MEM1");
+    EXPECT_NE(before.find("free conventional memory"), std::string::npos) << before;
+    EXPECT_NE(before.find("free extended memory"), std::string::npos) << before;
+    EXPECT_EQ(dosbox.output("MEM2"), before);
+}
+
+TEST(Dos32Target, StartsWithItsArgumentsAndEndsWithItsStatus) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    DosboxRun dosbox;
+    dosbox.add_program("HELLO32.EXE");
+    between_mem_reports(dosbox, [](DosboxRun& d) { d.run("HELLO", "HELLO32 42 two"); });
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
+    EXPECT_EQ(dosbox.output("HELLO"), "hello from protected mode\n[42]\n[two]\n");
+    EXPECT_EQ(dosbox.status("HELLO"), 42);
+    expect_same_memory(dosbox);
+}
+
+// The bytes in MEMFREE's line "memory given to a program: N bytes".
+long given_bytes(const std::string& memfree_output) {
+    const std::string label = "memory given to a program: ";
+    const std::size_t at = memfree_output.find(label);
+    return at == std::string::npos ? -1 : std::atol(memfree_output.c_str() + at + label.size());
+}
+
+// The launched program gets all the memory but the stub's few KiB; the
+// exit steps run before it starts.
+TEST(Dos32Target, ReplacesItselfWithAProgramAndEndsWithItsStatus) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    DosboxRun dosbox;
+    for (const char* program : {"LAUNCH32.EXE", "CHILD.COM", "MEMFREE.COM"})
+        dosbox.add_program(program);
+    between_mem_reports(dosbox, [](DosboxRun& d) {
+        d.run("ALONE", "MEMFREE");
+        d.run("LAUNCHED", "LAUNCH32 MEMFREE.COM");
+        d.run("CHILD", "LAUNCH32 CHILD.COM 9 two");
+        d.run("MISSING", "LAUNCH32 MISSING.COM");
+    });
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
+    EXPECT_EQ(dosbox.output("CHILD"),
+              "exit steps ran\nchild: 2 arguments, tiny model\nchild: [9]\nchild: [two]\n");
+    EXPECT_EQ(dosbox.status("CHILD"), 9);
+    const long alone = given_bytes(dosbox.output("ALONE"));
+    const long launched = given_bytes(dosbox.output("LAUNCHED"));
+    EXPECT_GT(alone, 600 * 1024) << dosbox.output("ALONE");
+    EXPECT_LE(alone - launched, 5 * 1024) << dosbox.output("LAUNCHED");
+    EXPECT_EQ(dosbox.output("MISSING"), "cannot start MISSING.COM: error 2\nexit steps ran\n");
+    EXPECT_EQ(dosbox.status("MISSING"), 1);
+    expect_same_memory(dosbox);
+}
+
+// An exception ends the program at once: no exit function runs.
+TEST(Dos32Target, ExceptionsEndWithTheirVector) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    DosboxRun dosbox;
+    dosbox.add_program("FAULT32.EXE");
+    between_mem_reports(dosbox, [](DosboxRun& d) {
+        d.run("DIVIDE", "FAULT32 DIVIDE");
+        d.run("INVALID", "FAULT32 INVALID");
+        d.run("PROTECT", "FAULT32 PROTECTION");
+    });
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
+    const struct {
+        const char* name;
+        int vector;
+    } cases[] = {{"DIVIDE", 0}, {"INVALID", 6}, {"PROTECT", 13}};
+    for (const auto& c : cases) {
+        const std::string out = dosbox.output(c.name);
+        EXPECT_EQ(
+            out.rfind("before the fault\nProcessor exception " + std::to_string(c.vector) + " at ",
+                      0),
+            0u)
+            << out;
+        EXPECT_EQ(out.find("exit functions ran"), std::string::npos) << out;
+        EXPECT_EQ(dosbox.status(c.name), 0xC0 + c.vector) << c.name;
+    }
+    expect_same_memory(dosbox);
+}
+
+TEST(Dos32Target, RefusesToStartWithoutEnoughExtendedMemory) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    DosboxRun dosbox;
+    dosbox.add_program("TOOBIG32.EXE");
+    between_mem_reports(dosbox, [](DosboxRun& d) { d.run("BIG", "TOOBIG32"); });
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
+    EXPECT_EQ(dosbox.output("BIG"), "Not enough extended memory\n");
+    EXPECT_EQ(dosbox.status("BIG"), 255);
+    expect_same_memory(dosbox);
+}
+
+// A machine without XMS (DOSBox's xms=false). Refusing V86 mode (EMM386)
+// is not tested here: DOSBox runs DOS in real mode whatever it emulates.
+TEST(Dos32Target, RefusesToStartWithoutXms) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    DosboxRun dosbox;
+    dosbox.set_xms(false);
+    dosbox.add_program("HELLO32.EXE");
+    between_mem_reports(dosbox, [](DosboxRun& d) { d.run("HELLO", "HELLO32"); });
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
+    EXPECT_EQ(dosbox.output("HELLO"), "This program needs an XMS driver (HIMEM.SYS).\n");
+    EXPECT_EQ(dosbox.status("HELLO"), 255);
+    EXPECT_EQ(dosbox.output("MEM2"), dosbox.output("MEM1"));
+}
+
+}  // namespace
