@@ -12,7 +12,12 @@
 # targets compile) when configuring, and again in the build (the target
 # include_rules) whenever one of the files it read changes.
 #
-# As a script: cmake -DROOT=<tree> [-DTARGET_KIND=host|dos]
+# The DOS build checks the sources its 16-bit targets compile against what
+# `dos` offers, and those only its 32-bit targets compile (VS_DOS_KIND
+# dos32) against `dos32`: all that `dos` offers and the interfaces listed
+# for dos32 alone.
+#
+# As a script: cmake -DROOT=<tree> [-DTARGET_KIND=host|dos|dos32]
 #   [-DSOURCES_FILE=<file of paths under ROOT, one a line>] [-DSTAMP=<file>]
 #   -P check_includes.cmake
 # checks the listed sources (by default every file of the system folders
@@ -31,7 +36,7 @@ function(vs_offered_interfaces target out)
   foreach(entry IN LISTS VS_SYSTEM_INTERFACES)
     separate_arguments(words UNIX_COMMAND "${entry}")
     list(POP_FRONT words header)
-    if(target IN_LIST words)
+    if(target IN_LIST words OR (target STREQUAL "dos32" AND "dos" IN_LIST words))
       list(APPEND offered ${header})
     endif()
   endforeach()
@@ -61,7 +66,7 @@ function(vs_scan_includes root target violations_out read_out)
     list(APPEND listed ${header})
   endforeach()
   set(standard ${VS_STANDARD_HEADERS})
-  if(target STREQUAL "dos")
+  if(target MATCHES "^dos")
     list(REMOVE_ITEM standard ${VS_STANDARD_HEADERS_NOT_ON_DOS})
   endif()
   list(JOIN VS_SYSTEM_FOLDERS "|" folders)
@@ -153,15 +158,21 @@ function(vs_report_include_violations target violations)
                       "(cmake/system_interfaces.cmake):\n  ${report}")
 endfunction()
 
-# The system sources the targets of `dir` and its subdirectories compile.
-function(vs_compiled_system_sources dir root out)
+# The system sources the targets of `dir` and its subdirectories compile:
+# of the DOS build's 16-bit targets (`kind` dos16) or of its 32-bit ones
+# alone (dos32: a source both compile is checked as dos16).
+function(vs_compiled_system_sources dir root kind out)
   list(JOIN VS_SYSTEM_FOLDERS "|" folders)
   set(found "")
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
     get_target_property(target_dir ${target} SOURCE_DIR)
     get_target_property(sources ${target} SOURCES)
-    if(NOT sources)
+    get_target_property(target_kind ${target} VS_DOS_KIND)
+    if(NOT target_kind)
+      set(target_kind dos16)
+    endif()
+    if(NOT sources OR NOT target_kind STREQUAL kind)
       continue()
     endif()
     foreach(source IN LISTS sources)
@@ -177,7 +188,7 @@ function(vs_compiled_system_sources dir root out)
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(subdir IN LISTS subdirs)
-    vs_compiled_system_sources(${subdir} ${root} sub_found)
+    vs_compiled_system_sources(${subdir} ${root} ${kind} sub_found)
     list(APPEND found ${sub_found})
   endforeach()
   list(REMOVE_DUPLICATES found)
@@ -190,18 +201,6 @@ endfunction()
 # the files read changes.
 function(vs_check_includes)
   set(root ${PROJECT_SOURCE_DIR})
-  if(VS_DOS)
-    set(target dos)
-    vs_compiled_system_sources(${root} ${root} sources)
-  else()
-    set(target host)
-    vs_system_sources(${root} sources)
-    # A new file of the system folders configures again.
-    foreach(folder IN LISTS VS_SYSTEM_FOLDERS)
-      file(GLOB_RECURSE ignored CONFIGURE_DEPENDS ${root}/${folder}/*.h ${root}/${folder}/*.hpp
-           ${root}/${folder}/*.cpp)
-    endforeach()
-  endif()
   foreach(entry IN LISTS VS_SYSTEM_INTERFACES)
     separate_arguments(words UNIX_COMMAND "${entry}")
     list(GET words 0 header)
@@ -209,12 +208,33 @@ function(vs_check_includes)
       message(FATAL_ERROR "cmake/system_interfaces.cmake lists ${header}, which does not exist")
     endif()
   endforeach()
+  if(VS_DOS)
+    vs_compiled_system_sources(${root} ${root} dos16 sources)
+    vs_compiled_system_sources(${root} ${root} dos32 sources32)
+    list(REMOVE_ITEM sources32 ${sources})
+    vs_check_includes_of(dos "${sources}" stamps)
+    vs_check_includes_of(dos32 "${sources32}" stamps)
+  else()
+    vs_system_sources(${root} sources)
+    # A new file of the system folders configures again.
+    foreach(folder IN LISTS VS_SYSTEM_FOLDERS)
+      file(GLOB_RECURSE ignored CONFIGURE_DEPENDS ${root}/${folder}/*.h ${root}/${folder}/*.hpp
+           ${root}/${folder}/*.cpp)
+    endforeach()
+    vs_check_includes_of(host "${sources}" stamps)
+  endif()
+  add_custom_target(include_rules ALL DEPENDS ${stamps})
+endfunction()
+
+# Checks `sources` for `target` now, and adds the command that checks them
+# again to the stamps in `stamps_var`.
+function(vs_check_includes_of target sources stamps_var)
+  set(root ${PROJECT_SOURCE_DIR})
   vs_scan_includes(${root} ${target} violations read ${sources})
   if(violations)
     vs_report_include_violations(${target} "${violations}")
   endif()
-
-  set(dir ${CMAKE_BINARY_DIR}/include_rules)
+  set(dir ${CMAKE_BINARY_DIR}/include_rules/${target})
   list(JOIN sources "\n" source_lines)
   file(CONFIGURE OUTPUT ${dir}/sources.txt CONTENT "${source_lines}\n")
   add_custom_command(
@@ -225,12 +245,12 @@ function(vs_check_includes)
             ${VS_INCLUDE_RULES_DIR}/system_interfaces.cmake
     COMMENT "Checking the includes of the system sources (${target})"
     VERBATIM)
-  add_custom_target(include_rules ALL DEPENDS ${dir}/checked.stamp)
+  set(${stamps_var} ${${stamps_var}} ${dir}/checked.stamp PARENT_SCOPE)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   if(NOT ROOT)
-    message(FATAL_ERROR "usage: cmake -DROOT=<tree> [-DTARGET_KIND=host|dos] "
+    message(FATAL_ERROR "usage: cmake -DROOT=<tree> [-DTARGET_KIND=host|dos|dos32] "
                         "[-DSOURCES_FILE=<file>] [-DSTAMP=<file>] -P check_includes.cmake")
   endif()
   if(NOT TARGET_KIND)

@@ -4,7 +4,8 @@
 #
 # A system source includes its own folders' headers (VS_SYSTEM_FOLDERS),
 # base/, the standard headers below and the interface headers of platform/
-# listed here, each with the targets that offer it: `host`, `dos`. An
+# listed here, each with the targets that offer it: `host`, `dos` (both DOS
+# targets) or `dos32` (the 32-bit DOS target alone). An
 # interface header names only other listed headers. Anything else of
 # platform/ (the machine, the driver stand-in's host side, the display) is
 # how the host implements an interface and stays behind it.
@@ -38,8 +39,8 @@ set(VS_SYSTEM_INTERFACES
   # Child programs.
   "platform/machine/programs.h host dos"
   # Drawing, and the console keyboard and leaving of the graphical programs.
-  "platform/graphics/bgi.h host"
-  "platform/graphics/input.h host")
+  "platform/graphics/bgi.h host dos32"
+  "platform/graphics/input.h host dos32")
 
 # The C and C++ standard headers system code may include (<csignal> is a
 # host header: signals belong to platform/).

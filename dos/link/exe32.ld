@@ -30,7 +30,8 @@ SECTIONS
     SHORT(0)                              /* CS */
     SHORT(0x1C)                           /* relocation table */
     SHORT(0)                              /* overlay */
-    . = 32;
+    LONG(vs_image_file_bytes)             /* the 32-bit image's bytes behind the stub, */
+    . = 32;                               /* for the catalogue search to pass over */
   }
 
   .stub 0 : AT(32)
