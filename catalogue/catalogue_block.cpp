@@ -50,28 +50,7 @@ bool read_exact(ByteSource& source, void* buffer, std::size_t count) {
     return source.read(buffer, count) == count;
 }
 
-// A 32-bit DOS program is a real-mode stub, all that its MZ load image
-// holds, and the 32-bit image behind it, which begins with these bytes and
-// whose length the MZ header gives at this offset.
-constexpr std::array<std::uint8_t, 16> image32_start = {'L', 'L', 'U', 'N', 'L', 'L', 'U', 'N',
-                                                        'L', 'L', 'U', 'N', 'L', 'L', 'U', 'N'};
-constexpr std::int64_t image32_bytes_at = 0x1C;
-
-// Moves past the 32-bit image at `image` behind the stub whose MZ header is
-// at `start`, or stays at `image` when none is there.
-bool skip_image32(ByteSource& source, std::int64_t start, std::int64_t image) {
-    std::array<std::uint8_t, 16> first{};
-    if (!read_exact(source, first.data(), first.size()) || first != image32_start)
-        return source.seek(image);
-    std::array<std::uint8_t, 4> length{};
-    if (!source.seek(start + image32_bytes_at) || !read_exact(source, length.data(), length.size()))
-        return false;
-    const std::int64_t bytes = word_at(length, 0) | std::int64_t{word_at(length, 2)} << 16;
-    return bytes > 0 && source.seek(image + bytes);
-}
-
-// Moves past the MZ load image that begins at `start` (its "MZ" already
-// read), and past the 32-bit image behind it when it is a 32-bit program's.
+// Moves past the MZ load image that begins at `start` (its "MZ" already read).
 bool skip_mz_image(ByteSource& source, std::int64_t start) {
     std::array<std::uint8_t, 4> counts{};
     if (!read_exact(source, counts.data(), counts.size()))
@@ -82,7 +61,7 @@ bool skip_mz_image(ByteSource& source, std::int64_t start) {
                                                : (pages - 1) * mz_page_bytes + last_page_bytes;
     // An image that would end at or before its own "MZ" is damaged; going
     // back there could read the same blocks for ever.
-    return length > 0 && source.seek(start + length) && skip_image32(source, start, start + length);
+    return length > 0 && source.seek(start + length);
 }
 
 struct ElfShape {
@@ -264,7 +243,12 @@ ReadOutcome read_blocks(ByteSource& source, const std::function<bool(OwnedBlock)
         if (!read_exact(source, header.data(), 2))
             return ReadOutcome::file_done;
         if (starts_with(header, "MZ")) {
-            if (!skip_mz_image(source, start) || !read_exact(source, header.data(), 2))
+            // A 32-bit DOS program's image follows its stub's load image as
+            // an ELF image of its own.
+            if (!skip_mz_image(source, start))
+                return ReadOutcome::file_done;
+            start = source.tell();
+            if (!read_exact(source, header.data(), 2))
                 return ReadOutcome::file_done;
         }
         if (!read_exact(source, header.data() + 2, 2))

@@ -12,13 +12,9 @@
 # targets compile) when configuring, and again in the build (the target
 # include_rules) whenever one of the files it read changes.
 #
-# The DOS build checks the sources its 16-bit targets compile against what
-# `dos` offers, and those only its 32-bit targets compile (VS_DOS_KIND
-# dos32) against `dos32`: all that `dos` offers and the interfaces listed
-# for dos32 alone.
-#
-# As a script: cmake -DROOT=<tree> [-DTARGET_KIND=host|dos|dos32]
+# As a script: cmake -DROOT=<tree> [-DTARGET_KIND=host|dos]
 #   [-DSOURCES_FILE=<file of paths under ROOT, one a line>] [-DSTAMP=<file>]
+#   (TARGET_KIND also dos32)
 #   -P check_includes.cmake
 # checks the listed sources (by default every file of the system folders
 # under ROOT), fails naming each file and header that breaks the rules, and
@@ -36,7 +32,7 @@ function(vs_offered_interfaces target out)
   foreach(entry IN LISTS VS_SYSTEM_INTERFACES)
     separate_arguments(words UNIX_COMMAND "${entry}")
     list(POP_FRONT words header)
-    if(target IN_LIST words OR (target STREQUAL "dos32" AND "dos" IN_LIST words))
+    if(target IN_LIST words)
       list(APPEND offered ${header})
     endif()
   endforeach()
@@ -158,21 +154,23 @@ function(vs_report_include_violations target violations)
                       "(cmake/system_interfaces.cmake):\n  ${report}")
 endfunction()
 
-# The system sources the targets of `dir` and its subdirectories compile:
-# of the DOS build's 16-bit targets (`kind` dos16) or of its 32-bit ones
-# alone (dos32: a source both compile is checked as dos16).
+# The system sources the targets of `dir` and its subdirectories compile
+# for `kind`: dos16 (targets without the VS_DOS_KIND property) or dos32.
 function(vs_compiled_system_sources dir root kind out)
   list(JOIN VS_SYSTEM_FOLDERS "|" folders)
   set(found "")
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
-    get_target_property(target_dir ${target} SOURCE_DIR)
-    get_target_property(sources ${target} SOURCES)
-    get_target_property(target_kind ${target} VS_DOS_KIND)
+    get_property(target_kind TARGET ${target} PROPERTY VS_DOS_KIND)
     if(NOT target_kind)
       set(target_kind dos16)
     endif()
-    if(NOT sources OR NOT target_kind STREQUAL kind)
+    if(NOT target_kind STREQUAL kind)
+      continue()
+    endif()
+    get_target_property(target_dir ${target} SOURCE_DIR)
+    get_target_property(sources ${target} SOURCES)
+    if(NOT sources)
       continue()
     endif()
     foreach(source IN LISTS sources)
@@ -198,7 +196,8 @@ endfunction()
 
 # Checks this configuration's system sources now, and adds the target
 # include_rules to the default build, which checks them again when one of
-# the files read changes.
+# the files read changes. The DOS build checks what its 16-bit targets
+# compile against `dos` and what its 32-bit ones compile against `dos32`.
 function(vs_check_includes)
   set(root ${PROJECT_SOURCE_DIR})
   foreach(entry IN LISTS VS_SYSTEM_INTERFACES)
@@ -208,12 +207,16 @@ function(vs_check_includes)
       message(FATAL_ERROR "cmake/system_interfaces.cmake lists ${header}, which does not exist")
     endif()
   endforeach()
+  set(stamps "")
   if(VS_DOS)
     vs_compiled_system_sources(${root} ${root} dos16 sources)
-    vs_compiled_system_sources(${root} ${root} dos32 sources32)
-    list(REMOVE_ITEM sources32 ${sources})
-    vs_check_includes_of(dos "${sources}" stamps)
-    vs_check_includes_of(dos32 "${sources32}" stamps)
+    vs_check_includes_of(dos "${sources}" stamp)
+    list(APPEND stamps ${stamp})
+    vs_compiled_system_sources(${root} ${root} dos32 sources)
+    if(sources)
+      vs_check_includes_of(dos32 "${sources}" stamp)
+      list(APPEND stamps ${stamp})
+    endif()
   else()
     vs_system_sources(${root} sources)
     # A new file of the system folders configures again.
@@ -221,20 +224,24 @@ function(vs_check_includes)
       file(GLOB_RECURSE ignored CONFIGURE_DEPENDS ${root}/${folder}/*.h ${root}/${folder}/*.hpp
            ${root}/${folder}/*.cpp)
     endforeach()
-    vs_check_includes_of(host "${sources}" stamps)
+    vs_check_includes_of(host "${sources}" stamp)
+    list(APPEND stamps ${stamp})
   endif()
   add_custom_target(include_rules ALL DEPENDS ${stamps})
 endfunction()
 
-# Checks `sources` for `target` now, and adds the command that checks them
-# again to the stamps in `stamps_var`.
-function(vs_check_includes_of target sources stamps_var)
+# Checks `sources` against `target` now, and sets `stamp_out` to the stamp
+# of the build's check of them.
+function(vs_check_includes_of target sources stamp_out)
   set(root ${PROJECT_SOURCE_DIR})
   vs_scan_includes(${root} ${target} violations read ${sources})
   if(violations)
     vs_report_include_violations(${target} "${violations}")
   endif()
-  set(dir ${CMAKE_BINARY_DIR}/include_rules/${target})
+  set(dir ${CMAKE_BINARY_DIR}/include_rules)
+  if(NOT target MATCHES "^(host|dos)$")
+    set(dir ${dir}/${target})
+  endif()
   list(JOIN sources "\n" source_lines)
   file(CONFIGURE OUTPUT ${dir}/sources.txt CONTENT "${source_lines}\n")
   add_custom_command(
@@ -245,12 +252,12 @@ function(vs_check_includes_of target sources stamps_var)
             ${VS_INCLUDE_RULES_DIR}/system_interfaces.cmake
     COMMENT "Checking the includes of the system sources (${target})"
     VERBATIM)
-  set(${stamps_var} ${${stamps_var}} ${dir}/checked.stamp PARENT_SCOPE)
+  set(${stamp_out} ${dir}/checked.stamp PARENT_SCOPE)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   if(NOT ROOT)
-    message(FATAL_ERROR "usage: cmake -DROOT=<tree> [-DTARGET_KIND=host|dos|dos32] "
+    message(FATAL_ERROR "usage: cmake -DROOT=<tree> [-DTARGET_KIND=host|dos] "
                         "[-DSOURCES_FILE=<file>] [-DSTAMP=<file>] -P check_includes.cmake")
   endif()
   if(NOT TARGET_KIND)

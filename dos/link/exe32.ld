@@ -5,8 +5,8 @@
    The stub is one segment (code, data, its BSS and stack), followed in
    its memory block by the transfer buffer. The image's addresses are
    offsets from the XMS block's start, where the flat segments begin:
-   a 16-byte guard at 0 (nothing lies at the null pointer), code, read-only
-   data, data, then BSS, stack and heap; the block is that long.
+   a header at 0 (nothing lies at the null pointer), code, read-only data,
+   data, then BSS, stack and heap; the block is that long.
    Set with --defsym: vs_stack_bytes, vs_heap_bytes. */
 OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
@@ -30,8 +30,7 @@ SECTIONS
     SHORT(0)                              /* CS */
     SHORT(0x1C)                           /* relocation table */
     SHORT(0)                              /* overlay */
-    LONG(vs_image_file_bytes)             /* the 32-bit image's bytes behind the stub, */
-    . = 32;                               /* for the catalogue search to pass over */
+    . = 32;
   }
 
   .stub 0 : AT(32)
@@ -51,10 +50,23 @@ SECTIONS
   /* What stays of the program while a launched one runs. */
   vs_stub_resident_end = ADDR(.stub_bss) + SIZEOF(.stub_bss);
 
+  /* The image starts with an ELF header and one program header that give
+     its extent in the file, so that a reader of the file that passes over
+     an MZ load image and an ELF image (the catalogue search) finds what is
+     appended behind it. Its first 16 bytes are the null pointer's guard. */
   .image 0 : AT(32 + vs_stub_file_bytes)
   {
     vs_null_guard = .;
-    LONG(0x4E554C4C) LONG(0x4E554C4C) LONG(0x4E554C4C) LONG(0x4E554C4C)
+    BYTE(0x7F) BYTE(0x45) BYTE(0x4C) BYTE(0x46)   /* "\x7FELF" */
+    BYTE(1) BYTE(1) BYTE(1) BYTE(0)               /* 32-bit, little-endian, version 1 */
+    LONG(0) LONG(0)
+    SHORT(2) SHORT(3) LONG(1)                     /* an i386 executable */
+    LONG(vs_start32)                              /* entry */
+    LONG(52) LONG(0) LONG(0)                      /* program headers at 52, no sections */
+    SHORT(52) SHORT(32) SHORT(1) SHORT(40) SHORT(0) SHORT(0)
+    LONG(1) LONG(0) LONG(0) LONG(0)               /* loaded: the image's file bytes */
+    LONG(vs_image_file_bytes) LONG(vs_heap_end) LONG(7) LONG(16)
+    . = ALIGN(16);
     KEEP(*(.text.start32))
     *(.text.unlikely .text.unlikely.*)
     *(.text.startup .text.startup.*)

@@ -1,6 +1,11 @@
 // Real-mode addresses on the 32-bit target: conventional memory lies below
-// the XMS block the flat segments start at, reached by wrap-around.
+// the XMS block the flat segments start at, reached by wrap-around; call
+// data in the transfer buffer.
 #include "dos/runtime/far_memory.h"
+
+#include <cstring>
+
+#include "dos/runtime/call_data.h"
 
 #include "dos/runtime/protected_mode.h"
 #include "dos/runtime/stub_call_dos32.h"
@@ -16,6 +21,28 @@ TransferBuffer transfer_buffer() {
     const std::uint16_t segment = vs::stub_object<std::uint16_t>(vs_stub_transfer_segment);
     return {physical_memory(std::uint32_t{segment} << 4), segment,
             reinterpret_cast<std::uintptr_t>(vs_transfer_bytes)};
+}
+
+LastingMemory lasting_memory() {
+    const auto segment =
+        static_cast<std::uint16_t>(vs::stub_object<std::uint32_t>(vs_stub_linear) >> 4);
+    const FarPointer at{
+        static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(vs_stub_lasting)), segment};
+    return {physical_memory(at), at, 64};
+}
+
+std::size_t CallData::max_bytes() {
+    return transfer_buffer().bytes;
+}
+
+CallData::CallData(const void* object, std::size_t bytes, std::size_t offset) {
+    const TransferBuffer buffer = transfer_buffer();
+    std::memcpy(buffer.data + offset, object, bytes);
+    address_ = buffer.address(offset);
+}
+
+void CallData::copy_back(void* object, std::size_t bytes) const {
+    std::memcpy(object, physical_memory(address_), bytes);
 }
 
 std::uint8_t peek8(FarPointer at) {

@@ -35,6 +35,15 @@ struct TransferBuffer {
     }
 };
 TransferBuffer transfer_buffer();
+// 64 bytes of conventional memory that no call uses and that stay for the
+// program's life, for a driver that writes to them on its own (the mouse
+// driver's record area). `segment`:`offset` is where the driver sees them.
+struct LastingMemory {
+    std::byte* data = nullptr;
+    FarPointer address;
+    std::size_t bytes = 0;
+};
+LastingMemory lasting_memory();
 
 // Where the program reaches the physical address `linear` below 16 MiB:
 // conventional memory, the BIOS data area, VGA memory at 0xA0000.

@@ -11,8 +11,9 @@ extern "C" {
 // The stub's first byte as a flat address (wrapped below the block).
 extern std::uintptr_t vs_stub_flat;
 // Labels of the stub: offsets in its segment.
-extern char vs_stub_call[], vs_stub_block_base[], vs_stub_psp[], vs_stub_transfer_segment[];
-extern char vs_stub_exec_path[], vs_stub_exec_tail[], vs_transfer_bytes[];
+extern char vs_stub_call[], vs_stub_linear[], vs_stub_block_base[], vs_stub_psp[],
+    vs_stub_transfer_segment[];
+extern char vs_stub_exec_path[], vs_stub_exec_tail[], vs_stub_lasting[], vs_transfer_bytes[];
 }
 
 namespace vs {

@@ -542,7 +542,10 @@ message_launch_failed:
         .ascii  "Cannot start the program\r\n$"
 
         .section .stub.bss, "aw", @nobits
-        .globl  vs_stub_exec_path, vs_stub_exec_tail
+        .globl  vs_stub_exec_path, vs_stub_exec_tail, vs_stub_lasting
+/* Conventional memory the program keeps for its life (lasting_memory()). */
+vs_stub_lasting:
+        .fill   64, 1, 0
 vs_stub_exec_path:
 exec_path:
         .fill   128, 1, 0

@@ -1,12 +1,13 @@
-// The driver line on the 32-bit DOS target: INT 33h as a real-mode call.
-// The vector is read from the table directly, without a DOS call. Function
-// 3 goes to the pointer source while one is set (pointer_source.h).
+// The driver line on the 32-bit DOS target: INT 33h through real mode,
+// with the record area in the conventional memory the program keeps for
+// its life (the driver writes it at ES:DX on its own). Function 3 goes to
+// the pointer source while one is set (pointer_source.h).
 #include <cstdio>
 
 #include "base/driver_protocol.h"
 #include "dos/runtime/far_memory.h"
 #include "dos/runtime/interrupts.h"
-#include "dos/runtime/program.h"
+#include "dos/runtime/protected_mode.h"
 #include "platform/link/driver_link.h"
 #include "platform/link/pointer_source.h"
 
@@ -15,24 +16,22 @@ namespace {
 
 PointerSource pointer_source = nullptr;
 
-bool vector_set() {
-    constexpr auto entry = static_cast<std::uint16_t>(4 * base::driver::vector);
-    return ::dos::peek16({entry, 0}) != 0 ||
-           ::dos::peek16({static_cast<std::uint16_t>(entry + 2), 0}) != 0;
-}
-
 }  // namespace
 
 void set_pointer_source(PointerSource source) {
     pointer_source = source;
 }
 
+static_assert(record_area_bytes <= 64, "the record area fits the program's lasting memory");
+
 bool driver_vector_set() {
-    return vector_set();
+    constexpr auto entry = static_cast<std::uint16_t>(4 * base::driver::vector);
+    return ::dos::peek16({entry, 0}) != 0 ||
+           ::dos::peek16({static_cast<std::uint16_t>(entry + 2), 0}) != 0;
 }
 
 bool call_driver(Registers& regs) {
-    if (!vector_set())
+    if (!driver_vector_set())
         return false;
     if (regs.ax == base::driver::function::mouse_state && pointer_source != nullptr) {
         const PointerState state = pointer_source();
@@ -41,7 +40,7 @@ bool call_driver(Registers& regs) {
         regs.dx = static_cast<std::uint16_t>(state.y);
         return true;
     }
-    ::dos::Registers frame = ::dos::program_registers();
+    ::dos::Registers frame;
     frame.ax = regs.ax;
     frame.bx = regs.bx;
     frame.cx = regs.cx;
@@ -54,11 +53,11 @@ bool call_driver(Registers& regs) {
     return true;
 }
 
-// The record area must lie in conventional memory for the driver to reach
-// it; the menu, the one program of this target so far, reads only the mouse
-// and has none.
 RecordArea record_area() {
-    return {};
+    const ::dos::LastingMemory memory = ::dos::lasting_memory();
+    return {memory.address.segment,
+            memory.address.offset,
+            {reinterpret_cast<std::uint8_t*>(memory.data), record_area_bytes}};
 }
 
 void advise_on_missing_driver(bool loaded) {

@@ -151,17 +151,6 @@ Bytes mz_image(std::uint16_t last_page_bytes, std::uint16_t pages, std::size_t s
     return image;
 }
 
-// A 32-bit DOS program: a stub's MZ image of one whole page, whose header
-// gives the length of the 32-bit image behind it, which starts with its guard.
-Bytes mz_image32(std::uint32_t image_bytes, std::size_t size) {
-    Bytes file = mz_image(0, 1, 512);
-    put_word(file, 0x1C, static_cast<std::uint16_t>(image_bytes));
-    put_word(file, 0x1E, static_cast<std::uint16_t>(image_bytes >> 16));
-    Bytes image(size, 0x24);  // "$", as a block's start would be
-    for (std::size_t i = 0; i < 16 && i < size; ++i) image[i] = "LLUN"[i % 4];
-    return concat({file, image});
-}
-
 // A little-endian 64-bit ELF header with section and program header tables.
 Bytes elf_image(std::size_t size, std::uint64_t section_end, std::uint64_t segment_end) {
     Bytes image(size, 0);
@@ -239,19 +228,6 @@ TEST(CatalogueBlock, ReadsBlocksAfterLoadImages) {
          concat({enu, mz_image(0, 0, 8), deu}),
          {"ENU"},
          ReadOutcome::file_done},
-        {"32-bit image behind its stub",
-         concat({mz_image32(70000, 70000), enu, deu}),
-         {"ENU", "DEU"},
-         ReadOutcome::file_done},
-        {"32-bit image longer than its header says",
-         concat({mz_image32(600, 700), enu}),
-         {},
-         ReadOutcome::file_done},
-        {"32-bit image of no length", concat({mz_image32(0, 16), enu}), {}, ReadOutcome::file_done},
-        {"no guard behind the stub: blocks right after it",
-         concat({mz_image(0, 1, 512), Bytes(16, 'L'), enu}),
-         {},
-         ReadOutcome::file_done},
         {"ELF image ends after its last section",
          concat({elf_image(300, 300, 200), enu}),
          {"ENU"},
@@ -259,6 +235,10 @@ TEST(CatalogueBlock, ReadsBlocksAfterLoadImages) {
         {"ELF image ends after its last segment",
          concat({elf_image(350, 300, 350), deu}),
          {"DEU"},
+         ReadOutcome::file_done},
+        {"ELF image after an MZ image",
+         concat({mz_image(16, 2, 528), elf_image(350, 300, 350), enu}),
+         {"ENU"},
          ReadOutcome::file_done},
         {"block body cut short", concat({enu, truncated}), {"ENU"}, ReadOutcome::search_ends},
         {"block size below the header", concat({short_size, deu}), {}, ReadOutcome::search_ends},

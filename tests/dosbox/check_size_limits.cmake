@@ -29,5 +29,7 @@ endfunction()
 
 expect_build(too_much_code FALSE "the code is larger than its 64 KiB segment")
 expect_build(too_much_data FALSE "data, BSS and stack are larger than the 64 KiB data segment")
+expect_build(too_much_heap FALSE "over the 64 MiB one XMS block holds")
+expect_build(fits32 TRUE "FITS32.EXE: stub [0-9]+ bytes .*data 6[0-9][0-9][0-9][0-9], BSS [0-9]+ bytes; stack 65536, heap 1048576; XMS [0-9]+ KiB")
 expect_build(fits TRUE "FITS.EXE: code [0-9]+ of 65536 bytes, data 6[0-9][0-9][0-9][0-9] of 65536 bytes; stack 1024, heap [0-9]+")
 file(REMOVE_RECURSE ${WORK})

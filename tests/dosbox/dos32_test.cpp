@@ -5,6 +5,8 @@
 // leaves DOS the memory it had (DOSBox's MEM prints the same before and
 // after).
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tests/dosbox/dosbox_runner.h"
@@ -51,8 +53,9 @@ long given_bytes(const std::string& memfree_output) {
 TEST(Dos32Target, ReplacesItselfWithAProgramAndEndsWithItsStatus) {
     VS_SKIP_WITHOUT_DOSBOX();
     DosboxRun dosbox;
-    for (const char* program : {"LAUNCH32.EXE", "CHILD.COM", "MEMFREE.COM"})
+    for (const char* program : {"LAUNCH32.EXE", "CHILD.COM", "MEMFREE.COM"}) {
         dosbox.add_program(program);
+    }
     between_mem_reports(dosbox, [](DosboxRun& d) {
         d.run("ALONE", "MEMFREE");
         d.run("LAUNCHED", "LAUNCH32 MEMFREE.COM");
@@ -112,6 +115,47 @@ TEST(Dos32Target, RefusesToStartWithoutEnoughExtendedMemory) {
     EXPECT_EQ(dosbox.output("BIG"), "Not enough extended memory\n");
     EXPECT_EQ(dosbox.status("BIG"), 255);
     expect_same_memory(dosbox);
+}
+
+std::string read_file(const vstest::fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+void write_file(const vstest::fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The DOS files of the 32-bit target: its own catalogue block, a settings
+// file rewritten through a new version put in its place (what a killed save
+// left beside it removed first), a file that holds the output already left
+// alone, and an old file a save cut short had stepped aside brought back.
+TEST(Dos32Target, ReadsItsCatalogueAndRewritesSettingsFiles) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    DosboxRun dosbox;
+    dosbox.add_program("FILES32.EXE");
+    const vstest::fs::path c = dosbox.drive();
+    write_file(c / "SET.INI", "Name=one\r\nSpeed=3\r\nOther=x\r\n");
+    write_file(c / "SET.$$N", "Name=half");
+    write_file(c / "SAME.INI", "Speed=9\r\n");
+    write_file(c / "LOST.$$O", "Speed=1\r\n");
+    write_file(c / "LOST.$$N", "Speed=9\r\n");
+    dosbox.run("SET", "FILES32 SET.INI");
+    dosbox.run("SAME", "FILES32 SAME.INI");
+    dosbox.run("LOST", "FILES32 LOST.INI LEFTOVERS");
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
+    const std::string set = dosbox.output("SET");
+    EXPECT_EQ(set.rfind("message 1006: Set Directories\nrewrite: done\n", 0), 0u) << set;
+    EXPECT_NE(set.find("found FILES32.EXE "), std::string::npos) << set;
+    EXPECT_EQ(dosbox.status("SET"), 0);
+    EXPECT_EQ(read_file(c / "SET.INI"), "Name=one\r\nSpeed=9\r\nOther=x\r\n");
+    EXPECT_EQ(dosbox.output("SAME").rfind("message 1006: Set Directories\nrewrite: done\n", 0), 0u);
+    EXPECT_EQ(read_file(c / "SAME.INI"), "Speed=9\r\n");
+    EXPECT_EQ(read_file(c / "LOST.INI"), "Speed=1\r\n");
+    for (const char* leftover : {"SET.$$N", "SET.$$O", "SAME.$$N", "LOST.$$N", "LOST.$$O"}) {
+        EXPECT_FALSE(vstest::fs::exists(c / leftover)) << leftover;
+    }
 }
 
 // A machine without XMS (DOSBox's xms=false). Refusing V86 mode (EMM386)
