@@ -10,7 +10,7 @@
 
 #include "dos/runtime/far_memory.h"
 #include "dos/runtime/interrupts.h"
-#include "dos/runtime/program.h"
+#include "dos/runtime/ports.h"
 #include "platform/graphics/display.h"
 #include "platform/graphics/planar.h"
 #include "platform/graphics/vga.h"
@@ -39,12 +39,11 @@ constexpr std::uint8_t ega_palette_values[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0
 // An indexed register of the sequencer or the graphics controller: the
 // index in the low byte, the value in the high one, in one word.
 void write_register(std::uint16_t port, std::uint8_t index, std::uint8_t value) {
-    const auto word = static_cast<std::uint16_t>(value << 8 | index);
-    asm volatile("outw %0, %1" : : "a"(word), "Nd"(port));
+    ::dos::out_word(port, static_cast<std::uint16_t>(value << 8 | index));
 }
 
 void call_video(std::uint16_t ax, std::uint16_t bx = 0) {
-    ::dos::Registers regs = ::dos::program_registers();
+    ::dos::Registers regs;
     regs.ax = ax;
     regs.bx = bx;
     ::dos::raise_interrupt(video_vector, regs);

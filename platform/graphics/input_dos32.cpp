@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "dos/runtime/interrupts.h"
-#include "dos/runtime/program.h"
 #include "platform/dos/dos_drives.h"
 #include "platform/graphics/bios_keys.h"
 #include "platform/graphics/input.h"
@@ -167,12 +166,12 @@ void poll_while_leaving() {
 // The keys the BIOS holds, as console codes.
 void take_bios_keys() {
     for (;;) {
-        ::dos::Registers regs = ::dos::program_registers();
+        ::dos::Registers regs;
         regs.ax = check_enhanced_key;
         ::dos::raise_interrupt(keyboard_vector, regs);
         if ((regs.flags & ::dos::Registers::zero_flag) != 0)
             return;
-        regs = ::dos::program_registers();
+        regs = {};
         regs.ax = read_enhanced_key;
         ::dos::raise_interrupt(keyboard_vector, regs);
         const KeyCodes codes = console_codes(regs.ax);

@@ -216,6 +216,56 @@ TEST_F(DosVsmenu, LaunchGameHandsOverToVslaunchWhichStartsTheGame) {
     EXPECT_EQ(files_in(dosbox.drive() / "MOUSE").size(), 6u);
 }
 
+// The bytes of the "memory given to a program: N bytes" line in `out`.
+long given_memory(const std::string& out) {
+    const std::string marker = "memory given to a program: ";
+    const std::size_t at = out.find(marker);
+    return at == std::string::npos ? -1 : std::stol(out.substr(at + marker.size()));
+}
+
+TEST_F(DosVsmenu, AGameLaunchedFromTheMenuGetsTheMemoryTheMenuHad) {
+    VS_SKIP_WITHOUT_VSMENU();
+    DosboxRun dosbox;
+    for (const char* program : {"VSMENU.EXE", "VSLAUNCH.EXE", "MOUSEDRV.COM"})
+        dosbox.add_program(program);
+    // The game reports the memory it was given.
+    fs::create_directories(dosbox.drive() / "GAME");
+    fs::copy_file(vstest::dos_program_dir() / "MEMFREE.COM", dosbox.drive() / "GAME" / "DOOM.EXE");
+    fs::create_directories(dosbox.drive() / "MOUSE");
+    std::ofstream(dosbox.drive() / "MOUSE" / "DOOM.INI", std::ios::binary)
+        << "directory = C:\\GAME\r\n";
+    std::ofstream(dosbox.drive() / "LAUNCH.TXT", std::ios::binary)
+        << crlf("key Enter\nkey ShiftTab ShiftTab ShiftTab ShiftTab\nkey Enter\n");
+    dosbox.batch_line("set CMOUSE=C:\\MOUSE");
+    dosbox.run("LOAD", "MOUSEDRV /D:STRIKER");
+    dosbox.run("DIRECT", "VSLAUNCH doom");
+    dosbox.batch_line("set VSDOS_INPUT=C:\\LAUNCH.TXT");
+    dosbox.run("MENU", "VSMENU");
+    const vstest::DosboxEnd end = dosbox.start(std::chrono::seconds(60));
+    ASSERT_FALSE(end.timed_out) << end.log;
+    const long direct = given_memory(dosbox.output("DIRECT"));
+    const long from_menu = given_memory(dosbox.output("MENU"));
+    ASSERT_GT(direct, 0) << dosbox.output("DIRECT");
+    ASSERT_GT(from_menu, 0) << dosbox.output("MENU");
+    // All the menu keeps is its stub's few KiB.
+    EXPECT_GE(from_menu, direct - 8 * 1024)
+        << "direct " << direct << ", from the menu " << from_menu;
+    std::printf("memory a game is given: %ld bytes from the prompt, %ld from VSMENU\n", direct,
+                from_menu);
+}
+
+TEST_F(DosVsmenu, WithoutXmsItSaysWhatItNeedsAndDrawsNothing) {
+    VS_SKIP_WITHOUT_VSMENU();
+    DosboxRun dosbox;
+    dosbox.set_xms(false);
+    dosbox.add_program("VSMENU.EXE");
+    dosbox.run("MENU", "VSMENU");
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
+    EXPECT_EQ(dosbox.output("MENU"), "This program needs an XMS driver (HIMEM.SYS).\n");
+    EXPECT_EQ(dosbox.status("MENU"), 255);
+}
+
 // A benchmark, not a timed test: how long VSMENU.EXE takes from its start
 // to its first screen, against the same run that leaves at once.
 TEST_F(DosVsmenu, StartToTheFirstScreenIsMeasured) {
