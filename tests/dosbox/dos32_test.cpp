@@ -33,11 +33,17 @@ TEST(Dos32Target, StartsWithItsArgumentsAndEndsWithItsStatus) {
     VS_SKIP_WITHOUT_DOSBOX();
     DosboxRun dosbox;
     dosbox.add_program("HELLO32.EXE");
-    between_mem_reports(dosbox, [](DosboxRun& d) { d.run("HELLO", "HELLO32 42 two"); });
+    between_mem_reports(dosbox, [](DosboxRun& d) {
+        d.run("HELLO", "HELLO32 42 two");
+        d.run("DIRECT", "HELLO32 5 DIRECT");
+    });
     const vstest::DosboxEnd end = dosbox.start();
     ASSERT_FALSE(end.timed_out) << end.log;
     EXPECT_EQ(dosbox.output("HELLO"), "hello from protected mode\n[42]\n[two]\n");
     EXPECT_EQ(dosbox.status("HELLO"), 42);
+    // INT 21h function 4Ch raised by the program ends it the same way.
+    EXPECT_EQ(dosbox.output("DIRECT"), "hello from protected mode\n[5]\n[DIRECT]\n");
+    EXPECT_EQ(dosbox.status("DIRECT"), 5);
     expect_same_memory(dosbox);
 }
 
