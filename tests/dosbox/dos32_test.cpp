@@ -1,9 +1,10 @@
 // The 32-bit DOS target in DOSBox: a program's start in protected mode
-// with its arguments and status, its end that runs another program in its
-// place, and the ends it meets: a processor exception, no XMS driver, not
-// enough extended memory. Each ends with a message and a status, and
-// leaves DOS the memory it had (DOSBox's MEM prints the same before and
-// after).
+// with its arguments and status, its calls into real mode and its reach
+// into conventional memory, its end that runs another program in its place,
+// its DOS files, and the ends it meets: a processor exception, no XMS
+// driver, not enough extended memory. Each end comes with a message and a
+// status, and leaves DOS the memory it had (DOSBox's MEM prints the same
+// before and after).
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -80,6 +81,17 @@ TEST(Dos32Target, ReplacesItselfWithAProgramAndEndsWithItsStatus) {
     EXPECT_EQ(dosbox.output("MISSING"), "cannot start MISSING.COM: error 2\nexit steps ran\n");
     EXPECT_EQ(dosbox.status("MISSING"), 1);
     expect_same_memory(dosbox);
+}
+
+TEST(Dos32Target, ReachesRealModeAndConventionalMemory) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    DosboxRun dosbox;
+    dosbox.add_program("REAL32.EXE");
+    dosbox.run("REAL", "REAL32");
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
+    EXPECT_EQ(dosbox.output("REAL"), "ok far call\nok registers\nok vectors\nok memory\n");
+    EXPECT_EQ(dosbox.status("REAL"), 0);
 }
 
 // An exception ends the program at once: no exit function runs.
