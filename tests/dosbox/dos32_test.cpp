@@ -87,11 +87,15 @@ TEST(Dos32Target, ReachesRealModeAndConventionalMemory) {
     VS_SKIP_WITHOUT_DOSBOX();
     DosboxRun dosbox;
     dosbox.add_program("REAL32.EXE");
-    dosbox.run("REAL", "REAL32");
+    dosbox.add_program("HELLO32.EXE");
+    between_mem_reports(dosbox, [](DosboxRun& d) { d.run("REAL", "REAL32"); });
     const vstest::DosboxEnd end = dosbox.start();
     ASSERT_FALSE(end.timed_out) << end.log;
-    EXPECT_EQ(dosbox.output("REAL"), "ok far call\nok registers\nok vectors\nok memory\n");
+    EXPECT_EQ(dosbox.output("REAL"),
+              "ok far call\nok registers\nok vectors\nok memory\n"
+              "hello from protected mode\n[3]\nok child\n");
     EXPECT_EQ(dosbox.status("REAL"), 0);
+    expect_same_memory(dosbox);
 }
 
 // An exception ends the program at once: no exit function runs.

@@ -1,11 +1,13 @@
 // REAL32: the 32-bit target's ways into real mode and conventional memory:
 // a far call (the XMS driver's entry), an interrupt's registers and carry,
 // vectors set and put back, physical memory against far peeks, the lasting
-// memory and the I/O ports.
+// memory and the I/O ports; a 32-bit child (HELLO32.EXE), after which the
+// program goes on in protected mode.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
+#include "dos/runtime/exec.h"
 #include "dos/runtime/far_memory.h"
 #include "dos/runtime/interrupts.h"
 #include "dos/runtime/ports.h"
@@ -77,6 +79,18 @@ void check_memory() {
     checks.group_done("memory");
 }
 
+// The child leaves its own GDT loaded; the parent's next call must not
+// care.
+void check_child() {
+    const dos::ChildResult child = dos::run_program("HELLO32.EXE", "3");
+    checks.expect(child.ran() && child.status == 3, "a 32-bit child runs and ends");
+    dos::Registers version;
+    version.ax = 0x3000;
+    version = dos::call_dos(version);
+    checks.expect(!version.carry() && version.al() >= 3, "calls go on after the child");
+    checks.group_done("child");
+}
+
 }  // namespace
 
 int main() {
@@ -85,5 +99,6 @@ int main() {
     check_registers();
     check_vectors();
     check_memory();
+    check_child();
     return checks.status();
 }
