@@ -16,6 +16,15 @@ namespace {
 
 using vstest::DosboxRun;
 
+std::string read_file(const vstest::fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+void write_file(const vstest::fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
 // MEM's report before the programs (MEM1.OUT) and after them (MEM2.OUT).
 void between_mem_reports(DosboxRun& dosbox, void (*runs)(DosboxRun&)) {
     dosbox.batch_line("mem > MEM1.OUT");
@@ -139,15 +148,6 @@ TEST(Dos32Target, RefusesToStartWithoutEnoughExtendedMemory) {
     expect_same_memory(dosbox);
 }
 
-std::string read_file(const vstest::fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-void write_file(const vstest::fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // The DOS files of the 32-bit target: its own catalogue block, a settings
 // file rewritten through a new version put in its place (what a killed save
 // left beside it removed first), a file that holds the output already left
@@ -180,8 +180,30 @@ TEST(Dos32Target, ReadsItsCatalogueAndRewritesSettingsFiles) {
     }
 }
 
-// A machine without XMS (DOSBox's xms=false). Refusing V86 mode (EMM386)
-// is not tested here: DOSBox runs DOS in real mode whatever it emulates.
+// DOSBox runs DOS in real mode whatever it emulates, so V86 mode (EMM386)
+// is not to be had there: a copy of HELLO32.EXE whose stub takes real mode
+// for V86 mode (its "smsw ax; test al, 1; jnz" turned into "jz") shows
+// the refusal instead.
+TEST(Dos32Target, RefusesToStartInV86Mode) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    DosboxRun dosbox;
+    std::string program = read_file(vstest::dos_program_dir() / "HELLO32.EXE");
+    const std::string check = "\x0F\x01\xE0\xA8\x01\x0F\x85";
+    const std::size_t at = program.find(check);
+    ASSERT_NE(at, std::string::npos) << "the stub's mode check is not where the test looks";
+    program[at + check.size() - 1] = '\x84';
+    write_file(dosbox.drive() / "V86.EXE", program);
+    between_mem_reports(dosbox, [](DosboxRun& d) { d.run("V86", "V86"); });
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
+    EXPECT_EQ(dosbox.output("V86"),
+              "This program needs the processor in real mode: it cannot run under EMM386\n"
+              "or another protected-mode memory manager.\n");
+    EXPECT_EQ(dosbox.status("V86"), 255);
+    expect_same_memory(dosbox);
+}
+
+// A machine without XMS (DOSBox's xms=false).
 TEST(Dos32Target, RefusesToStartWithoutXms) {
     VS_SKIP_WITHOUT_DOSBOX();
     DosboxRun dosbox;
