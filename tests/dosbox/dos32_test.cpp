@@ -1,10 +1,10 @@
 // The 32-bit DOS target in DOSBox: a program's start in protected mode
 // with its arguments and status, its calls into real mode and its reach
 // into conventional memory, its end that runs another program in its place,
-// its DOS files, and the ends it meets: a processor exception, no XMS
-// driver, not enough extended memory. Each end comes with a message and a
-// status, and leaves DOS the memory it had (DOSBox's MEM prints the same
-// before and after).
+// its DOS files, and the ends it meets: a processor exception, V86 mode,
+// no XMS driver, not enough extended memory. Each end comes with a message
+// and a status, and leaves DOS the memory it had (DOSBox's MEM prints the
+// same before and after).
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
