@@ -23,7 +23,7 @@ set(VS_SYSTEM_INTERFACES
   "platform/program_end.h host dos dos32"
   # The link to the driver, the game and whole files.
   "platform/link/driver_link.h host dos dos32"
-  "platform/link/event_entry.h host"
+  "platform/link/event_entry.h host dos32"
   "platform/link/game_link.h host dos"
   "platform/link/read_file.h host dos dos32"
   # DOS drives, paths, files, environment, country: dos_files.h and the

@@ -10,3 +10,6 @@ vs_system_library(panel_core
   ${CMAKE_CURRENT_LIST_DIR}/startup_checks.cpp)
 target_link_libraries(panel_core PUBLIC base catalogue catalogue_layout platform_graphics platform_dos
   device_driver)
+if(VS_DOS)
+  vs_dos32_only(panel_core)
+endif()

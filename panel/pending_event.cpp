@@ -1,6 +1,7 @@
 #include "panel/pending_event.h"
 
 #include "base/driver_protocol.h"
+#include "platform/link/event_entry.h"
 
 namespace panel {
 
@@ -30,6 +31,8 @@ bool install_panel_event_handler(device::EventHandler& handler) {
 }
 
 const PendingEvent* waiting_event() {
+    // Where the driver's entry keeps an event for later (DOS), it comes here now.
+    platform::driver::deliver_waiting_events();
     return pending_event.pending.load(std::memory_order_acquire) ? &pending_event : nullptr;
 }
 

@@ -2,7 +2,11 @@
 // loops. The handler may run between any two steps of a loop, and on some
 // hosts on another thread: it fills the fields before it sets `pending`
 // (release), and a loop reads them only after it has seen `pending`
-// (acquire) and clears the flags only when it has finished with them.
+// (acquire) and clears the flags only when it has finished with them. On
+// the 32-bit DOS target the driver calls the stub's real-mode entry, whose
+// own one-slot mailbox keeps the event until waiting_event hands it to the
+// handler here (platform/link/event_entry.h); that mailbox is the one slot
+// that drops events, for the loops take an event as soon as it is here.
 #pragma once
 
 #include <atomic>

@@ -10,3 +10,6 @@ vs_system_library(panel_screens
   ${CMAKE_CURRENT_LIST_DIR}/sensitivity_screen.cpp
   ${CMAKE_CURRENT_LIST_DIR}/mapping_screen.cpp)
 target_link_libraries(panel_screens PUBLIC panel_core screen_toolkit)
+if(VS_DOS)
+  vs_dos32_only(panel_screens)
+endif()

@@ -46,6 +46,31 @@ struct LastingMemory {
 };
 LastingMemory lasting_memory();
 
+// The driver event handler in the stub's memory (event_mailbox_dos32.S):
+// `entry` is the real-mode address to give the driver as its handler, which
+// keeps the one event not yet taken in `slot`. The handler fills an empty
+// slot's fields first and sets `pending` last; while `pending` is set a new
+// event is lost and `overrun` set. It runs only inside a real-mode call of
+// the program (interrupts are off in protected mode), so the program reads
+// a slot it has seen pending without the handler coming in between; it
+// clears `overrun` and then `pending` when it has taken the event. The
+// record of an extended event is copied to `record`, whose segment (offset
+// 0) is `record_segment`.
+struct EventSlot {
+    std::uint8_t pending = 0;
+    std::uint8_t overrun = 0;
+    std::uint16_t events = 0, buttons = 0, x = 0, y = 0, si = 0, di = 0;
+    std::uint16_t unused = 0;
+    std::uint8_t record[16] = {};
+};
+static_assert(sizeof(EventSlot) == 32, "event_mailbox_dos32.S lays the slot out so");
+struct EventMailbox {
+    volatile EventSlot* slot = nullptr;
+    FarPointer entry;
+    std::uint16_t record_segment = 0;
+};
+EventMailbox event_mailbox();
+
 // Where the program reaches the physical address `linear` below 16 MiB:
 // conventional memory, the BIOS data area, VGA memory at 0xA0000.
 std::byte* physical_memory(std::uint32_t linear);

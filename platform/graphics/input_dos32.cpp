@@ -3,7 +3,8 @@
 // console codes: bios_keys.h) and the mouse is the driver's. With one
 // (VSDOS_INPUT in the DOS environment) the script is the only input, with
 // the host's steps taken at the same polls as in a headless run there: its
-// mouse answers the driver's function 3 (pointer_source.h), and when it has
+// mouse answers the driver's function 3 and goes to the program's driver
+// event entry as function 12's events (pointer_source.h), and when it has
 // run out the program ends with script_ended_status. Every poll presents
 // what changed on the screen.
 #include <cstdint>
@@ -98,9 +99,12 @@ bool input_consumed() {
     return state.keys.empty() && !state.mouse_unseen;
 }
 
-void change_mouse() {
+// A scripted change also goes to the program's driver event entry, as the
+// host's input layer hands it to its driver stand-in.
+void change_mouse(std::uint16_t events) {
     state.mouse_unseen = true;
     state.mouse_change_poll = state.polls;
+    driver::deliver_pointer_event(events, state.buttons, state.x, state.y);
 }
 
 int clamped(int value, int high) {
@@ -115,13 +119,16 @@ void take(const Step& step) {
         case Step::Kind::mouse_move:
             state.x = static_cast<std::int16_t>(clamped(step.x, bgi::screen_width - 1));
             state.y = static_cast<std::int16_t>(clamped(step.y, bgi::screen_height - 1));
-            change_mouse();
+            change_mouse(mouse_event::moved);
             break;
         case Step::Kind::button: {
             const std::uint16_t bit = step.button == 0 ? 0x01 : 0x02;
             state.buttons = static_cast<std::uint16_t>(step.pressed ? state.buttons | bit
                                                                     : state.buttons & ~bit);
-            change_mouse();
+            static constexpr std::uint16_t events[2][2] = {
+                {mouse_event::left_released, mouse_event::left_pressed},
+                {mouse_event::right_released, mouse_event::right_pressed}};
+            change_mouse(events[step.button == 0 ? 0 : 1][step.pressed ? 1 : 0]);
             break;
         }
         case Step::Kind::wait:

@@ -1,7 +1,10 @@
 // A far entry of this program that the driver calls as its event handler
 // (function 12), and the memory where an event's record lies. The host
-// build makes the entry in its machine and serves it in this process; the
-// DOS build offers none yet (cmake/system_interfaces.cmake).
+// build makes the entry in its machine and serves it in this process, inside
+// the driver's call. The 32-bit DOS build's entry is real-mode code in the
+// stub's memory that keeps the event in a one-slot mailbox; the program's
+// code is called with it at the next deliver_waiting_events. The 16-bit DOS
+// build offers none yet (cmake/system_interfaces.cmake).
 #pragma once
 
 #include <cstdint>
@@ -33,6 +36,10 @@ class EventTarget {
 std::optional<FarAddress> install_event_entry(EventTarget& target);
 // Takes an entry of this program out again.
 void remove_event_entry(FarAddress entry);
+
+// Calls the targets with the events their entries have kept since, if any;
+// nothing where the driver's call reaches the target itself (the host).
+void deliver_waiting_events();
 
 // Copies the bytes at `from` into `bytes`; false, `bytes` as they were, when
 // that memory cannot be reached.

@@ -35,6 +35,8 @@ void remove_event_entry(FarAddress entry) {
         m->remove_entry({entry.segment, entry.offset});
 }
 
+void deliver_waiting_events() {}
+
 bool read_far_bytes(FarAddress from, std::span<std::uint8_t> bytes) {
     const machine::Machine* m = the_machine();
     if (m == nullptr)

@@ -18,4 +18,10 @@ using PointerSource = PointerState (*)();
 // nullptr gives function 3 back to the driver.
 void set_pointer_source(PointerSource source);
 
+// A scripted mouse change (function 12's event bits, the buttons and the
+// position) handed to the program's event entry, as a driver calls it; with
+// no entry installed, nothing.
+void deliver_pointer_event(std::uint16_t events, std::uint16_t buttons, std::int16_t x,
+                           std::int16_t y);
+
 }  // namespace platform::driver

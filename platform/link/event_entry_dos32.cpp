@@ -1,0 +1,102 @@
+// Event entries on the 32-bit DOS target: the program's code has no
+// real-mode address, so the driver is given the stub's handler
+// (dos::event_mailbox), which keeps one event in its slot, and the target is
+// called with it from deliver_waiting_events, which the program's loops
+// reach as they poll.
+//
+// How the slot is shared: the handler runs only in real mode, inside a call
+// of the program (interrupts are off in protected mode, so no interrupt and
+// no driver can run while the 32-bit code does), and with interrupts off
+// itself. It fills an empty slot's fields and sets `pending` last, and
+// leaves a full one as it is (setting `overrun`). Here `pending` is read
+// first; only when it is set are the fields read, the target called, and
+// then `overrun` and `pending` cleared, in that order, so that the next
+// event can only come into a slot that has been emptied. The slot is
+// volatile and a compiler barrier stands on each side of the target's call:
+// nothing of it is kept in registers across a real-mode call.
+#include <cstring>
+
+#include "base/driver_protocol.h"
+#include "dos/runtime/interrupts.h"
+#include "dos/runtime/protected_mode.h"
+#include "platform/link/event_entry.h"
+#include "platform/link/pointer_source.h"
+
+namespace platform::driver {
+namespace {
+
+static_assert(base::driver::mouse_event::extended == 0xFF80,
+              "event_mailbox_dos32.S copies the record for these event bits");
+
+// The one entry there is; nullptr while none is installed.
+EventTarget* installed_target = nullptr;
+
+void empty_slot(volatile ::dos::EventSlot& slot) {
+    slot.overrun = 0;
+    slot.pending = 0;
+}
+
+void memory_barrier() {
+    asm volatile("" ::: "memory");
+}
+
+}  // namespace
+
+std::optional<FarAddress> install_event_entry(EventTarget& target) {
+    if (installed_target != nullptr && installed_target != &target)
+        return std::nullopt;
+    const ::dos::EventMailbox mailbox = ::dos::event_mailbox();
+    empty_slot(*mailbox.slot);
+    installed_target = &target;
+    return FarAddress{mailbox.entry.segment, mailbox.entry.offset};
+}
+
+void remove_event_entry(FarAddress entry) {
+    const ::dos::EventMailbox mailbox = ::dos::event_mailbox();
+    if (entry.segment != mailbox.entry.segment || entry.offset != mailbox.entry.offset)
+        return;
+    installed_target = nullptr;
+    empty_slot(*mailbox.slot);
+}
+
+void deliver_waiting_events() {
+    if (installed_target == nullptr)
+        return;
+    const ::dos::EventMailbox mailbox = ::dos::event_mailbox();
+    volatile ::dos::EventSlot& slot = *mailbox.slot;
+    if (slot.pending == 0)
+        return;
+    memory_barrier();
+    Registers regs;
+    regs.ax = slot.events;
+    regs.bx = slot.buttons;
+    regs.cx = slot.x;
+    regs.dx = slot.y;
+    // The record as it was at the event: the handler's copy.
+    regs.si =
+        (slot.events & base::driver::mouse_event::extended) != 0 ? mailbox.record_segment : slot.si;
+    regs.di = slot.di;
+    installed_target->on_event(regs);
+    memory_barrier();
+    empty_slot(slot);
+}
+
+bool read_far_bytes(FarAddress from, std::span<std::uint8_t> bytes) {
+    const ::dos::FarPointer at{from.offset, from.segment};
+    std::memcpy(bytes.data(), ::dos::physical_memory(at), bytes.size());
+    return true;
+}
+
+void deliver_pointer_event(std::uint16_t events, std::uint16_t buttons, std::int16_t x,
+                           std::int16_t y) {
+    if (installed_target == nullptr)
+        return;
+    ::dos::Registers regs;
+    regs.ax = events;
+    regs.bx = buttons;
+    regs.cx = static_cast<std::uint16_t>(x);
+    regs.dx = static_cast<std::uint16_t>(y);
+    ::dos::far_call(::dos::event_mailbox().entry, regs);
+}
+
+}  // namespace platform::driver

@@ -1,0 +1,245 @@
+// PADCP.EXE in DOSBox against the host build's padcp run headless: the same
+// input scripts give the same screenshots, pixel for pixel, the same
+// mousedrv.ini, byte for byte, and leave the driver with the same settings.
+#include <algorithm>
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "tests/dosbox/dosbox_runner.h"
+#include "tests/menu/menu_rig.h"
+
+namespace {
+
+using vstest::DosboxRun;
+namespace fs = std::filesystem;
+
+// A script whose "{NAME}" marks are screenshots, and the sensitivity and
+// button masks the driver holds afterwards.
+struct Case {
+    const char* what;
+    const char* script;
+    const char* driver;  // "sensitivity trigger top thumb middle"
+};
+
+// The driver's settings at the start (mousedrv.ini below).
+constexpr const char* start_settings = "250 0008 0001 0004 0002";
+
+// The main screen with its focus, the three task screens, the credits, the
+// mouse, Cancel and OK. The file has a lone CR as a line end, which the
+// rewrite keeps, and lacks the Thumb's key, which OK adds.
+const Case cases[] = {
+    {"main screen and esc", "{start}key Tab Tab\n{focus}key Up\n{up}key Esc\n", start_settings},
+    {"calibrate and test", "key Enter\n{calibrate}key Esc\n{main}key Esc\n", start_settings},
+    {"sensitivity and ok",
+     "key Tab Enter Right Right Right\n{sensitivity}key Enter\n{main}key Tab Tab Tab Enter\n",
+     "280 0008 0001 0004 0002"},
+    {"mapping and ok",
+     "key Tab Tab Enter Left Down Down Right\n{mapping}key Up Up Up Up Up Enter\n{main}"
+     "key Tab Tab Tab Enter\n",
+     "250 0004 0001 0008 0002"},
+    {"mapping refused",
+     "key Tab Tab Enter Left Left Left\n{left}key Enter\n{notice}key x\n"
+     "{closed}key Esc\nkey Esc\n",
+     start_settings},
+    {"credits", "type qorvu\n{credits}key x\n{main}key Esc\n", start_settings},
+    {"cancel sends the start settings back",
+     "key Tab Enter Right Right\n{raised}key Enter\nkey Tab Tab Enter Right\nkey Enter\n"
+     "mouse 1 1\nmouse 446 370\n{pointer}press\nrelease\n",
+     start_settings},
+    {"ok by the mouse", "key Tab Enter Left\nkey Enter\nmouse 1 1\nmouse 144 370\npress\nrelease\n",
+     "240 0008 0001 0004 0002"},
+};
+
+const std::string settings_file =
+    "LanguageID=ENU\r\n[VorlanStriker]\r6DSensitivityYaw=250\r\n"
+    "6DButtonMapTrigger=00001000\r\n6DButtonMapTop=00000001\r\n"
+    "6DButtonMapSmallTop=00000010\r\n\r\n[HostJoystick]\r\nYawAxis=5\r\n";
+
+const std::string panel_closing_lines =
+    "Vorlan Striker Control Panel, Version 1.0.\n"
+    "Free software of the vsuite project; no warranty of any kind.\n";
+
+std::vector<std::string> shot_names(const std::string& script) {
+    std::vector<std::string> names;
+    for (std::size_t open = script.find('{'); open != std::string::npos;
+         open = script.find('{', open + 1))
+        names.push_back(script.substr(open + 1, script.find('}', open) - open - 1));
+    return names;
+}
+
+template <typename PathOf>
+std::string with_shots(const std::string& script, PathOf path_of) {
+    std::string out;
+    std::size_t at = 0;
+    for (int k = 0;; ++k) {
+        const std::size_t open = script.find('{', at);
+        if (open == std::string::npos)
+            return out + script.substr(at);
+        const std::size_t close = script.find('}', open);
+        out += script.substr(at, open - at) + "shot " + path_of(k) + "\n";
+        at = close + 1;
+    }
+}
+
+std::string crlf(const std::string& text) {
+    std::string out;
+    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+std::string padcp_missing() {
+    const std::string missing = vstest::dosbox_missing();
+    if (!missing.empty())
+        return missing;
+    if (!fs::exists(vstest::dos_program_dir() / "PADCP.EXE"))
+        return "PADCP.EXE is not built: the DOS build makes it for the 32-bit target";
+    return {};
+}
+
+#define VS_SKIP_WITHOUT_PADCP()                      \
+    do {                                             \
+        const std::string missing = padcp_missing(); \
+        if (!missing.empty())                        \
+            GTEST_SKIP() << missing;                 \
+    } while (false)
+
+// The first different pixel of two screenshots, or an empty text.
+std::string first_difference(const fs::path& host, const fs::path& dos) {
+    int width = 0, height = 0;
+    const std::vector<std::uint32_t> host_pixels = read_png(host.string(), width, height);
+    const std::vector<std::uint32_t> dos_pixels = read_png(dos.string());
+    if (host_pixels.size() != 640u * 480u || dos_pixels.size() != host_pixels.size())
+        return "a screenshot is missing: " + host.string() + ", " + dos.string();
+    const auto differ = std::mismatch(host_pixels.begin(), host_pixels.end(), dos_pixels.begin());
+    if (differ.first == host_pixels.end())
+        return {};
+    const std::size_t at = static_cast<std::size_t>(differ.first - host_pixels.begin());
+    std::ostringstream text;
+    text << "first different pixel at (" << at % 640 << ", " << at / 640 << "): host " << std::hex
+         << *differ.first << ", DOS " << *differ.second;
+    return text.str();
+}
+
+// DRVCALL's "AX=.... BX=XXXX CX=...." as XXXX.
+std::string bx_of(const std::string& out) {
+    const std::size_t at = out.find("BX=");
+    return at == std::string::npos ? out : out.substr(at + 3, 4);
+}
+
+class DosPadcp : public menu_test::MenuRig {
+  protected:
+    struct HostRun {
+        std::vector<fs::path> shots;
+        std::string file;
+        std::string driver;
+        int status = -1;
+        std::string out;
+    };
+    HostRun host_run(std::size_t index) {
+        HostRun result;
+        const fs::path ini = root() / "MOUSE" / "mousedrv.ini";
+        std::ofstream(ini, std::ios::binary) << settings_file;
+        load_driver("striker");
+        const std::string script = with_shots(cases[index].script, [&](int k) {
+            result.shots.push_back(
+                root() / ("host" + std::to_string(index) + "_" + std::to_string(k) + ".png"));
+            return result.shots.back().string();
+        });
+        const fs::path path = root() / ("padcp" + std::to_string(index) + ".txt");
+        write_file(path, script);
+        ::setenv("VSDOS_INPUT", path.c_str(), 1);
+        const launcher_test::RunResult r = run({PADCP_PATH}, work_dir());
+        ::unsetenv("VSDOS_INPUT");
+        result.status = r.status;
+        result.out = r.out;
+        result.file = launcher_test::read_text(ini);
+        result.driver = driver_settings();
+        run({MOUSEDRV_PATH, "unload"}, work_dir());
+        return result;
+    }
+    // "sensitivity trigger top thumb middle" from mousedrv status.
+    std::string driver_settings() {
+        const std::string status = run({MOUSEDRV_PATH, "status"}, work_dir()).out;
+        std::istringstream lines(status);
+        std::string sensitivity, buttons;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.starts_with("sensitivity: "))
+                sensitivity = line.substr(13);
+            if (line.starts_with("buttons: "))
+                buttons = line;
+        }
+        std::string out = sensitivity;
+        for (const char* key : {"trigger=", "top=", "thumb=", "middle="}) {
+            const std::size_t at = buttons.find(key);
+            if (at == std::string::npos)
+                return status;
+            const std::string bits = buttons.substr(at + std::string(key).size(), 8);
+            char word[8];
+            std::snprintf(word, sizeof word, "%04lX", std::stoul(bits, nullptr, 2));
+            out += std::string(" ") + word;
+        }
+        return out;
+    }
+};
+
+std::string dos_shot(std::size_t index, int k) {
+    return "P" + std::to_string(index) + "_" + std::to_string(k) + ".PNG";
+}
+
+TEST_F(DosPadcp, TheHostsScriptsGiveTheSameScreensFileAndDriverSettings) {
+    VS_SKIP_WITHOUT_PADCP();
+    DosboxRun dosbox;
+    for (const char* program : {"PADCP.EXE", "MOUSEDRV.COM", "DRVCALL.COM"})
+        dosbox.add_program(program);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string n = std::to_string(i);
+        fs::create_directories(dosbox.drive() / ("M" + n));
+        std::ofstream(dosbox.drive() / ("M" + n) / "MOUSEDRV.INI", std::ios::binary)
+            << settings_file;
+        const std::string script =
+            with_shots(cases[i].script, [&](int k) { return "C:\\" + dos_shot(i, k); });
+        std::ofstream(dosbox.drive() / ("S" + n + ".TXT"), std::ios::binary) << crlf(script);
+        dosbox.batch_line("set CMOUSE=C:\\M" + n);
+        dosbox.run("L" + n, "MOUSEDRV /D:STRIKER");
+        dosbox.batch_line("set VSDOS_INPUT=C:\\S" + n + ".TXT");
+        dosbox.run("P" + n, "PADCP");
+        dosbox.batch_line("set VSDOS_INPUT=");
+        dosbox.run("S" + n, "DRVCALL 5381 5");
+        for (int button = 0; button < 4; ++button)
+            dosbox.run("B" + std::to_string(button) + "_" + n,
+                       "DRVCALL 5384 " + std::to_string(button));
+        dosbox.run("U" + n, "MOUSEDRV /U");
+    }
+    const vstest::DosboxEnd end = dosbox.start(std::chrono::seconds(180));
+    ASSERT_FALSE(end.timed_out) << end.log;
+
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].what);
+        const std::string n = std::to_string(i);
+        const HostRun host = host_run(i);
+        EXPECT_EQ(host.status, 0) << host.out;
+        EXPECT_EQ(host.driver, cases[i].driver);
+        EXPECT_EQ(dosbox.status("P" + n), host.status) << dosbox.output("P" + n);
+        EXPECT_EQ(dosbox.output("P" + n), panel_closing_lines);
+        const std::vector<std::string> names = shot_names(cases[i].script);
+        ASSERT_EQ(host.shots.size(), names.size());
+        for (std::size_t k = 0; k < names.size(); ++k)
+            EXPECT_EQ(
+                first_difference(host.shots[k], dosbox.drive() / dos_shot(i, static_cast<int>(k))),
+                "")
+                << names[k];
+        EXPECT_EQ(launcher_test::read_text(dosbox.drive() / ("M" + n) / "MOUSEDRV.INI"), host.file);
+        // OK writes the file (the Thumb's key added), Cancel and Esc do not.
+        EXPECT_EQ(host.file.find("6DButtonMapThumb=") != std::string::npos,
+                  std::string(cases[i].script).ends_with("Enter\n") ||
+                      std::string(cases[i].what).starts_with("ok"));
+        std::string dos_driver =
+            std::to_string(std::stoul(bx_of(dosbox.output("S" + n)), nullptr, 16));
+        for (int button = 0; button < 4; ++button)
+            dos_driver += " " + bx_of(dosbox.output("B" + std::to_string(button) + "_" + n));
+        EXPECT_EQ(dos_driver, cases[i].driver);
+    }
+}
+
+}  // namespace
