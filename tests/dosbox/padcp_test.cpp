@@ -1,11 +1,16 @@
 // PADCP.EXE in DOSBox against the host build's padcp run headless: the same
 // input scripts give the same screenshots, pixel for pixel, the same
-// mousedrv.ini, byte for byte, and leave the driver with the same settings.
+// mousedrv.ini, byte for byte, and leave the driver with the same settings;
+// with DOSBox's gameport driven by the scripted joystick, Calibrate and Test
+// shows the stick, spinner, throttle and buttons as the host's padcp shows
+// the same reading.
 #include <algorithm>
 #include <map>
 #include <sstream>
 #include <vector>
 
+#include "panel/calibrate_table.h"
+#include "panel/readouts.h"
 #include "tests/dosbox/dosbox_runner.h"
 #include "tests/menu/menu_rig.h"
 
@@ -239,6 +244,115 @@ TEST_F(DosPadcp, TheHostsScriptsGiveTheSameScreensFileAndDriverSettings) {
         for (int button = 0; button < 4; ++button)
             dos_driver += " " + bx_of(dosbox.output("B" + std::to_string(button) + "_" + n));
         EXPECT_EQ(dos_driver, cases[i].driver);
+    }
+}
+
+// A held gamepad (the scripted joystick's x1 y1 x2 y2 buttons) and the
+// reading the host's gamepad source gives for it.
+struct HeldPad {
+    const char* what;
+    const char* stick;
+    std::int16_t throttle, pitch, roll, yaw;
+    std::uint16_t buttons;
+    bool lit[4];         // the button indicators 1 to 4
+    bool throttle_full;  // the throttle's gauge filled to the top, else half
+};
+const HeldPad held_pads[] = {
+    {"forward, spinner left, trigger and top",
+     "0 -32768 -32768 0 0x3",
+     0,
+     -6000,
+     0,
+     25,
+     0x05,
+     {true, true, false, false},
+     false},
+    {"back right, spinner right, throttle up, thumb and middle",
+     "32767 32767 32767 -32768 0xC",
+     8191,
+     6000,
+     -6000,
+     -25,
+     0x12,
+     {false, false, true, true},
+     true},
+};
+
+const char* const calibrate_script = "key Enter\nwait 20\nshot {}key Esc\nkey Esc\n";
+
+std::string calibrate_steps(const std::string& shot) {
+    std::string steps = calibrate_script;
+    return steps.replace(steps.find("{}"), 2, shot + "\n");
+}
+
+TEST_F(DosPadcp, CalibrateAndTestFollowsTheGamepadAsTheHostShowsItsReading) {
+    VS_SKIP_WITHOUT_PADCP();
+    for (std::size_t i = 0; i < std::size(held_pads); ++i) {
+        const HeldPad& pad = held_pads[i];
+        SCOPED_TRACE(pad.what);
+        DosboxRun dosbox;
+        for (const char* program : {"PADCP.EXE", "MOUSEDRV.COM"}) dosbox.add_program(program);
+        fs::create_directories(dosbox.drive() / "MOUSE");
+        std::ofstream(dosbox.drive() / "STEPS.TXT", std::ios::binary)
+            << crlf(calibrate_steps("C:\\CAL.PNG"));
+        dosbox.use_scripted_stick("0 " + std::string(pad.stick) + "\n");
+        dosbox.batch_line("set CMOUSE=C:\\MOUSE");
+        dosbox.run("LOAD", "MOUSEDRV /G");
+        dosbox.batch_line("set VSDOS_INPUT=C:\\STEPS.TXT");
+        dosbox.run("PADCP", "PADCP");
+        const vstest::DosboxEnd end = dosbox.start(std::chrono::seconds(60));
+        ASSERT_FALSE(end.timed_out) << end.log;
+        ASSERT_EQ(dosbox.status("LOAD"), 0) << dosbox.output("LOAD");
+        EXPECT_EQ(dosbox.status("PADCP"), 0) << dosbox.output("PADCP");
+
+        // The host's padcp on the same reading.
+        const fs::path readings = root() / "readings";
+        char line[80];
+        std::snprintf(line, sizeof line, "0 0 %d %d %d %d 0x%X\n", pad.throttle, pad.pitch,
+                      pad.roll, pad.yaw, pad.buttons);
+        write_file(readings, line);
+        ASSERT_EQ(
+            run({MOUSEDRV_PATH, "load", "--device", "striker", "--readings", readings.string()},
+                work_dir())
+                .status,
+            0);
+        const fs::path host_shot = root() / ("calibrate" + std::to_string(i) + ".png");
+        write_file(root() / "steps.txt", calibrate_steps(host_shot.string()));
+        ::setenv("VSDOS_INPUT", (root() / "steps.txt").c_str(), 1);
+        const launcher_test::RunResult r = run({PADCP_PATH}, work_dir());
+        ::unsetenv("VSDOS_INPUT");
+        run({MOUSEDRV_PATH, "unload"}, work_dir());
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(first_difference(host_shot, dosbox.drive() / "CAL.PNG"), "");
+
+        // The cross hair where the stick is, off the centre, and the held
+        // buttons' indicators lit, as the host's own test finds them.
+        const menu_test::Picture shot(dosbox.drive() / "CAL.PNG");
+        ASSERT_TRUE(shot.loaded());
+        using namespace panel;
+        const PanelItem& field = calibrate_screen_data.items[index_of(CalibrateItem::stick_field)];
+        const Point centre = centre_point(field);
+        const Point cross = cross_hair_position(field, stick_inputs(pad.pitch, pad.roll));
+        EXPECT_TRUE(cross.x != centre.x || cross.y != centre.y);
+        // Its arms towards the centre (a full deflection puts it on the edge).
+        const int towards_x = cross.x > centre.x ? -7 : 7;
+        const int towards_y = cross.y > centre.y ? -7 : 7;
+        EXPECT_EQ(shot.at(cross.x + towards_x, cross.y), rgb::green);
+        EXPECT_EQ(shot.at(cross.x, cross.y + towards_y), rgb::green);
+        EXPECT_EQ(shot.at(centre.x, centre.y), rgb::red);
+        for (int b = 0; b < 4; ++b) {
+            const auto item = static_cast<std::uint16_t>(index_of(CalibrateItem::button_1) + b);
+            const PanelItem& indicator = calibrate_screen_data.items[item];
+            EXPECT_EQ(shot.at(indicator.x1 + 2, indicator.y1 + 2) == rgb::magenta, pad.lit[b])
+                << "indicator " << b + 1;
+        }
+        // The throttle's gauge filled from the bottom: to the top, or half way.
+        const PanelItem& gauge =
+            calibrate_screen_data.items[index_of(CalibrateItem::throttle_gauge)];
+        const int middle_x = (gauge.x1 + gauge.x2) / 2;
+        EXPECT_EQ(shot.at(middle_x, gauge.y2 - 2), rgb::red);
+        EXPECT_EQ(shot.at(middle_x, gauge.y1 + 2), pad.throttle_full ? rgb::red : rgb::black);
+        EXPECT_EQ(shot.at(middle_x, (gauge.y1 + gauge.y2) / 2 + 4), rgb::red);
     }
 }
 
