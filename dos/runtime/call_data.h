@@ -28,4 +28,19 @@ class CallData {
     FarPointer address_;
 };
 
+#ifndef VS_DOS32
+// The 16-bit target passes the object in place, at no cost: all inline.
+inline std::size_t CallData::max_bytes() {
+    return 0xFFFF;
+}
+
+inline CallData::CallData(const void* object, std::size_t, std::size_t) {
+    std::uint16_t data_segment;
+    asm("movw %%ds, %0" : "=r"(data_segment));
+    address_ = {static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(object)), data_segment};
+}
+
+inline void CallData::copy_back(void*, std::size_t) const {}
+#endif
+
 }  // namespace dos

@@ -1,9 +1,7 @@
-// The 16-bit target's part of the program: its segments, call data in
-// place, the end through INT 21h function 4Ch, staying resident, writes to
-// a handle from the data segment.
+// The 16-bit target's part of the program: its segments, the end through INT 21h function 4Ch,
+// staying resident, writes to a handle from the data segment.
 #include <cstdint>
 
-#include "dos/runtime/call_data.h"
 #include "dos/runtime/interrupts.h"
 #include "dos/runtime/program.h"
 #include "dos/runtime/runtime_internal.h"
@@ -33,14 +31,6 @@ Registers program_registers() {
 FarPointer far_address(const void* object) {
     return {static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(object)), data_segment()};
 }
-
-std::size_t CallData::max_bytes() {
-    return 0xFFFF;
-}
-
-CallData::CallData(const void* object, std::size_t, std::size_t) : address_(far_address(object)) {}
-
-void CallData::copy_back(void*, std::size_t) const {}
 
 void stay_resident(std::uint8_t status) {
     vs::flush_standard();

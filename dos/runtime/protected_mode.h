@@ -8,7 +8,8 @@
 // memory, run_program() EXECs a child while the program waits in its XMS
 // block. A DOS or BIOS call that takes a buffer takes a real-mode address:
 // the program's own objects have none, so such data goes through the
-// transfer buffer. Interrupts are off in protected mode; a wait loop makes
+// transfer buffer (dos::CallData, call_data.h, does it the same way for
+// both targets). I/O ports: ports.h. Interrupts are off in protected mode; a wait loop makes
 // a real-mode call (INT 16h function 01h, say) so that the BIOS clock and
 // the keyboard move.
 #pragma once

@@ -324,6 +324,7 @@ in_real_mode:
         movw    %ax, %ss
         lidtl   real_idtr
         sti
+        movb    $0, after_exec
         movw    stub_call + 20, %ax
         cmpw    $command_interrupt, %ax
         je      raise
@@ -341,9 +342,19 @@ idle:
         nop
         jmp     2f
 
-/* The vector's contents, entered as INT does (flags pushed, IF clear). */
+/* The vector's contents, entered as INT does (flags pushed, IF clear).
+   INT 21h function 4Ch ends the program as the exit command does, the
+   machine given back first; after an EXEC the A20 line is enabled again
+   should the child have left it off. */
 raise:
-        xorw    %ax, %ax
+        cmpb    $0x21, stub_call + 22
+        jne     1f
+        cmpb    $0x4C, stub_call + 1
+        je      exit_program
+        cmpb    $0x4B, stub_call + 1
+        jne     1f
+        movb    $1, after_exec
+1:      xorw    %ax, %ax
         movw    %ax, %es
         movzbw  stub_call + 22, %si
         shlw    $2, %si
@@ -353,13 +364,13 @@ raise:
         pushfw
         cli
         lcallw  *%ss:2(%esp)
-        jmp     1f
+        jmp     3f
 far_call:
         pushw   stub_call + 26
         pushw   stub_call + 24
         call    load_call_registers
         lcallw  *%ss:(%esp)
-1:      movw    %ax, %cs:stub_call
+3:      movw    %ax, %cs:stub_call
         movw    %bx, %cs:stub_call + 2
         movw    %cx, %cs:stub_call + 4
         movw    %dx, %cs:stub_call + 6
@@ -374,6 +385,15 @@ far_call:
         movw    %ax, %ds
         movw    %ax, %ss
         movl    $stub_stack_top, %esp
+        cmpb    $0, after_exec
+        je      4f
+        movb    $0x07, %ah
+        lcallw  *xms_entry
+        testw   %ax, %ax
+        jnz     4f
+        movb    $0x05, %ah
+        lcallw  *xms_entry
+4:
 /* Back to protected mode, the GDT loaded again. */
         cli
         cld
@@ -519,6 +539,8 @@ exec_block:
         .word   0x5C, 0
         .word   0x6C, 0
 a20_enabled:
+        .byte   0
+after_exec:
         .byte   0
 block_allocated:
         .byte   0

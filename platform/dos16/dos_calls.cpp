@@ -66,20 +66,47 @@ bool FileHandle::close() {
     return !dos::call_dos(regs).carry();
 }
 
-// Reads and writes go in pieces the call data holds.
+namespace {
+
+bool write_piece(std::uint16_t handle, const char* from, std::uint16_t bytes) {
+    const dos::CallData data(from, bytes);
+    dos::Registers regs;
+    regs.ax = 0x4000;
+    regs.bx = handle;
+    regs.cx = bytes;
+    regs.ds = data.address().segment;
+    regs.dx = data.address().offset;
+    regs = dos::call_dos(regs);
+    return !regs.carry() && regs.ax == bytes;
+}
+
+std::optional<std::uint16_t> read_piece(std::uint16_t handle, char* to, std::uint16_t bytes) {
+    const dos::CallData data(to, 0);
+    dos::Registers regs;
+    regs.ax = 0x3F00;
+    regs.bx = handle;
+    regs.cx = bytes;
+    regs.ds = data.address().segment;
+    regs.dx = data.address().offset;
+    regs = dos::call_dos(regs);
+    if (regs.carry())
+        return std::nullopt;
+    data.copy_back(to, regs.ax);
+    return regs.ax;
+}
+
+}  // namespace
+
+// Reads and writes go in pieces the call data holds (on the 16-bit target
+// one piece, whatever the size).
 bool FileHandle::write(const void* buffer, std::uint16_t bytes) {
     const auto* from = static_cast<const char*>(buffer);
+    if (bytes <= dos::CallData::max_bytes())
+        return write_piece(handle_, from, bytes);
     for (std::size_t done = 0; done < bytes;) {
-        const std::size_t piece = std::min<std::size_t>(bytes - done, dos::CallData::max_bytes());
-        const dos::CallData data(from + done, piece);
-        dos::Registers regs;
-        regs.ax = 0x4000;
-        regs.bx = handle_;
-        regs.cx = static_cast<std::uint16_t>(piece);
-        regs.ds = data.address().segment;
-        regs.dx = data.address().offset;
-        regs = dos::call_dos(regs);
-        if (regs.carry() || regs.ax != piece)
+        const auto piece =
+            static_cast<std::uint16_t>(std::min(bytes - done, dos::CallData::max_bytes()));
+        if (!write_piece(handle_, from + done, piece))
             return false;
         done += piece;
     }
@@ -88,22 +115,17 @@ bool FileHandle::write(const void* buffer, std::uint16_t bytes) {
 
 std::optional<std::uint16_t> FileHandle::read(void* buffer, std::uint16_t bytes) {
     auto* to = static_cast<char*>(buffer);
+    if (bytes <= dos::CallData::max_bytes())
+        return read_piece(handle_, to, bytes);
     std::size_t done = 0;
     while (done < bytes) {
-        const std::size_t piece = std::min<std::size_t>(bytes - done, dos::CallData::max_bytes());
-        const dos::CallData data(to + done, 0);
-        dos::Registers regs;
-        regs.ax = 0x3F00;
-        regs.bx = handle_;
-        regs.cx = static_cast<std::uint16_t>(piece);
-        regs.ds = data.address().segment;
-        regs.dx = data.address().offset;
-        regs = dos::call_dos(regs);
-        if (regs.carry())
+        const auto piece =
+            static_cast<std::uint16_t>(std::min(bytes - done, dos::CallData::max_bytes()));
+        const std::optional<std::uint16_t> got = read_piece(handle_, to + done, piece);
+        if (!got)
             return std::nullopt;
-        data.copy_back(to + done, regs.ax);
-        done += regs.ax;
-        if (regs.ax < piece)
+        done += *got;
+        if (*got < piece)
             break;
     }
     return static_cast<std::uint16_t>(done);

@@ -1,9 +1,10 @@
 // The 32-bit DOS target in DOSBox: a program's start in protected mode
-// with its arguments and status, its end that runs another program in its
-// place, and the ends it meets: a processor exception, no XMS driver, not
-// enough extended memory. Each ends with a message and a status, and
-// leaves DOS the memory it had (DOSBox's MEM prints the same before and
-// after).
+// with its arguments and status, its calls into real mode and its reach
+// into conventional memory, its end that runs another program in its place,
+// its DOS files, and the ends it meets: a processor exception, V86 mode,
+// no XMS driver, not enough extended memory. Each end comes with a message
+// and a status, and leaves DOS the memory it had (DOSBox's MEM prints the
+// same before and after).
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,15 @@
 namespace {
 
 using vstest::DosboxRun;
+
+std::string read_file(const vstest::fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+void write_file(const vstest::fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
 
 // MEM's report before the programs (MEM1.OUT) and after them (MEM2.OUT).
 void between_mem_reports(DosboxRun& dosbox, void (*runs)(DosboxRun&)) {
@@ -33,11 +43,17 @@ TEST(Dos32Target, StartsWithItsArgumentsAndEndsWithItsStatus) {
     VS_SKIP_WITHOUT_DOSBOX();
     DosboxRun dosbox;
     dosbox.add_program("HELLO32.EXE");
-    between_mem_reports(dosbox, [](DosboxRun& d) { d.run("HELLO", "HELLO32 42 two"); });
+    between_mem_reports(dosbox, [](DosboxRun& d) {
+        d.run("HELLO", "HELLO32 42 two");
+        d.run("DIRECT", "HELLO32 5 DIRECT");
+    });
     const vstest::DosboxEnd end = dosbox.start();
     ASSERT_FALSE(end.timed_out) << end.log;
     EXPECT_EQ(dosbox.output("HELLO"), "hello from protected mode\n[42]\n[two]\n");
     EXPECT_EQ(dosbox.status("HELLO"), 42);
+    // INT 21h function 4Ch raised by the program ends it the same way.
+    EXPECT_EQ(dosbox.output("DIRECT"), "hello from protected mode\n[5]\n[DIRECT]\n");
+    EXPECT_EQ(dosbox.status("DIRECT"), 5);
     expect_same_memory(dosbox);
 }
 
@@ -73,6 +89,21 @@ TEST(Dos32Target, ReplacesItselfWithAProgramAndEndsWithItsStatus) {
     EXPECT_LE(alone - launched, 5 * 1024) << dosbox.output("LAUNCHED");
     EXPECT_EQ(dosbox.output("MISSING"), "cannot start MISSING.COM: error 2\nexit steps ran\n");
     EXPECT_EQ(dosbox.status("MISSING"), 1);
+    expect_same_memory(dosbox);
+}
+
+TEST(Dos32Target, ReachesRealModeAndConventionalMemory) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    DosboxRun dosbox;
+    dosbox.add_program("REAL32.EXE");
+    dosbox.add_program("HELLO32.EXE");
+    between_mem_reports(dosbox, [](DosboxRun& d) { d.run("REAL", "REAL32"); });
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
+    EXPECT_EQ(dosbox.output("REAL"),
+              "ok far call\nok registers\nok vectors\nok memory\n"
+              "hello from protected mode\n[3]\nok child\n");
+    EXPECT_EQ(dosbox.status("REAL"), 0);
     expect_same_memory(dosbox);
 }
 
@@ -117,15 +148,6 @@ TEST(Dos32Target, RefusesToStartWithoutEnoughExtendedMemory) {
     expect_same_memory(dosbox);
 }
 
-std::string read_file(const vstest::fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-void write_file(const vstest::fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
 // The DOS files of the 32-bit target: its own catalogue block, a settings
 // file rewritten through a new version put in its place (what a killed save
 // left beside it removed first), a file that holds the output already left
@@ -158,8 +180,30 @@ TEST(Dos32Target, ReadsItsCatalogueAndRewritesSettingsFiles) {
     }
 }
 
-// A machine without XMS (DOSBox's xms=false). Refusing V86 mode (EMM386)
-// is not tested here: DOSBox runs DOS in real mode whatever it emulates.
+// DOSBox runs DOS in real mode whatever it emulates, so V86 mode (EMM386)
+// is not to be had there: a copy of HELLO32.EXE whose stub takes real mode
+// for V86 mode (its "smsw ax; test al, 1; jnz" turned into "jz") shows
+// the refusal instead.
+TEST(Dos32Target, RefusesToStartInV86Mode) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    DosboxRun dosbox;
+    std::string program = read_file(vstest::dos_program_dir() / "HELLO32.EXE");
+    const std::string check = "\x0F\x01\xE0\xA8\x01\x0F\x85";
+    const std::size_t at = program.find(check);
+    ASSERT_NE(at, std::string::npos) << "the stub's mode check is not where the test looks";
+    program[at + check.size() - 1] = '\x84';
+    write_file(dosbox.drive() / "V86.EXE", program);
+    between_mem_reports(dosbox, [](DosboxRun& d) { d.run("V86", "V86"); });
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
+    EXPECT_EQ(dosbox.output("V86"),
+              "This program needs the processor in real mode: it cannot run under EMM386\n"
+              "or another protected-mode memory manager.\n");
+    EXPECT_EQ(dosbox.status("V86"), 255);
+    expect_same_memory(dosbox);
+}
+
+// A machine without XMS (DOSBox's xms=false).
 TEST(Dos32Target, RefusesToStartWithoutXms) {
     VS_SKIP_WITHOUT_DOSBOX();
     DosboxRun dosbox;
