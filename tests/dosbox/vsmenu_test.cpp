@@ -216,6 +216,23 @@ TEST_F(DosVsmenu, LaunchGameHandsOverToVslaunchWhichStartsTheGame) {
     EXPECT_EQ(files_in(dosbox.drive() / "MOUSE").size(), 6u);
 }
 
+TEST_F(DosVsmenu, WithoutVslaunchLaunchGameEndsWithStatus127AndTheFilesWritten) {
+    VS_SKIP_WITHOUT_VSMENU();
+    DosboxRun dosbox;
+    dosbox.add_program("VSMENU.EXE");
+    fs::create_directories(dosbox.drive() / "MOUSE");
+    std::ofstream(dosbox.drive() / "LAUNCH.TXT", std::ios::binary)
+        << crlf("key Enter\nkey ShiftTab ShiftTab ShiftTab ShiftTab\nkey Enter\n");
+    dosbox.batch_line("set CMOUSE=C:\\MOUSE");
+    dosbox.batch_line("set PATH=C:\\NOWHERE");
+    dosbox.batch_line("set VSDOS_INPUT=C:\\LAUNCH.TXT");
+    dosbox.run("MENU", "VSMENU");
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
+    EXPECT_EQ(dosbox.status("MENU"), 127);
+    EXPECT_EQ(files_in(dosbox.drive() / "MOUSE").size(), 6u);
+}
+
 // The bytes of the "memory given to a program: N bytes" line in `out`.
 long given_memory(const std::string& out) {
     const std::string marker = "memory given to a program: ";
