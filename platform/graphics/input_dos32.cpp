@@ -74,10 +74,18 @@ driver::PointerState scripted_pointer() {
     return {state.buttons, state.x, state.y};
 }
 
+std::optional<std::string> script_variable() {
+    std::optional<std::string> name = dos::get_env("VSDOS_INPUT");
+    if (name && name->empty())
+        return std::nullopt;
+    return name;
+}
+
+// At the first poll, as on the host.
 void load_script() {
     state.loaded = true;
-    const std::optional<std::string> name = dos::get_env("VSDOS_INPUT");
-    if (!name || name->empty())
+    const std::optional<std::string> name = script_variable();
+    if (!name)
         return;
     state.script_name = *name;
     const std::optional<std::string> text = files::read_file(*name);
@@ -92,7 +100,6 @@ void load_script() {
         end_program(script_error_status);
     }
     state.steps = std::move(script.steps);
-    driver::set_pointer_source(&scripted_pointer);
 }
 
 bool input_consumed() {
@@ -261,14 +268,17 @@ int leaving_status(int status) {
 
 namespace session {
 
+// A script's mouse answers from the first mouse read on, which loads the
+// script as any poll does.
 void display_opened(bgi::detail::Display& display) {
     state.display = &display;
-    if (!state.loaded)
-        load_script();
+    if (script_variable())
+        driver::set_pointer_source(&scripted_pointer);
 }
 
 void display_closed() {
     state.display = nullptr;
+    driver::set_pointer_source(nullptr);
 }
 
 }  // namespace session

@@ -3,27 +3,43 @@
 
 namespace bgi::detail {
 
-void row_to_plane(const std::uint8_t* row, int plane, int first_byte, int last_byte,
-                  std::uint8_t* out) {
+namespace {
+
+// A colour index's four bits spread over the four bytes of a word, plane p's
+// bit in byte p: the words of eight pixels, each shifted to its place in
+// the byte, add up to the eight pixels' four plane bytes.
+constexpr std::uint32_t spread(unsigned index) {
+    return (index & 1u) | (index & 2u) << 7 | (index & 4u) << 14 | (index & 8u) << 21;
+}
+constexpr std::uint32_t spread_bits[16] = {
+    spread(0), spread(1), spread(2),  spread(3),  spread(4),  spread(5),  spread(6),  spread(7),
+    spread(8), spread(9), spread(10), spread(11), spread(12), spread(13), spread(14), spread(15)};
+
+}  // namespace
+
+void row_to_planes(const std::uint8_t* row, int first_byte, int last_byte,
+                   std::uint8_t (&out)[plane_count][plane_row_bytes]) {
     for (int byte = first_byte; byte <= last_byte; ++byte) {
         const std::uint8_t* pixel = row + 8 * byte;
-        unsigned bits = 0;
-        for (int i = 0; i < 8; ++i) bits = bits << 1 | ((pixel[i] >> plane) & 1u);
-        *out++ = static_cast<std::uint8_t>(bits);
+        std::uint32_t planes = 0;
+        for (int i = 0; i < 8; ++i) planes |= spread_bits[pixel[i] & 15u] << (7 - i);
+        const int at = byte - first_byte;
+        for (int plane = 0; plane < plane_count; ++plane)
+            out[plane][at] = static_cast<std::uint8_t>(planes >> (8 * plane));
     }
 }
 
 void write_changed(const std::uint8_t (&pixels)[screen_height][screen_width],
                    const ChangedArea& changed, PlaneSink& sink) {
-    std::uint8_t bytes[plane_row_bytes];
-    for (int plane = 0; plane < plane_count; ++plane) {
-        sink.select_plane(plane);
-        for (int y = changed.top; y <= changed.bottom; ++y) {
-            if (changed.first_x[y] > changed.last_x[y])
-                continue;
-            const int first_byte = changed.first_x[y] / 8, last_byte = changed.last_x[y] / 8;
-            row_to_plane(pixels[y], plane, first_byte, last_byte, bytes);
-            sink.write(static_cast<std::uint16_t>(y * plane_row_bytes + first_byte), bytes,
+    std::uint8_t bytes[plane_count][plane_row_bytes];
+    for (int y = changed.top; y <= changed.bottom; ++y) {
+        if (changed.first_x[y] > changed.last_x[y])
+            continue;
+        const int first_byte = changed.first_x[y] / 8, last_byte = changed.last_x[y] / 8;
+        row_to_planes(pixels[y], first_byte, last_byte, bytes);
+        for (int plane = 0; plane < plane_count; ++plane) {
+            sink.select_plane(plane);
+            sink.write(static_cast<std::uint16_t>(y * plane_row_bytes + first_byte), bytes[plane],
                        static_cast<std::size_t>(last_byte - first_byte + 1));
         }
     }

@@ -25,12 +25,13 @@ class PlaneSink {
     virtual void write(std::uint16_t offset, const std::uint8_t* bytes, std::size_t count) = 0;
 };
 
-// Plane `plane`'s bytes first_byte ... last_byte of one chunky row.
-void row_to_plane(const std::uint8_t* row, int plane, int first_byte, int last_byte,
-                  std::uint8_t* out);
+// Bytes first_byte ... last_byte of one chunky row in each plane, into
+// out[plane][0 ...].
+void row_to_planes(const std::uint8_t* row, int first_byte, int last_byte,
+                   std::uint8_t (&out)[plane_count][plane_row_bytes]);
 
 // Writes the changed spans of `pixels`, widened to whole bytes, into the
-// four planes, one plane after the other.
+// four planes, row by row, each row plane after plane.
 void write_changed(const std::uint8_t (&pixels)[screen_height][screen_width],
                    const ChangedArea& changed, PlaneSink& sink);
 

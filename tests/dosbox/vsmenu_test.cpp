@@ -216,6 +216,23 @@ TEST_F(DosVsmenu, LaunchGameHandsOverToVslaunchWhichStartsTheGame) {
     EXPECT_EQ(files_in(dosbox.drive() / "MOUSE").size(), 6u);
 }
 
+TEST_F(DosVsmenu, WithoutVslaunchLaunchGameEndsWithStatus127AndTheFilesWritten) {
+    VS_SKIP_WITHOUT_VSMENU();
+    DosboxRun dosbox;
+    dosbox.add_program("VSMENU.EXE");
+    fs::create_directories(dosbox.drive() / "MOUSE");
+    std::ofstream(dosbox.drive() / "LAUNCH.TXT", std::ios::binary)
+        << crlf("key Enter\nkey ShiftTab ShiftTab ShiftTab ShiftTab\nkey Enter\n");
+    dosbox.batch_line("set CMOUSE=C:\\MOUSE");
+    dosbox.batch_line("set PATH=C:\\NOWHERE");
+    dosbox.batch_line("set VSDOS_INPUT=C:\\LAUNCH.TXT");
+    dosbox.run("MENU", "VSMENU");
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
+    EXPECT_EQ(dosbox.status("MENU"), 127);
+    EXPECT_EQ(files_in(dosbox.drive() / "MOUSE").size(), 6u);
+}
+
 // The bytes of the "memory given to a program: N bytes" line in `out`.
 long given_memory(const std::string& out) {
     const std::string marker = "memory given to a program: ";
@@ -267,24 +284,34 @@ TEST_F(DosVsmenu, WithoutXmsItSaysWhatItNeedsAndDrawsNothing) {
 }
 
 // A benchmark, not a timed test: how long VSMENU.EXE takes from its start
-// to its first screen, against the same run that leaves at once.
+// to its first screen and a screenshot of it, DOSBox's own start taken off.
 TEST_F(DosVsmenu, StartToTheFirstScreenIsMeasured) {
     VS_SKIP_WITHOUT_VSMENU();
-    DosboxRun dosbox;
-    dosbox.add_program("VSMENU.EXE");
-    fs::create_directories(dosbox.drive() / "MOUSE");
-    std::ofstream(dosbox.drive() / "FIRST.TXT", std::ios::binary) << crlf("shot C:\\FIRST.PNG\n");
-    dosbox.batch_line("set CMOUSE=C:\\MOUSE");
-    dosbox.batch_line("set VSDOS_INPUT=C:\\FIRST.TXT");
-    for (int i = 0; i < 5; ++i) dosbox.run("FIRST" + std::to_string(i), "VSMENU");
-    const vstest::DosboxEnd end = dosbox.start(std::chrono::seconds(60));
-    ASSERT_FALSE(end.timed_out) << end.log;
-    EXPECT_EQ(dosbox.status("FIRST0"), 3);  // the script ran out on the main menu
-    EXPECT_EQ(read_png((dosbox.drive() / "FIRST.PNG").string()).size(), 640u * 480u);
+    constexpr int starts = 5;
+    const auto run_starts = [](int count, const std::string& screenshot) {
+        DosboxRun dosbox;
+        dosbox.add_program("VSMENU.EXE");
+        fs::create_directories(dosbox.drive() / "MOUSE");
+        std::ofstream(dosbox.drive() / "FIRST.TXT", std::ios::binary)
+            << crlf("shot C:\\FIRST.PNG\n");
+        dosbox.batch_line("set CMOUSE=C:\\MOUSE");
+        dosbox.batch_line("set VSDOS_INPUT=C:\\FIRST.TXT");
+        for (int i = 0; i < count; ++i) dosbox.run("FIRST" + std::to_string(i), "VSMENU");
+        const vstest::DosboxEnd end = dosbox.start(std::chrono::seconds(60));
+        EXPECT_FALSE(end.timed_out) << end.log;
+        if (count > 0) {
+            EXPECT_EQ(dosbox.status("FIRST0"), 3);  // the script ran out on the main menu
+            EXPECT_EQ(read_png((dosbox.drive() / "FIRST.PNG").string()).size(), 640u * 480u)
+                << screenshot;
+        }
+        return end.took;
+    };
+    const auto alone = run_starts(0, "");
+    const auto with_starts = run_starts(starts, "the first screen");
     std::printf(
-        "VSMENU.EXE: five starts to the first screen and a screenshot in %lld ms of "
-        "DOSBox (its own start included)\n",
-        static_cast<long long>(end.took.count()));
+        "VSMENU.EXE: %lld ms from its start to its first screen and a screenshot of it "
+        "(%d starts in DOSBox at cycles=max, DOSBox's own start taken off)\n",
+        static_cast<long long>((with_starts - alone).count() / starts), starts);
 }
 
 }  // namespace
