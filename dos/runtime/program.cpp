@@ -27,8 +27,6 @@ void* __dso_handle = &__dso_handle;
 
 namespace {
 
-std::uint16_t program_psp = 0;
-
 // Functions registered by atexit() and __cxa_atexit(), run last first.
 struct ExitFunction {
     void (*function)(void*) = nullptr;
@@ -65,7 +63,7 @@ std::array<char, 128> tail_words;
 std::array<char*, max_arguments + 1> argument_vector;
 
 void read_program_path() {
-    const std::uint16_t env = dos::peek16({0x2C, program_psp});
+    const std::uint16_t env = dos::peek16({0x2C, dos::psp_segment()});
     // The variables end with an empty one; a word count and the path follow.
     std::uint16_t end = 0;
     if (dos::peek8({0, env}) != 0) {
@@ -84,8 +82,8 @@ void read_program_path() {
 }
 
 int split_tail() {
-    const std::uint8_t length = std::min<std::uint8_t>(dos::peek8({0x80, program_psp}), 127);
-    dos::copy_from_far(tail_words.data(), {0x81, program_psp}, length);
+    const std::uint8_t length = std::min<std::uint8_t>(dos::peek8({0x80, dos::psp_segment()}), 127);
+    dos::copy_from_far(tail_words.data(), {0x81, dos::psp_segment()}, length);
     tail_words[length] = 0;
     int argc = 0;
     argument_vector[argc++] = program_path.data();
@@ -102,7 +100,7 @@ int split_tail() {
 }
 
 void report_null_writes() {
-    if (dos::data_segment() == program_psp)
+    if (dos::data_segment() == dos::psp_segment())
         return;  // a .COM: its offset 0 is the PSP
     if (std::memcmp(null_guard_copy.data(), vs_null_guard, null_guard_bytes) != 0)
         vs::write_standard(2, "Null pointer assignment\n", 24);
@@ -111,7 +109,7 @@ void report_null_writes() {
 }  // namespace
 
 extern "C" [[noreturn]] void vs_start_program(std::uint32_t psp) {
-    program_psp = static_cast<std::uint16_t>(psp);
+    vs::set_psp_segment(static_cast<std::uint16_t>(psp));
     std::memcpy(null_guard_copy.data(), vs_null_guard, null_guard_bytes);
     for (StaticFunction* f = vs_init_array_start; f != vs_init_array_end; ++f) (*f)();
     read_program_path();
@@ -136,32 +134,6 @@ extern "C" [[noreturn]] void exit(int status) {
 
 namespace dos {
 
-std::uint16_t psp_segment() {
-    return program_psp;
-}
-
-std::uint16_t code_segment() {
-    std::uint16_t cs;
-    asm("movw %%cs, %0" : "=r"(cs));
-    return cs;
-}
-
-std::uint16_t data_segment() {
-    std::uint16_t ds;
-    asm("movw %%ds, %0" : "=r"(ds));
-    return ds;
-}
-
-Registers program_registers() {
-    Registers regs;
-    regs.ds = regs.es = data_segment();
-    return regs;
-}
-
-FarPointer far_address(const void* object) {
-    return {static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(object)), data_segment()};
-}
-
 void exit_program(int status) {
     run_exit_functions();
     vs::flush_standard();
@@ -174,17 +146,8 @@ void exit_program(int status) {
 
 void stay_resident(std::uint8_t status) {
     vs::flush_standard();
-    for (std::uint16_t handle = 0; handle <= 4; ++handle) {
-        Registers regs;
-        regs.ax = 0x3E00;
-        regs.bx = handle;
-        call_dos(regs);
-    }
-    Registers regs;
-    regs.ax = static_cast<std::uint16_t>(0x3100 | status);
-    regs.dx = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(vs_resident_paragraphs));
-    call_dos(regs);
-    __builtin_unreachable();
+    keep_resident(status, static_cast<std::uint16_t>(
+                              reinterpret_cast<std::uintptr_t>(vs_resident_paragraphs)));
 }
 
 bool free_program_memory(std::uint16_t psp) {

@@ -1,10 +1,24 @@
 // What the runtime's parts share among themselves.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "dos/runtime/interrupts.h"
+
 namespace vs {
+
+// An interrupt entry's slot: the handler it calls and where it chains to
+// (a null handler chains). Claiming fills it, the entry's dispatch reads it.
+struct InterruptSlot {
+    dos::InterruptHandler* handler = nullptr;
+    dos::FarPointer chain;
+};
+extern std::array<InterruptSlot, dos::InterruptEntry::slots> interrupt_slots;
+
+// The program's PSP, which start-up sets and psp_segment() gives.
+void set_psp_segment(std::uint16_t psp);
 
 // Writes to handle 1 or 2 through stdout's or stderr's buffer.
 void write_standard(int handle, const char* text, std::size_t length);

@@ -15,7 +15,7 @@ _start:
         jb      1f
         movw    %si, %ax
         movw    %ax, %ss
-        movl    $vs_data_top, %esp
+        movl    $vs_stack_top, %esp     /* the segment's end, or the resident part's */
 #else
         movw    %ss, %ax                /* the loader set SS to the data segment */
         movl    $vs_stack_top, %esp     /* above the BSS, below the heap */
