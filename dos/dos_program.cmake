@@ -1,5 +1,31 @@
+# Writes the linker script of <target>'s resident split into <script_var>:
+# link/com_resident.ld.in with the input patterns of the inputs that follow
+# (objects of the target, or <library>:<source> members of its libraries;
+# C++ and assembler objects share their extension).
+function(vs_dos_resident_script target script_var)
+  set(text "")
+  set(data "")
+  foreach(input ${ARGN})
+    if(input MATCHES "^([^:]+):(.+)$")
+      get_filename_component(member ${CMAKE_MATCH_2} NAME)
+      set(pattern "*lib${CMAKE_MATCH_1}.a:${member}${CMAKE_CXX_OUTPUT_EXTENSION}")
+    else()
+      set(pattern "*/${target}.dir/${input}${CMAKE_CXX_OUTPUT_EXTENSION}")
+    endif()
+    string(APPEND text "${pattern}(.text .text.*)\n    ")
+    string(APPEND data "${pattern}(.rodata .rodata.* .data.rel.ro .data.rel.ro.* .data .data.*)\n    "
+                       "${pattern}(.bss .bss.* COMMON)\n    ")
+  endforeach()
+  set(VS_RESIDENT_TEXT "${text}")
+  set(VS_RESIDENT_DATA "${data}")
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_resident.ld)
+  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/link/com_resident.ld.in ${script} @ONLY)
+  set(${script_var} ${script} PARENT_SCOPE)
+endfunction()
+
 # vs_dos_program(<target> NAME <NAME> [COM] SOURCES ... [LIBS ...]
-#                [STACK_BYTES n] [DATA_TOP n])
+#                [STACK_BYTES n] [DATA_TOP n]
+#                [RESIDENT <input>... RESIDENT_BYTES n])
 # Builds bin/<NAME>.EXE (small model: 64 KiB of code, 64 KiB of data, BSS,
 # heap and stack) or, with COM, bin/<NAME>.COM (tiny model: 64 KiB for
 # everything), with the runtime. STACK_BYTES (default 8192) is the stack;
@@ -7,10 +33,26 @@
 # is left of it (above the stack in an .EXE, below it in a .COM). Each link
 # prints one line with the program's sizes against its limits and fails
 # when a limit is exceeded.
+#
+# RESIDENT (a .COM only) splits the program into a resident part that stays
+# when it goes resident and a transient part that goes back to DOS
+# (link/com_resident.ld.in): each <input> is one of the program's SOURCES or
+# <library>:<source> for a source of one of its LIBS; the runtime's
+# resident pieces (resident_runtime, below) join them. The stack
+# (STACK_BYTES) and the heap are transient: a resident handler runs on a
+# stack in the resident part's own data. The link fails when resident code
+# or data refers to anything transient (link/resident_check.cmake) or when
+# the resident part with its PSP is over RESIDENT_BYTES.
 function(vs_dos_program target)
+  # The runtime's sources a resident part may use: the interrupt entries'
+  # dispatch, raising interrupts and far calls, far memory, the segments and
+  # ending resident, memcpy and its kin.
+  set(resident_runtime
+      dos_runtime:far_memory.cpp dos_runtime:interrupt.S
+      dos_runtime:interrupts.cpp dos_runtime:residency.cpp dos_runtime:string.cpp)
   set(VS_DOS_DIR ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
   set(VS_DOS_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
-  cmake_parse_arguments(P "COM" "NAME;STACK_BYTES;DATA_TOP" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "COM" "NAME;STACK_BYTES;DATA_TOP;RESIDENT_BYTES" "SOURCES;LIBS;RESIDENT" ${ARGN})
   if(NOT P_STACK_BYTES)
     set(P_STACK_BYTES 8192)
   endif()
@@ -25,6 +67,19 @@ function(vs_dos_program target)
     set(extension EXE)
   endif()
   set(program ${VS_DOS_BIN_DIR}/${P_NAME}.${extension})
+  set(linker_script ${VS_DOS_DIR}/link/${model}.ld)
+  set(resident_check "")
+  set(resident_limit "")
+  if(P_RESIDENT)
+    if(NOT P_COM OR NOT P_RESIDENT_BYTES)
+      message(FATAL_ERROR "vs_dos_program(${target}): RESIDENT needs COM and RESIDENT_BYTES")
+    endif()
+    vs_dos_resident_script(${target} linker_script ${P_RESIDENT} ${resident_runtime})
+    set(resident_check COMMAND ${CMAKE_COMMAND} -DELF=$<TARGET_FILE:${target}> -DNM=${CMAKE_NM}
+                               -DREADELF=${CMAKE_READELF} -DPROGRAM=${P_NAME}.${extension}
+                               -P ${VS_DOS_DIR}/link/resident_check.cmake)
+    set(resident_limit -DRESIDENT_BYTES=${P_RESIDENT_BYTES})
+  endif()
   add_executable(${target} ${P_SOURCES} $<TARGET_OBJECTS:dos_start_${model}>)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${P_NAME}.${extension}.elf
                                              RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
@@ -32,14 +87,20 @@ function(vs_dos_program target)
   target_link_libraries(${target} PRIVATE ${P_LIBS} dos_runtime)
   target_link_options(${target} PRIVATE
       -nostdlib -static -Wl,-m,elf_i386 -Wl,--build-id=none -Wl,--no-warn-rwx-segments -Wl,--gc-sections -Wl,--orphan-handling=error
-      -Wl,-T,${VS_DOS_DIR}/link/${model}.ld
+      -Wl,-T,${linker_script}
       -Wl,--defsym=vs_stack_bytes=${P_STACK_BYTES} -Wl,--defsym=vs_data_top=${P_DATA_TOP})
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${VS_DOS_DIR}/link/${model}.ld)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${linker_script})
+  if(P_RESIDENT)
+    # The relocations stay in the ELF file for resident_check.cmake; ld
+    # counts the relocation sections it writes as orphans, placed as usual.
+    target_link_options(${target} PRIVATE -Wl,--emit-relocs -Wl,--orphan-handling=place)
+  endif()
   add_custom_command(TARGET ${target} POST_BUILD
+      ${resident_check}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${VS_DOS_BIN_DIR}
       COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${target}> ${program}
       COMMAND ${CMAKE_COMMAND} -DELF=$<TARGET_FILE:${target}> -DNM=${CMAKE_NM}
-              -DPROGRAM=${P_NAME}.${extension} -DMODEL=${model}
+              -DPROGRAM=${P_NAME}.${extension} -DMODEL=${model} ${resident_limit}
               -P ${VS_DOS_DIR}/link/size_report.cmake
       VERBATIM)
 endfunction()

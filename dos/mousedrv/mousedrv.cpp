@@ -23,8 +23,8 @@ constexpr int status_ok = 0;
 constexpr int status_refused = 1;
 constexpr int status_usage = 2;
 constexpr auto driver_vector = static_cast<std::uint8_t>(base::driver::vector);
-// Readings files are read as streams; their readings stay resident in the
-// 50.5 KiB the driver keeps.
+// Readings files are read as streams; their readings stay resident at the
+// end of the resident part, 14 bytes each.
 constexpr std::uint32_t max_readings_file_bytes = 12 * 1024;
 constexpr std::size_t max_readings = 512;
 
@@ -143,8 +143,9 @@ std::optional<std::size_t> count_readings(const std::string& path,
     return count;
 }
 
-// The file's readings, kept in exactly the room they take: the resident
-// driver keeps them. The file is read twice, first to check and count them.
+// The file's readings, in exactly the room they take on the heap, until
+// going resident moves them to the resident part's end. The file is read
+// twice, first to check and count them.
 std::optional<std::vector<base::driver::Reading>> read_readings(const std::string& path) {
     std::optional<platform::files::FileReader> file = platform::files::FileReader::open(path);
     if (!file) {
@@ -222,11 +223,13 @@ int load(const mousedrv::Options& options) {
         options.device_code,
         options.sensitivity_given ? options.sensitivity : settings.sensitivity,
         {}};
+    std::vector<base::driver::Reading> readings;
     if (!options.readings_path.empty()) {
-        auto readings = read_readings(options.readings_path);
-        if (!readings)
+        auto read = read_readings(options.readings_path);
+        if (!read)
             return status_usage;
-        setup.readings = std::move(*readings);
+        readings = std::move(*read);
+        setup.readings = mousedrv::resident_readings(readings.size());
     }
     if (options.gameport) {
         if (!mousedrv::read_gameport()) {
@@ -238,19 +241,17 @@ int load(const mousedrv::Options& options) {
         setup.gameport = true;
         setup.calibration = mousedrv::load_calibration();
     }
-    // Never destroyed: the resident part lives on after the program ends. Its
-    // entry runs on the program's stack, which residency leaves free, so that
-    // the heap keeps the readings.
-    auto* resident = new mousedrv::Resident(std::move(setup));
-    set_button_bits(*resident, settings.button_bits);
+    mousedrv::Resident& resident = mousedrv::resident;
+    resident.set_up(setup);
+    set_button_bits(resident, settings.button_bits);
     std::optional<dos::InterruptEntry> entry =
-        dos::InterruptEntry::claim(*resident, dos::InterruptEntry::on_program_stack);
+        dos::InterruptEntry::claim(resident, mousedrv::entry_stack);
     if (!entry) {
         std::printf("MOUSEDRV: not enough memory\n");
         return status_refused;
     }
     auto* hook = new dos::VectorHook(driver_vector, *entry);
-    resident->placed(entry->address(), hook->previous());
+    resident.placed(entry->address(), hook->previous());
     std::printf("MOUSEDRV: %s (device code %u) on INT 33h", device_name(options.device_code),
                 static_cast<unsigned>(options.device_code));
     if (!options.readings_path.empty())
@@ -258,7 +259,8 @@ int load(const mousedrv::Options& options) {
     if (options.gameport)
         std::printf(", reading the gameport");
     std::printf(".\n");
-    dos::stay_resident(status_ok);
+    std::fflush(stdout);
+    mousedrv::stay_resident(readings, status_ok);
 }
 
 }  // namespace

@@ -60,7 +60,7 @@ DosRun dos_doom2(const std::string& stick, const std::string& ini = "") {
     EXPECT_NE(dosbox.output("LOAD").find("reading the gameport"), std::string::npos)
         << dosbox.output("LOAD");
     EXPECT_EQ(dosbox.status("LAUNCH"), 0);
-    EXPECT_EQ(dosbox.status("UNLOAD"), 0);
+    EXPECT_EQ(dosbox.status("UNLOAD"), 0) << dosbox.output("UNLOAD");
     return {dosbox.output("LOAD"), vstest::with_host_program_name(dosbox.output("LAUNCH"))};
 }
 
