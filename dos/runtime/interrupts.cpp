@@ -39,6 +39,45 @@ constexpr std::uint32_t far_call_frame_bytes = 128;
 
 std::array<Slot, dos::InterruptEntry::slots> entry_slots;
 
+// The vectors hooked now and what they held before, for an end that can
+// run nothing but resident code (vs_end_without_program_code).
+struct HookRecord {
+    std::uint8_t vector = 0;
+    dos::FarPointer previous;
+    bool live = false;
+};
+std::array<HookRecord, 8> hook_records;
+
+void remember_hook(std::uint8_t vector, dos::FarPointer previous) {
+    for (HookRecord& record : hook_records) {
+        if (record.live)
+            continue;
+        record = {vector, previous, true};
+        return;
+    }
+}
+
+// The latest record of `vector`: hooks go back last first.
+void forget_hook(std::uint8_t vector) {
+    for (std::size_t i = hook_records.size(); i-- > 0;) {
+        if (!hook_records[i].live || hook_records[i].vector != vector)
+            continue;
+        hook_records[i].live = false;
+        return;
+    }
+}
+
+void write_error(const char* text) {
+    std::size_t length = 0;
+    while (text[length] != 0) ++length;
+    dos::Registers regs = dos::program_registers();
+    regs.ax = 0x4000;
+    regs.bx = 2;
+    regs.cx = static_cast<std::uint16_t>(length);
+    regs.dx = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(text));
+    dos::call_dos(regs);
+}
+
 dos::Registers registers_of(const InterruptFrame& frame) {
     dos::Registers regs;
     regs.ax = frame.eax.low;
@@ -95,6 +134,23 @@ void vs_dispatch_interrupt(std::uint32_t slot, InterruptFrame* frame) {
     store(regs, *frame);
     frame->chain = action == dos::InterruptAction::chain ? s.chain : dos::FarPointer{};
 }
+}
+
+// After a child, when the program's block cannot grow back (1) or its code
+// cannot be read back from its file (2): puts the hooked vectors back, last
+// first, says why and ends with status 255, running resident code only.
+extern "C" [[noreturn]] void vs_end_without_program_code(std::uint32_t reason) {
+    for (std::size_t i = hook_records.size(); i-- > 0;) {
+        if (hook_records[i].live)
+            dos::set_vector(hook_records[i].vector, hook_records[i].previous);
+        hook_records[i].live = false;
+    }
+    write_error(reason == 1 ? "Cannot take back the program's memory after the child program\r\n"
+                            : "Cannot read the program file again after the child program\r\n");
+    dos::Registers regs;
+    regs.ax = 0x4CFF;
+    dos::call_dos(regs);
+    __builtin_unreachable();
 }
 
 namespace dos {
@@ -199,12 +255,14 @@ void InterruptEntry::chain_to(FarPointer previous) {
 
 VectorHook::VectorHook(std::uint8_t vector, FarPointer target)
     : vector_(vector), previous_(get_vector(vector)), hooked_(true) {
+    remember_hook(vector, previous_);
     set_vector(vector, target);
 }
 
 VectorHook::VectorHook(std::uint8_t vector, InterruptEntry& entry)
     : vector_(vector), previous_(get_vector(vector)), hooked_(true) {
     entry.chain_to(previous_);
+    remember_hook(vector, previous_);
     set_vector(vector, entry.address());
 }
 
@@ -214,8 +272,10 @@ VectorHook::VectorHook(VectorHook&& other) noexcept
       hooked_(std::exchange(other.hooked_, false)) {}
 
 void VectorHook::unhook() {
-    if (hooked_)
+    if (hooked_) {
         set_vector(vector_, previous_);
+        forget_hook(vector_);
+    }
     hooked_ = false;
 }
 
