@@ -2,6 +2,7 @@
 // lines and control blocks the host build's vslaunch, mousedrv and gameprobe
 // give for the same settings file and readings, for a game of each handler
 // family and both devices; the vector is free again after each run.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <optional>
@@ -217,17 +218,85 @@ TEST(DosVslaunch, ErrorEndsAndAGivenVectorLeaveTheVectorsFree) {
     EXPECT_EQ(dosbox.output("VECTOR60"), "0000:0000\n");
 }
 
-// The memory a game started by VSLAUNCH is left, beside MOUSEDRV. VSLAUNCH
-// gives DOS back its data segment above its heap's high-water mark before
-// it starts the game: it keeps its code, data, stack and the heap it has
-// needed, some 80 KiB of the 124 KiB it holds while it runs.
+// A program file DOS will not start: its header asks for more memory than
+// there is, so EXEC fails after the launcher has cut its memory for it.
+std::string unstartable_program() {
+    std::string file(512, '\0');
+    const unsigned char header[] = {'M', 'Z', 0, 0, 1, 0, 0, 0, 2, 0, 0xFF, 0xFF, 0xFF, 0xFF,
+                                    0,   0,   0, 0, 0, 0, 0, 0, 0, 0, 0x1C, 0,    0,    0};
+    std::copy(std::begin(header), std::end(header), file.begin());
+    return file;
+}
+
+// The first start fails in the game's directory; the second, in the
+// directory the launcher started in, runs the game, whose interrupt calls
+// reach the handler; the vector is free again afterwards, and so it is
+// after a run whose only start fails inside EXEC.
+TEST(DosVslaunch, StartsAgainAfterAFailedStartAndPutsTheVectorBack) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    DosboxRun dosbox;
+    for (const char* program : {"VSLAUNCH.EXE", "MOUSEDRV.COM", "VECTOR.COM"})
+        dosbox.add_program(program);
+    fs::copy_file(vstest::dos_program_dir() / "GAMEPROB.EXE", dosbox.drive() / "DOOM.EXE");
+    fs::create_directories(dosbox.drive() / "GAMES");
+    write_file(dosbox.drive() / "GAMES" / "DOOM.EXE", unstartable_program());
+    write_file(dosbox.drive() / "GAMES" / "HERETIC.EXE", unstartable_program());
+    write_file(dosbox.drive() / "READINGS.TXT", readings);
+    dosbox.run("LOAD", "MOUSEDRV /D:STRIKER /R:READINGS.TXT");
+    dosbox.run("AGAIN", "VSLAUNCH doom C:\\GAMES\\DOOM.EXE --tics 3 --hz 0 --dump hex");
+    dosbox.run("VECTOR1", "VECTOR 60");
+    dosbox.run("NEVER", "VSLAUNCH heretic C:\\GAMES\\HERETIC.EXE");
+    dosbox.run("VECTOR2", "VECTOR 60");
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
+    EXPECT_EQ(dosbox.status("LOAD"), 0) << dosbox.output("LOAD");
+    const std::string again = dosbox.output("AGAIN");
+    EXPECT_EQ(dosbox.status("AGAIN"), 0) << again;
+    EXPECT_NE(again.find("Argument #0 = DOOM.EXE\n"), std::string::npos) << again;
+    EXPECT_NE(again.find("tic 3 "), std::string::npos) << again;
+    EXPECT_EQ(again.find("Cannot launch"), std::string::npos) << again;
+    EXPECT_EQ(dosbox.output("VECTOR1"), "0000:0000\n");
+    const std::string never = dosbox.output("NEVER");
+    EXPECT_EQ(dosbox.status("NEVER"), 1) << never;
+    EXPECT_NE(never.find("ERROR - Cannot launch heretic.exe.\n"), std::string::npos) << never;
+    EXPECT_EQ(dosbox.output("VECTOR2"), "0000:0000\n");
+}
+
+// A "game" that stays resident just above the launcher's cut memory: the
+// launcher cannot take its memory back for the code the game had, so it
+// ends at once from what stayed, with the vector put back, a message on
+// standard error (which a batch file cannot redirect) and status 255.
+TEST(DosVslaunch, EndsWithTheVectorBackWhenTheGameStaysResidentAboveIt) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    DosboxRun dosbox;
+    for (const char* program : {"VSLAUNCH.EXE", "MOUSEDRV.COM", "VECTOR.COM"})
+        dosbox.add_program(program);
+    fs::copy_file(vstest::dos_program_dir() / "TSR.COM", dosbox.drive() / "DOOM.COM");
+    dosbox.run("LOAD", "MOUSEDRV /D:STRIKER");
+    dosbox.run("LAUNCH", "VSLAUNCH doom");
+    dosbox.run("VECTOR", "VECTOR 60");
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
+    EXPECT_EQ(dosbox.status("LOAD"), 0) << dosbox.output("LOAD");
+    const std::string launch = dosbox.output("LAUNCH");
+    EXPECT_EQ(dosbox.status("LAUNCH"), 255) << launch;
+    EXPECT_NE(launch.find("Communicating with interrupt vector 96 (0x60).\n"), std::string::npos)
+        << launch;
+    EXPECT_EQ(dosbox.output("VECTOR"), "0000:0000\n");
+}
+
+// The memory a game started by VSLAUNCH is left, beside MOUSEDRV. While the
+// game runs VSLAUNCH keeps its PSP, environment, the code its interrupt
+// reaches and its data, stack and the heap it has needed (some 30 KiB of
+// the 124 KiB it holds while it runs); the rest of its code and data
+// segment goes to the game.
 TEST(DosVslaunch, LeavesTheGameTheMemoryItDoesNotUse) {
     VS_SKIP_WITHOUT_DOSBOX();
     const std::optional<vstest::GameMemory> memory = vstest::measure_game_memory();
     ASSERT_TRUE(memory);
     std::printf("%s", memory->report().c_str());
-    EXPECT_LE(memory->beside_driver - memory->started_by_vslaunch, 96ul * 1024);
-    EXPECT_GE(memory->started_by_vslaunch, 496ul * 1024);
+    EXPECT_LE(memory->beside_driver - memory->started_by_vslaunch, 40ul * 1024);
+    EXPECT_GE(memory->started_by_vslaunch, 544ul * 1024);
 }
 
 }  // namespace
