@@ -35,7 +35,7 @@ vs_run_child_moved:
         pushw   %fs
         pushw   %gs
         /* The arguments, 28 bytes up, kept in the code: the child may
-           change any register but SS and SP. */
+           change any register. */
         movl    36(%esp), %eax
         movw    %ax, %cs:keep_paragraphs
         movl    40(%esp), %eax
@@ -77,9 +77,15 @@ vs_run_child_moved:
         movw    %ds, %ax
         movw    %ax, %es
         movw    $0x4B00, %ax
+        movw    %sp, %cs:stack_pointer
         int     $0x21
-        cld
+        /* DOS 2 does not keep even SS:SP. */
+        cli
         movw    %cs:data_to, %cx
+        movw    %cx, %ss
+        movw    %cs:stack_pointer, %sp
+        sti
+        cld
         movw    %cx, %ds
         movw    %cx, %es
         pushfw
@@ -172,6 +178,8 @@ keep_paragraphs:
 psp:
         .word   0
 program_file:
+        .word   0
+stack_pointer:
         .word   0
 
         .section .note.GNU-stack, "", @progbits
