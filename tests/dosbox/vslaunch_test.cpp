@@ -262,27 +262,40 @@ TEST(DosVslaunch, StartsAgainAfterAFailedStartAndPutsTheVectorBack) {
     EXPECT_EQ(dosbox.output("VECTOR2"), "0000:0000\n");
 }
 
-// A "game" that stays resident just above the launcher's cut memory: the
-// launcher cannot take its memory back for the code the game had, so it
-// ends at once from what stayed, with the vector put back, a message on
-// standard error (which a batch file cannot redirect) and status 255.
-TEST(DosVslaunch, EndsWithTheVectorBackWhenTheGameStaysResidentAboveIt) {
+// After the game VSLAUNCH cannot take back the code it gave the game: a
+// "game" stays resident just above its cut memory, or one takes its program
+// file away. It ends at once from what stayed, with the vector put back, a
+// message on standard error (which a batch file cannot redirect) and status
+// 255.
+TEST(DosVslaunch, EndsWithTheVectorBackWhenItCannotTakeItsCodeBack) {
     VS_SKIP_WITHOUT_DOSBOX();
-    DosboxRun dosbox;
-    for (const char* program : {"VSLAUNCH.EXE", "MOUSEDRV.COM", "VECTOR.COM"})
-        dosbox.add_program(program);
-    fs::copy_file(vstest::dos_program_dir() / "TSR.COM", dosbox.drive() / "DOOM.COM");
-    dosbox.run("LOAD", "MOUSEDRV /D:STRIKER");
-    dosbox.run("LAUNCH", "VSLAUNCH doom");
-    dosbox.run("VECTOR", "VECTOR 60");
-    const vstest::DosboxEnd end = dosbox.start();
-    ASSERT_FALSE(end.timed_out) << end.log;
-    EXPECT_EQ(dosbox.status("LOAD"), 0) << dosbox.output("LOAD");
-    const std::string launch = dosbox.output("LAUNCH");
-    EXPECT_EQ(dosbox.status("LAUNCH"), 255) << launch;
-    EXPECT_NE(launch.find("Communicating with interrupt vector 96 (0x60).\n"), std::string::npos)
-        << launch;
-    EXPECT_EQ(dosbox.output("VECTOR"), "0000:0000\n");
+    struct Game {
+        const char* file;
+        const char* from;  // a DOS program of the build, or the batch file's text
+    };
+    for (const Game game :
+         {Game{"DOOM.COM", "TSR.COM"}, Game{"DOOM.BAT", "ren VSLAUNCH.EXE GONE.EXE\r\n"}}) {
+        SCOPED_TRACE(game.file);
+        DosboxRun dosbox;
+        for (const char* program : {"VSLAUNCH.EXE", "MOUSEDRV.COM", "VECTOR.COM"})
+            dosbox.add_program(program);
+        if (std::string(game.file) == "DOOM.COM")
+            fs::copy_file(vstest::dos_program_dir() / game.from, dosbox.drive() / game.file);
+        else
+            write_file(dosbox.drive() / game.file, game.from);
+        dosbox.run("LOAD", "MOUSEDRV /D:STRIKER");
+        dosbox.run("LAUNCH", "VSLAUNCH doom");
+        dosbox.run("VECTOR", "VECTOR 60");
+        const vstest::DosboxEnd end = dosbox.start();
+        ASSERT_FALSE(end.timed_out) << end.log;
+        EXPECT_EQ(dosbox.status("LOAD"), 0) << dosbox.output("LOAD");
+        const std::string launch = dosbox.output("LAUNCH");
+        EXPECT_EQ(dosbox.status("LAUNCH"), 255) << launch;
+        EXPECT_NE(launch.find("Communicating with interrupt vector 96 (0x60).\n"),
+                  std::string::npos)
+            << launch;
+        EXPECT_EQ(dosbox.output("VECTOR"), "0000:0000\n");
+    }
 }
 
 // The memory a game started by VSLAUNCH is left, beside MOUSEDRV. While the
