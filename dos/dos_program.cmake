@@ -74,9 +74,9 @@ function(_vs_dos_resident_code target sections)
     set(text "/* The code that stays while a child runs. */\n*(.text.resident .text.resident.*)\n")
     foreach(object IN ITEMS
         "interrupts(.text.vs_* .text._ZN3dos15raise_interrupt* .text._ZN3dos8call_dos* .text._ZN3dos10set_vector* .text._ZN3dos10get_vector* .text._ZN3dos8far_call* .text._ZN12_GLOBAL__N_1*)"
-        "string(.text .text.*)" "far_memory(.text .text.*)"
+        "string(.text .text.*)" "far_memory(.text .text.*)" "hooked_vectors(.text .text.*)"
         "program(.text._ZN3dos11psp_segmentEv .text._ZN3dos12code_segmentEv .text._ZN3dos12data_segmentEv .text._ZN3dos17program_registersEv .text._ZN3dos11far_addressEPKv)"
-        "heap(.text.free .text._ZdlPv* .text._ZdaPv* .text._ZN12_GLOBAL__N_1*)" "exec(.text._ZN3dos18child_data_segmentEv .text._ZN12_GLOBAL__N_1*)")
+        "heap(.text.free .text._ZdlPv* .text._ZdaPv* .text._ZN12_GLOBAL__N_1*)" "exec(.text._ZN3dos18child_data_segmentEv)")
       string(REPLACE "(" ".cpp.obj(" object "${object}")
       string(APPEND text "*libdos_runtime.a:${object}\n")
     endforeach()

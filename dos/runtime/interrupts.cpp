@@ -39,45 +39,6 @@ constexpr std::uint32_t far_call_frame_bytes = 128;
 
 std::array<Slot, dos::InterruptEntry::slots> entry_slots;
 
-// The vectors hooked now and what they held before, for an end that can
-// run nothing but resident code (vs_end_without_program_code).
-struct HookRecord {
-    std::uint8_t vector = 0;
-    dos::FarPointer previous;
-    bool live = false;
-};
-std::array<HookRecord, 8> hook_records;
-
-void remember_hook(std::uint8_t vector, dos::FarPointer previous) {
-    for (HookRecord& record : hook_records) {
-        if (record.live)
-            continue;
-        record = {vector, previous, true};
-        return;
-    }
-}
-
-// The latest record of `vector`: hooks go back last first.
-void forget_hook(std::uint8_t vector) {
-    for (std::size_t i = hook_records.size(); i-- > 0;) {
-        if (!hook_records[i].live || hook_records[i].vector != vector)
-            continue;
-        hook_records[i].live = false;
-        return;
-    }
-}
-
-void write_error(const char* text) {
-    std::size_t length = 0;
-    while (text[length] != 0) ++length;
-    dos::Registers regs = dos::program_registers();
-    regs.ax = 0x4000;
-    regs.bx = 2;
-    regs.cx = static_cast<std::uint16_t>(length);
-    regs.dx = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(text));
-    dos::call_dos(regs);
-}
-
 dos::Registers registers_of(const InterruptFrame& frame) {
     dos::Registers regs;
     regs.ax = frame.eax.low;
@@ -109,6 +70,10 @@ void store(const dos::Registers& regs, InterruptFrame& frame) {
 }  // namespace
 
 extern "C" {
+// The record of hooked vectors, in a program that runs children
+// (hooked_vectors.cpp); absent elsewhere.
+[[gnu::weak]] void vs_remember_hook(std::uint8_t vector, dos::FarPointer previous);
+[[gnu::weak]] void vs_forget_hook(std::uint8_t vector);
 void vs_raise_interrupt(std::uint32_t vector, dos::Registers* regs);
 extern char vs_stack_top[];
 void vs_far_call(std::uint32_t target, dos::Registers* regs);
@@ -134,23 +99,6 @@ void vs_dispatch_interrupt(std::uint32_t slot, InterruptFrame* frame) {
     store(regs, *frame);
     frame->chain = action == dos::InterruptAction::chain ? s.chain : dos::FarPointer{};
 }
-}
-
-// After a child, when the program's block cannot grow back (1) or its code
-// cannot be read back from its file (2): puts the hooked vectors back, last
-// first, says why and ends with status 255, running resident code only.
-extern "C" [[noreturn]] void vs_end_without_program_code(std::uint32_t reason) {
-    for (std::size_t i = hook_records.size(); i-- > 0;) {
-        if (hook_records[i].live)
-            dos::set_vector(hook_records[i].vector, hook_records[i].previous);
-        hook_records[i].live = false;
-    }
-    write_error(reason == 1 ? "Cannot take back the program's memory after the child program\r\n"
-                            : "Cannot read the program file again after the child program\r\n");
-    dos::Registers regs;
-    regs.ax = 0x4CFF;
-    dos::call_dos(regs);
-    __builtin_unreachable();
 }
 
 namespace dos {
@@ -255,14 +203,16 @@ void InterruptEntry::chain_to(FarPointer previous) {
 
 VectorHook::VectorHook(std::uint8_t vector, FarPointer target)
     : vector_(vector), previous_(get_vector(vector)), hooked_(true) {
-    remember_hook(vector, previous_);
+    if (vs_remember_hook != nullptr)
+        vs_remember_hook(vector, previous_);
     set_vector(vector, target);
 }
 
 VectorHook::VectorHook(std::uint8_t vector, InterruptEntry& entry)
     : vector_(vector), previous_(get_vector(vector)), hooked_(true) {
     entry.chain_to(previous_);
-    remember_hook(vector, previous_);
+    if (vs_remember_hook != nullptr)
+        vs_remember_hook(vector, previous_);
     set_vector(vector, entry.address());
 }
 
@@ -274,7 +224,8 @@ VectorHook::VectorHook(VectorHook&& other) noexcept
 void VectorHook::unhook() {
     if (hooked_) {
         set_vector(vector_, previous_);
-        forget_hook(vector_);
+        if (vs_forget_hook != nullptr)
+            vs_forget_hook(vector_);
     }
     hooked_ = false;
 }
