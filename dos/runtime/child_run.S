@@ -2,7 +2,8 @@
    data segment in use (data, BSS, stack and the heap up to its high-water
    mark) moves down to just after the resident code, the block is cut to
    that, EXEC runs; afterwards the block grows back, the data moves back up
-   and the rest of the code is read back from the program file. Near
+   and the rest of the code is read back from the program file (and
+   compared with what it was, by a sum). Near
    pointers stay valid throughout: DS, SS and ES follow the data, and the
    interrupt entries find it through vs_data_segment. When the block cannot
    grow back or the file cannot be read, vs_end_without_program_code ends
@@ -46,6 +47,8 @@ vs_run_child_moved:
         movw    %ax, %cs:data_from
         subw    $vs_data_move_paragraphs, %ax
         movw    %ax, %cs:data_to
+        call    sum_transient_code
+        movw    %bx, %cs:code_sum
         movl    28(%esp), %edx          /* path */
         movl    32(%esp), %ebx          /* parameter block */
         pushw   %dx
@@ -137,6 +140,9 @@ vs_run_child_moved:
         jne     close_no_code_back
         movb    $0x3E, %ah
         int     $0x21
+        call    sum_transient_code      /* the same code, not another file's */
+        cmpw    %cs:code_sum, %bx
+        jne     no_code_back
 
         popw    %ax
         popfw
@@ -168,7 +174,26 @@ no_memory_back:
         pushl   $1
         calll   vs_end_without_program_code
 
+/* BX = a position-sensitive sum of the code after the resident part. */
+sum_transient_code:
+        pushw   %ds
+        pushw   %cs
+        popw    %ds
+        movw    $vs_resident_code_bytes, %si
+        movw    $vs_transient_code_bytes, %cx
+        shrw    $1, %cx
+        xorw    %bx, %bx
+        cld
+1:      lodsw
+        rolw    $1, %bx
+        addw    %ax, %bx
+        loop    1b
+        popw    %ds
+        ret
+
         .balign 2
+code_sum:
+        .word   0
 data_from:
         .word   0
 data_to:

@@ -40,7 +40,7 @@ extern "C" void vs_forget_hook(std::uint8_t vector) {
 }
 
 // From child_run.S after a child, when the program's block cannot grow back
-// (1) or its code cannot be read back from its file (2).
+// (1) or its code cannot be read back from its file as it was (2).
 extern "C" [[noreturn]] void vs_end_without_program_code(std::uint32_t reason) {
     for (std::size_t i = hook_records.size(); i-- > 0;) {
         if (hook_records[i].live)
@@ -49,7 +49,7 @@ extern "C" [[noreturn]] void vs_end_without_program_code(std::uint32_t reason) {
     }
     const char* const message =
         reason == 1 ? "Cannot take back the program's memory after the child program\r\n"
-                    : "Cannot read the program file again after the child program\r\n";
+                    : "Cannot read the program's code again after the child program\r\n";
     std::size_t length = 0;
     while (message[length] != 0) ++length;
     dos::Registers regs = dos::program_registers();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <sstream>
 
@@ -262,11 +263,23 @@ TEST(DosVslaunch, StartsAgainAfterAFailedStartAndPutsTheVectorBack) {
     EXPECT_EQ(dosbox.output("VECTOR2"), "0000:0000\n");
 }
 
+// A DOS program of the build with the last byte of its code changed: the
+// code ends where the data segment starts, whose paragraph the header's SS
+// gives.
+std::string with_last_code_byte_changed(const std::string& program) {
+    std::ifstream file(vstest::dos_program_dir() / program, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t header_bytes = 32;
+    const std::size_t code_bytes = 16 * (static_cast<unsigned char>(bytes.at(14)) |
+                                         static_cast<unsigned char>(bytes.at(15)) << 8);
+    bytes.at(header_bytes + code_bytes - 1) ^= 0x5A;
+    return bytes;
+}
+
 // After the game VSLAUNCH cannot take back the code it gave the game: a
 // "game" stays resident just above its cut memory, or one takes its program
-// file away. It ends at once from what stayed, with the vector put back, a
-// message on standard error (which a batch file cannot redirect) and status
-// 255.
+// file away or puts another in its place. It ends at once from what stayed, with the vector put
+// back, a message on standard error (which a batch file cannot redirect) and status 255.
 TEST(DosVslaunch, EndsWithTheVectorBackWhenItCannotTakeItsCodeBack) {
     VS_SKIP_WITHOUT_DOSBOX();
     struct Game {
@@ -274,7 +287,8 @@ TEST(DosVslaunch, EndsWithTheVectorBackWhenItCannotTakeItsCodeBack) {
         const char* from;  // a DOS program of the build, or the batch file's text
     };
     for (const Game game :
-         {Game{"DOOM.COM", "TSR.COM"}, Game{"DOOM.BAT", "ren VSLAUNCH.EXE GONE.EXE\r\n"}}) {
+         {Game{"DOOM.COM", "TSR.COM"}, Game{"DOOM.BAT", "ren VSLAUNCH.EXE GONE.EXE\r\n"},
+          Game{"DOOM.BAT", "copy OTHER.EXE VSLAUNCH.EXE\r\n"}}) {
         SCOPED_TRACE(game.file);
         DosboxRun dosbox;
         for (const char* program : {"VSLAUNCH.EXE", "MOUSEDRV.COM", "VECTOR.COM"})
@@ -283,6 +297,7 @@ TEST(DosVslaunch, EndsWithTheVectorBackWhenItCannotTakeItsCodeBack) {
             fs::copy_file(vstest::dos_program_dir() / game.from, dosbox.drive() / game.file);
         else
             write_file(dosbox.drive() / game.file, game.from);
+        write_file(dosbox.drive() / "OTHER.EXE", with_last_code_byte_changed("VSLAUNCH.EXE"));
         dosbox.run("LOAD", "MOUSEDRV /D:STRIKER");
         dosbox.run("LAUNCH", "VSLAUNCH doom");
         dosbox.run("VECTOR", "VECTOR 60");
