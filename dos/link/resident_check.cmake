@@ -2,10 +2,13 @@
 # --emit-relocs; READELF; PROGRAM, its name in messages; ROOTS, regular
 # expressions joined by "%"): the resident part, what runs while a child has
 # the rest, must refer to no code after it. Every relocation in the resident
-# code that points into the code points into the resident part, and every
-# symbol that a root expression matches is resident: a function lies in the
-# resident part, a table in the data (a vtable) holds only resident code
-# addresses. Each expression must match a symbol. The runtime's own roots
+# code that points into the code points into the resident part; a table in
+# the data whose start the resident code refers to (of function addresses)
+# holds only resident code addresses; and every symbol that a root
+# expression matches is resident: a function lies in the resident part, a
+# table in the data (a vtable, which only the code that makes the objects
+# refers to) holds only resident code addresses. Each expression must match
+# a symbol. The runtime's own roots
 # (its interrupt entries, the child run and its end) are checked where the
 # program has them.
 cmake_policy(SET CMP0057 NEW)
@@ -43,6 +46,7 @@ endforeach()
 run_readelf(-sW symbol_lines)
 set(symbol_names "")
 set(functions "")
+set(data_objects "")
 foreach(line IN LISTS symbol_lines)
   if(line MATCHES "^ *[0-9]+: ([0-9a-f]+) +([0-9]+) ([A-Z]+) +[A-Z]+ +[A-Z]+ +([A-Z0-9]+) (.+)$")
     set(name ${CMAKE_MATCH_5})
@@ -53,6 +57,10 @@ foreach(line IN LISTS symbol_lines)
     list(APPEND symbol_names ${name})
     if(CMAKE_MATCH_3 STREQUAL "FUNC" AND CMAKE_MATCH_4 STREQUAL text_index)
       list(APPEND functions "${value}:${CMAKE_MATCH_2}:${name}")
+    elseif(CMAKE_MATCH_3 STREQUAL "OBJECT" AND CMAKE_MATCH_4 STREQUAL data_index
+           AND CMAKE_MATCH_2 GREATER 0)
+      math(EXPR end "${value} + ${CMAKE_MATCH_2}")
+      list(APPEND data_objects "${value}:${end}:${name}")
     endif()
   endif()
 endforeach()
@@ -125,6 +133,22 @@ function(code_target kind offset type symbol out)
   set(${out} "${target}" PARENT_SCOPE)
 endfunction()
 
+# The data offset a relocation at `offset` of the code against `symbol`
+# points at; empty when it points elsewhere.
+function(data_target offset type symbol out)
+  set(target "")
+  if(symbol STREQUAL ".data")
+    if(type STREQUAL "R_386_32")
+      value_at(text ${offset} 4 FALSE target)
+    elseif(type STREQUAL "R_386_16")
+      value_at(text ${offset} 2 FALSE target)
+    endif()
+  elseif(DEFINED index_${symbol} AND index_${symbol} STREQUAL data_index)
+    set(target ${value_${symbol}})
+  endif()
+  set(${out} "${target}" PARENT_SCOPE)
+endfunction()
+
 # The relocations of .text and .data: "offset type symbol" each.
 run_readelf(-rW relocation_lines)
 set(in "")
@@ -158,6 +182,51 @@ foreach(relocation IN LISTS text_relocations)
     function_at(${offset} from)
     function_at(${target} to)
     list(APPEND faults "resident ${from} refers to ${to}, which is not resident")
+  endif()
+  data_target(${offset} ${type} "${symbol}" at)
+  if(NOT at STREQUAL "")
+    set(resident_uses_${at} ${offset})
+  endif()
+endforeach()
+
+# A table in the data that the resident code uses (it refers to the table's
+# start), such as one of function addresses, holds only resident code.
+set(code_in_data "")
+foreach(relocation IN LISTS data_relocations)
+  string(REPLACE " " ";" parts "${relocation}")
+  list(GET parts 0 offset)
+  list(GET parts 1 type)
+  list(GET parts 2 symbol)
+  code_target(data ${offset} ${type} "${symbol}" target)
+  if(NOT target STREQUAL "" AND target GREATER_EQUAL resident_end)
+    list(APPEND code_in_data "${offset}:${target}")
+  endif()
+endforeach()
+list(SORT code_in_data COMPARE NATURAL)
+list(SORT data_objects COMPARE NATURAL)
+set(objects_left ${data_objects})
+foreach(entry IN LISTS code_in_data)
+  string(REPLACE ":" ";" parts "${entry}")
+  list(GET parts 0 offset)
+  list(GET parts 1 target)
+  while(objects_left)
+    list(GET objects_left 0 object)
+    string(REPLACE ":" ";" object "${object}")
+    list(GET object 1 end)
+    if(offset LESS end)
+      break()
+    endif()
+    list(POP_FRONT objects_left)
+  endwhile()
+  if(NOT objects_left)
+    break()
+  endif()
+  list(GET object 0 start)
+  list(GET object 2 name)
+  if(offset GREATER_EQUAL start AND DEFINED resident_uses_${start})
+    function_at(${resident_uses_${start}} from)
+    function_at(${target} to)
+    list(APPEND faults "resident ${from} uses ${name}, which holds ${to}, which is not resident")
   endif()
 endforeach()
 
