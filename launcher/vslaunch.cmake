@@ -1,7 +1,7 @@
 if(VS_DOS)
-  # The catalogue's English and German blocks follow the load image.
-  # While the game runs VSLAUNCH keeps only the code its interrupt reaches:
-  # the handlers, the device reads and the game link's entry.
+  # While the game runs VSLAUNCH keeps only the code its interrupt reaches
+  # (the handlers, the device reads, the game link's entry): these sections,
+  # and the roots reached through addresses held in data.
   vs_dos_program(vslaunch NAME VSLAUNCH SOURCES ${CMAKE_CURRENT_LIST_DIR}/vslaunch_main.cpp
                  LIBS launcher_core
                  RESIDENT_CODE "*liblauncher_handlers.a:*(.text._ZN8launcher*Handler[0-9]* .text._ZNK8launcher*Handler[0-9]* .text._ZN8launcher12_GLOBAL__N_1* .text._ZNK8launcher12_GLOBAL__N_1* .text._ZN8launcher6detail* .text._ZN8launcher20handler_stack_in_useEv)"
@@ -13,6 +13,7 @@ if(VS_DOS)
                  RESIDENT_ROOTS "^_ZTVN8launcher" "^_ZTVN6device" "^_ZTVN8platform9game_link"
                                 "^_ZN8launcher12_GLOBAL__N_113control_entryEPv$")
   target_compile_definitions(vslaunch PRIVATE VS_VERSION="${PROJECT_VERSION}")
+  # The catalogue's English and German blocks follow the load image.
   vs_attach_dos_catalogue(vslaunch VSLAUNCH.EXE vslaunch.eng.txt vslaunch.deu.txt)
   return()
 endif()

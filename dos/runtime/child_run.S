@@ -2,12 +2,12 @@
    data segment in use (data, BSS, stack and the heap up to its high-water
    mark) moves down to just after the resident code, the block is cut to
    that, EXEC runs; afterwards the block grows back, the data moves back up
-   and the rest of the code is read back from the program file (and
-   compared with what it was, by a sum). Near
-   pointers stay valid throughout: DS, SS and ES follow the data, and the
-   interrupt entries find it through vs_data_segment. When the block cannot
-   grow back or the file cannot be read, vs_end_without_program_code ends
-   the program, from resident code only.
+   and the rest of the code is read back from the program file and
+   compared with what it was, by a sum. Near pointers stay valid
+   throughout: DS, SS and ES follow the data, and the interrupt entries
+   find it through vs_data_segment. When the block cannot grow back or the
+   file cannot be read (or holds other code), vs_end_without_program_code
+   ends the program, from resident code only.
 
    uint32_t vs_run_child_moved(const char* path, const void* exec_block,
                                uint32_t keep_paragraphs, uint32_t psp,
