@@ -117,6 +117,10 @@ extern "C" [[noreturn]] void vs_start_program(std::uint32_t psp) {
     dos::exit_program(vs_program_main(argc, argument_vector.data()));
 }
 
+const char* vs::program_file_path() {
+    return program_path.data();
+}
+
 extern "C" int __cxa_atexit(void (*function)(void*), void* argument, void*) {
     if (exit_function_count == exit_functions.size())
         return -1;

@@ -36,4 +36,7 @@ void set_heap_end(std::uintptr_t end);
 // Puts the heap's end back where the linker put it.
 void restore_heap_end();
 
+// The program file's path, from its environment.
+const char* program_file_path();
+
 }  // namespace vs

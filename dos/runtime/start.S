@@ -4,7 +4,11 @@
    program does not use, clears the BSS and goes on in vs_start_program
    with the PSP's segment as its argument. */
         .code16
-        .section .text.start, "ax"
+#ifdef VS_DOS_COM
+        .section .text.start, "ax"      /* a .COM starts at its first byte */
+#else
+        .section .text.startup.start, "ax"  /* needed once: not resident */
+#endif
         .globl  _start
 _start:
         movw    %ds, %si                /* the PSP, in both models */
@@ -51,6 +55,9 @@ no_memory:
         .ascii  "Not enough memory\r\n$"
 
 /* The program's data segment, where interrupt entries find it. */
+#ifndef VS_DOS_COM
+        .section .text.resident.data_segment, "ax"  /* a .COM's stays at its start */
+#endif
         .balign 2
         .globl  vs_data_segment
 vs_data_segment:
