@@ -111,10 +111,10 @@ void print_no_gameport() {
 
 }  // namespace
 
-GameportCalibration load_calibration() {
+GameportSettings load_gameport_settings() {
     const CalibrationRead read = read_settings(settings_path());
     for (const std::string& warning : read.warnings) std::printf("MOUSEDRV: %s\n", warning.c_str());
-    return read.calibration;
+    return {read.type, read.calibration};
 }
 
 int calibrate() {

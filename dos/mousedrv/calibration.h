@@ -6,8 +6,9 @@
 
 namespace mousedrv {
 
-// The [Gameport] section's calibration, its warnings printed, one line each.
-GameportCalibration load_calibration();
+// The [Gameport] section's joystick type and calibration, its warnings
+// printed, one line each.
+GameportSettings load_gameport_settings();
 
 // Walks the player through it: the sticks to their corners, let go, a
 // button pressed; then writes the section into %CMOUSE%\MOUSEDRV.INI with

@@ -92,14 +92,34 @@ void each_piece(platform::dos::ByteSource& source, Take take) {
     }
 }
 
+constexpr std::string_view type_key = "Type";  // the warning names it
+
+void apply_type(std::string_view value, CalibrationRead& read) {
+    if (const std::optional<JoystickType> type = joystick_type_named(value)) {
+        read.type = *type;
+        return;
+    }
+    static_assert(std::size(joystick_type_names) == 3 && gameport_header == "[Gameport]",
+                  "the warning names the section and the types");
+    char warning[96];
+    std::snprintf(warning, sizeof warning,
+                  "[Gameport] Type=%.*s is not 4axis, fcs or ch; 4axis is used",
+                  static_cast<int>(value.size()), value.data());
+    read.warnings.emplace_back(warning);
+}
+
 void apply_line(std::string_view line, CalibrationRead& read) {
     if (line.starts_with(';'))
         return;
+    const std::string_view value = base::trim_blanks(line.substr(line.find('=') + 1));
+    if (base::equals_ignoring_case(key_part(line), type_key)) {
+        apply_type(value, read);
+        return;
+    }
     const std::optional<KeyOf> key = key_of(key_part(line));
     if (!key)
         return;
     const Field& field = fields[key->field];
-    const std::string_view value = base::trim_blanks(line.substr(line.find('=') + 1));
     AxisCalibration& axis = read.calibration[key->axis];
     if (const std::optional<std::uint16_t> n = number(value, field.highest)) {
         axis.*field.member = *n;

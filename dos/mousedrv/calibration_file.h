@@ -19,12 +19,14 @@ inline constexpr std::string_view gameport_header = "[Gameport]";
 std::optional<std::string> settings_path();
 
 struct CalibrationRead {
+    JoystickType type = JoystickType::four_axis;
     GameportCalibration calibration = default_calibration();
     std::vector<std::string> warnings;  // one line each, for a bad value
 };
 
-// The section's keys (X1Min, X1Centre, X1Max, X1DeadZone, and the same for
-// Y1, X2 and Y2, in any case) over the defaults. The section runs from its
+// The section's keys (Type, 4axis, fcs or ch; X1Min, X1Centre, X1Max,
+// X1DeadZone, and the same for Y1, X2 and Y2; in any case) over the
+// defaults. The section runs from its
 // header to the first blank line; lines starting with ';' are comments. A
 // bad value, or an axis whose Min, Centre and Max do not rise, keeps the
 // default and is named in a warning.

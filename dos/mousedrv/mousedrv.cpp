@@ -29,13 +29,15 @@ constexpr std::uint32_t max_readings_file_bytes = 12 * 1024;
 constexpr std::size_t max_readings = 512;
 
 constexpr const char* help_text =
-    "MOUSEDRV [/D:STRIKER|GYROX|NONE|<code>] [/R:<file>|/G] [/S:<n>] | /C | /U\n"
+    "MOUSEDRV [/D:STRIKER|GYROX|NONE|<code>] [/R:<file>|/G[:<type>]] [/S:<n>] | /C | /U\n"
     "The driver stand-in: stays resident on INT 33h with a simulated device.\n"
     "  /D:  the device (STRIKER, the Vorlan Striker; GYROX, the Gyrox 2; NONE)\n"
     "  /R:  a readings file, a line \"x y z pitch roll yaw buttons\" for each\n"
     "       call of function 5301h, the last repeating (# comments)\n"
     "  /G   the gameport: its sticks and buttons give the Striker's reading,\n"
-    "       calibrated by the [Gameport] section of %CMOUSE%\\MOUSEDRV.INI\n"
+    "       calibrated by the [Gameport] section of %CMOUSE%\\MOUSEDRV.INI;\n"
+    "       /G:4AXIS, /G:FCS (the hat on stick 2's Y) or /G:CH (six buttons and\n"
+    "       the hat) as DOSBox's joysticktype, over the section's Type (4AXIS)\n"
     "  /C   calibrate the gameport and write the section\n"
     "  /S:  the spinner sensitivity, 0 to 400 (100), over 6DSensitivityYaw of the\n"
     "       [VorlanStriker] section of %CMOUSE%\\MOUSEDRV.INI, read at load with\n"
@@ -218,10 +220,9 @@ int load(const mousedrv::Options& options) {
     }
     platform::mousedrv::DriverSettings settings;
     read_driver_settings(settings);
-    mousedrv::DeviceSetup setup{
-        options.device_code,
-        options.sensitivity_given ? options.sensitivity : settings.sensitivity,
-        {}};
+    mousedrv::DeviceSetup setup;
+    setup.device_code = options.device_code;
+    setup.sensitivity = options.sensitivity_given ? options.sensitivity : settings.sensitivity;
     if (!options.readings_path.empty()) {
         auto readings = read_readings(options.readings_path);
         if (!readings)
@@ -236,11 +237,14 @@ int load(const mousedrv::Options& options) {
             return status_usage;
         }
         setup.gameport = true;
-        setup.calibration = mousedrv::load_calibration();
+        setup.gameport_settings = mousedrv::load_gameport_settings();
+        if (options.joystick_type)
+            setup.gameport_settings.type = *options.joystick_type;
     }
     // Never destroyed: the resident part lives on after the program ends. Its
     // entry runs on the program's stack, which residency leaves free, so that
     // the heap keeps the readings.
+    const mousedrv::JoystickType joystick_type = setup.gameport_settings.type;
     auto* resident = new mousedrv::Resident(std::move(setup));
     set_button_bits(*resident, settings.button_bits);
     std::optional<dos::InterruptEntry> entry =
@@ -256,7 +260,7 @@ int load(const mousedrv::Options& options) {
     if (!options.readings_path.empty())
         std::printf(", readings from %s", options.readings_path.c_str());
     if (options.gameport)
-        std::printf(", reading the gameport");
+        std::printf(", reading the gameport (%s)", mousedrv::joystick_type_name(joystick_type));
     std::printf(".\n");
     dos::stay_resident(status_ok);
 }
