@@ -111,10 +111,14 @@ void print_no_gameport() {
 
 }  // namespace
 
-GameportSettings load_gameport_settings() {
+GameportSettings load_gameport_settings(std::optional<JoystickType> type) {
     const CalibrationRead read = read_settings(settings_path());
     for (const std::string& warning : read.warnings) std::printf("MOUSEDRV: %s\n", warning.c_str());
-    return {read.type, read.calibration};
+    GameportSettings settings;
+    settings.type = type.value_or(read.type);
+    settings.calibration = read.calibration;
+    settings.mapping = gameport_mapping(settings.type, settings.calibration, read.mapping_keys());
+    return settings;
 }
 
 int calibrate() {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/text.h"
-
 #include "dos/runtime/interrupts.h"
 #include "dos/runtime/program.h"
 
@@ -18,17 +17,22 @@ constexpr std::uint8_t joystick_service = 0x84;
 constexpr std::uint16_t read_buttons = 0;
 constexpr std::uint16_t read_axes = 1;
 
-// An axis's travel either way, as the host's SDL axes give it.
-constexpr std::int32_t axis_full = 32767;
-
+using platform::mousedrv::axis_full;
+using platform::mousedrv::axis_index;
+using platform::mousedrv::AxisMap;
+using platform::mousedrv::ButtonMap;
+using platform::mousedrv::ControllerMapping;
+using platform::mousedrv::MappingKey;
 using striker::spinner_full;
 using striker::stick_full;
 using striker::throttle_high;
 using striker::throttle_low;
 
+// The words the axes feed by default, by axis: the Striker's roll and yaw
+// grow to the left, the throttle pushed up.
 struct AxisWord {
     ReadingWord word;
-    bool negate;  // the Striker's roll and yaw grow to the left, the throttle pushed up
+    bool natural_negate;
     std::int16_t low, high;
 };
 constexpr std::array<AxisWord, gameport_axes> axis_words = {{
@@ -37,8 +41,24 @@ constexpr std::array<AxisWord, gameport_axes> axis_words = {{
     {ReadingWord::yaw, true, -spinner_full, spinner_full},
     {ReadingWord::z, true, throttle_low, throttle_high},
 }};
-constexpr std::array<std::uint16_t, gameport_buttons> button_bits = {
-    striker::trigger, striker::top, striker::thumb, striker::middle};
+constexpr std::array<ButtonMap, 5> button_defaults = {{
+    {"TriggerButton", striker::trigger, 0, false},
+    {"TopButton", striker::top, 1, false},
+    {"ThumbButton", striker::thumb, 2, false},
+    {"MiddleButton", striker::middle, 3, false},
+    {"FifthButton", striker::fifth, -1, false},
+}};
+constexpr std::size_t max_buttons = 6;  // the ch stick's
+
+// The value as a position from -axis_full to axis_full by its calibration.
+std::int32_t position(std::uint16_t value, const AxisCalibration& axis) {
+    const std::int32_t from_centre = std::int32_t{value} - axis.centre;
+    const std::int32_t half =
+        from_centre >= 0 ? std::int32_t{axis.maximum} - axis.centre : axis.centre - axis.minimum;
+    if (half <= 0)
+        return 0;
+    return std::clamp(from_centre * axis_full / half, -axis_full, axis_full);
+}
 
 // SDL's hat bits, as the host's controllers give them.
 constexpr std::uint8_t hat_up = 0x01;
@@ -78,42 +98,29 @@ std::uint8_t fcs_hat(std::uint16_t value, const AxisCalibration& axis) {
     return positions[static_cast<std::size_t>(std::min((eighths + 1) / 2, std::int32_t{4}))];
 }
 
-std::uint16_t striker_hat(std::uint8_t hat) {
-    std::uint16_t bits = 0;
-    if ((hat & hat_up) != 0)
-        bits |= striker::hat_north;
-    if ((hat & hat_right) != 0)
-        bits |= striker::hat_east;
-    if ((hat & hat_down) != 0)
-        bits |= striker::hat_south;
-    if ((hat & hat_left) != 0)
-        bits |= striker::hat_west;
-    return bits;
-}
+// A sample as the mapping reads it: the calibrated axes, the type's buttons
+// and hat.
+class GameportInputs final : public platform::mousedrv::ControllerInputs {
+  public:
+    GameportInputs(const GameportSample& sample, const GameportSettings& settings)
+        : sample_(sample), settings_(settings), controls_(gameport_controls(sample, settings)) {}
+    std::int32_t axis(bool, int number, std::int32_t absent) const override {
+        if (number < 0 || number >= static_cast<int>(gameport_axes))
+            return absent;
+        const auto a = static_cast<std::size_t>(number);
+        return position(sample_.axes[a], settings_.calibration[a]);
+    }
+    bool button(bool, int number) const override {
+        return number >= 0 && number < static_cast<int>(max_buttons) &&
+               (controls_.buttons >> number & 1) != 0;
+    }
+    std::uint8_t hat(bool, int number) const override { return number == 0 ? controls_.hat : 0; }
 
-// The value as a position from -axis_full to axis_full by its calibration.
-std::int32_t position(std::uint16_t value, const AxisCalibration& axis) {
-    const std::int32_t from_centre = std::int32_t{value} - axis.centre;
-    const std::int32_t half =
-        from_centre >= 0 ? std::int32_t{axis.maximum} - axis.centre : axis.centre - axis.minimum;
-    if (half <= 0)
-        return 0;
-    return std::clamp(from_centre * axis_full / half, -axis_full, axis_full);
-}
-
-// The word for a position past the dead zone, scaled to the word's range.
-std::int16_t word_value(std::int32_t value, const AxisWord& to, std::uint16_t dead_zone_percent) {
-    if (to.negate)
-        value = -value;
-    const std::int32_t dead = axis_full * dead_zone_percent / 100;
-    const std::int32_t magnitude = (value < 0 ? -value : value) - dead;
-    if (magnitude <= 0)
-        return 0;
-    const std::int32_t span = axis_full - dead;
-    const std::int32_t out =
-        value > 0 ? magnitude * to.high / span : -(magnitude * -std::int32_t{to.low} / span);
-    return static_cast<std::int16_t>(out);
-}
+  private:
+    const GameportSample& sample_;
+    const GameportSettings& settings_;
+    GameportControls controls_;
+};
 
 }  // namespace
 
@@ -167,23 +174,41 @@ GameportControls gameport_controls(const GameportSample& sample, const GameportS
     return {sample.pressed, 0};
 }
 
+ControllerMapping gameport_mapping(JoystickType type, const GameportCalibration& calibration,
+                                   std::span<const MappingLine> keys) {
+    ControllerMapping mapping;
+    for (std::size_t a = 0; a < gameport_axes; ++a) {
+        const AxisWord& to = axis_words[a];
+        AxisMap& axis = mapping.axes[axis_index(to.word)];
+        axis.axis = a == stick2_y && type == JoystickType::fcs ? -1 : static_cast<int>(a);
+        axis.low = to.low;
+        axis.high = to.high;
+    }
+    mapping.hat = type == JoystickType::four_axis ? -1 : 0;
+    for (const ButtonMap& button : button_defaults) mapping.buttons.push_back(button);
+    std::array<bool, platform::mousedrv::axis_word_count> inverted{};
+    std::array<bool, platform::mousedrv::axis_word_count> own_dead_zone{};
+    for (const MappingLine& line : keys) {
+        platform::mousedrv::apply_mapping_value(line.key, line.value, mapping, inverted);
+        if (line.key.kind == MappingKey::Kind::dead_zone)
+            own_dead_zone[line.key.index] = true;
+    }
+    for (std::size_t f = 0; f < platform::mousedrv::axis_word_count; ++f) {
+        AxisMap& axis = mapping.axes[f];
+        bool natural = false;
+        for (const AxisWord& to : axis_words)
+            natural = natural || (axis_index(to.word) == f && to.natural_negate);
+        axis.negate = natural != inverted[f];
+        if (!own_dead_zone[f] && axis.axis >= 0 && axis.axis < static_cast<int>(gameport_axes))
+            axis.dead_zone_percent =
+                calibration[static_cast<std::size_t>(axis.axis)].dead_zone_percent;
+    }
+    return mapping;
+}
+
 base::driver::Reading gameport_reading(const GameportSample& sample,
                                        const GameportSettings& settings) {
-    base::driver::Reading reading;
-    for (std::size_t a = 0; a < gameport_axes; ++a) {
-        if (a == stick2_y && settings.type == JoystickType::fcs)
-            continue;  // the hat
-        const AxisCalibration& axis = settings.calibration[a];
-        reading[axis_words[a].word] =
-            word_value(position(sample.axes[a], axis), axis_words[a], axis.dead_zone_percent);
-    }
-    const GameportControls controls = gameport_controls(sample, settings);
-    std::uint16_t bits = striker_hat(controls.hat);
-    for (std::size_t b = 0; b < gameport_buttons; ++b)
-        if ((controls.buttons >> b & 1) != 0)
-            bits = static_cast<std::uint16_t>(bits | button_bits[b]);
-    reading.buttons = static_cast<std::int16_t>(bits);
-    return reading;
+    return platform::mousedrv::linear_reading(GameportInputs(sample, settings), settings.mapping);
 }
 
 }  // namespace mousedrv

@@ -8,15 +8,16 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "base/driver_protocol.h"
+#include "platform/machine/controller_mapping.h"
 
 namespace mousedrv {
 
 // The gameport's axes: stick 1 X and Y, stick 2 X and Y.
 inline constexpr std::size_t gameport_axes = 4;
-inline constexpr std::size_t gameport_buttons = 4;
 
 // One axis's calibration, in the values the BIOS gives: its lowest, its
 // centre and its highest, and the dead zone around the centre, in percent
@@ -48,10 +49,29 @@ inline constexpr JoystickTypeName joystick_type_names[] = {
 std::optional<JoystickType> joystick_type_named(std::string_view name);
 const char* joystick_type_name(JoystickType type);
 
+// A mapping key of the [Gameport] section and its value, in the file's order.
+struct MappingLine {
+    platform::mousedrv::MappingKey key;
+    std::int16_t value = 0;
+};
+
+// The mapping of the gameport's inputs to the Striker's reading, as the
+// host's gamepad source maps a gamepad: stick 1 the stick (X roll, Y pitch),
+// stick 2 X the spinner (yaw), stick 2 Y the throttle (up raises it) where
+// it is no hat, buttons 0 to 3 Trigger, Top, Thumb and Middle, the type's
+// hat the Striker's hat; `keys` over them, as the host's [HostJoystick]
+// keys over its defaults (axes 0 to 3 X1, Y1, X2, Y2; buttons 0 to 5; hat
+// 0). A word without a DeadZone key takes the calibration's dead zone of
+// the axis it reads.
+platform::mousedrv::ControllerMapping gameport_mapping(JoystickType type,
+                                                       const GameportCalibration& calibration,
+                                                       std::span<const MappingLine> keys);
+
 // How MOUSEDRV /G reads the gameport.
 struct GameportSettings {
     JoystickType type = JoystickType::four_axis;
     GameportCalibration calibration = default_calibration();
+    platform::mousedrv::ControllerMapping mapping;  // gameport_mapping's
 };
 
 // What the gameport gives at one moment.
@@ -73,11 +93,8 @@ struct GameportControls {
 };
 GameportControls gameport_controls(const GameportSample& sample, const GameportSettings& settings);
 
-// The Striker's reading for a sample, as the host's gamepad source maps a
-// gamepad: stick 1 the stick (Y pitch, X roll), stick 2 X the spinner (yaw),
-// stick 2 Y the throttle (up raises it) where it is no hat, buttons 0 to 3
-// Trigger, Top, Thumb and Middle, the hat the Striker's hat. Full deflection
-// gives the host's full readings.
+// The Striker's reading for a sample through the settings' mapping, each
+// axis calibrated. Full deflection gives the host's full readings.
 base::driver::Reading gameport_reading(const GameportSample& sample,
                                        const GameportSettings& settings);
 

@@ -237,9 +237,7 @@ int load(const mousedrv::Options& options) {
             return status_usage;
         }
         setup.gameport = true;
-        setup.gameport_settings = mousedrv::load_gameport_settings();
-        if (options.joystick_type)
-            setup.gameport_settings.type = *options.joystick_type;
+        setup.gameport_settings = mousedrv::load_gameport_settings(options.joystick_type);
     }
     // Never destroyed: the resident part lives on after the program ends. Its
     // entry runs on the program's stack, which residency leaves free, so that

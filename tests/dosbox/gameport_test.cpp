@@ -166,6 +166,22 @@ INSTANTIATE_TEST_SUITE_P(HatSticks, DosGameportHat, ::testing::ValuesIn(hat_stic
                              return std::string(info.param.what);
                          });
 
+// The [Gameport] section takes the host's mapping keys over the gameport's
+// defaults: the ch stick's sixth button as the Top, the spinner inverted,
+// the pitch without a dead zone (half forward: -64 of 127); a bad value is
+// named and its default kept.
+TEST(DosGameport, TheSectionsMappingKeysChangeTheReadingAsTheHostsDo) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    const DosRun run = dos_doom2("0 -16384 -32768 0 0x20 0",
+                                 "[Gameport]\r\nType=ch\r\ntopbutton=5\r\nYawInvert=1\r\n"
+                                 "PitchDeadZone=0\r\nRollAxis=9x\r\n",
+                                 "MOUSEDRV /G", "ch");
+    EXPECT_EQ(tics(run.game), tics(host_doom2("0 0 0 -3023 0 -25 0x01")));
+    EXPECT_EQ(run.load,
+              "MOUSEDRV: [Gameport] RollAxis=9x is not a number -1 to 255; the default is used\n"
+              "MOUSEDRV: Vorlan Striker (device code 76) on INT 33h, reading the gameport (ch).\n");
+}
+
 // A joystick type MOUSEDRV does not know: on the command line it is
 // refused; in the settings file it is named and 4axis used.
 TEST(DosGameport, AnUnknownJoystickTypeIsRefusedOrNamed) {
