@@ -114,11 +114,9 @@ void print_no_gameport() {
 GameportSettings load_gameport_settings(std::optional<JoystickType> type) {
     const CalibrationRead read = read_settings(settings_path());
     for (const std::string& warning : read.warnings) std::printf("MOUSEDRV: %s\n", warning.c_str());
-    GameportSettings settings;
-    settings.type = type.value_or(read.type);
-    settings.calibration = read.calibration;
-    settings.mapping = gameport_mapping(settings.type, settings.calibration, read.mapping_keys());
-    return settings;
+    const JoystickType chosen = type.value_or(read.type);
+    return {chosen, read.calibration,
+            gameport_mapping(chosen, read.calibration, read.mapping_keys())};
 }
 
 int calibrate() {

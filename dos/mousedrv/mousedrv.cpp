@@ -29,9 +29,10 @@ constexpr std::uint32_t max_readings_file_bytes = 12 * 1024;
 constexpr std::size_t max_readings = 512;
 
 constexpr const char* help_text =
-    "MOUSEDRV [/D:STRIKER|GYROX|NONE|<code>] [/R:<file>|/G[:<type>]] [/S:<n>] | /C | /U\n"
+    "MOUSEDRV [/D:<device>] [/R:<file>|/G[:<type>]] [/S:<n>] | /C | /U\n"
     "The driver stand-in: stays resident on INT 33h with a simulated device.\n"
-    "  /D:  the device (STRIKER, the Vorlan Striker; GYROX, the Gyrox 2; NONE)\n"
+    "  /D:  the device: STRIKER, the Vorlan Striker; GYROX, the Gyrox 2; NONE;\n"
+    "       or its code\n"
     "  /R:  a readings file, a line \"x y z pitch roll yaw buttons\" for each\n"
     "       call of function 5301h, the last repeating (# comments)\n"
     "  /G   the gameport: its sticks and buttons give the Striker's reading,\n"
