@@ -496,29 +496,54 @@ std::vector<std::string> response_warnings(const Section& section, const std::st
 
 }  // namespace
 
+namespace {
+
+using platform::mousedrv::MappingKey;
+
+// A mapping key of either device, as the shared mapping reads it.
+MappingKey any_device_key(std::string_view key) {
+    for (const Device device : {Device::striker, Device::gyrox}) {
+        const MappingKey found =
+            platform::mousedrv::mapping_key(key, button_defaults(device, false));
+        if (found.kind != MappingKey::Kind::none)
+            return found;
+    }
+    return {};
+}
+
+// What a mapping key's value must be, as a warning words it.
+const char* expected_value(MappingKey::Kind kind) {
+    switch (kind) {
+        case MappingKey::Kind::invert:
+            return "0 or 1";
+        case MappingKey::Kind::dead_zone:
+            return "a percentage from 0 to 90";
+        case MappingKey::Kind::hat:
+            return "a hat number from -1 to 255";
+        case MappingKey::Kind::button:
+            return "a button number from -1 to 255";
+        case MappingKey::Kind::axis:
+        case MappingKey::Kind::minus_axis:
+        case MappingKey::Kind::none:
+            break;
+    }
+    return "an axis number from -1 to 255";
+}
+
+}  // namespace
+
 std::vector<std::string> section_warnings(const Section& section, std::string_view header) {
+    // The response keys; the mapping's own come from the shared mapping.
     struct Rule {
         std::string key;
         int low = -1, high = max_input_number;
         const char* expected = "";
     };
     std::vector<Rule> rules;
-    for (const char* field : axis_key_names) {
-        const std::string name = field;
-        rules.push_back({name + "Axis", -1, max_input_number, "an axis number from -1 to 255"});
-        rules.push_back(
-            {name + "MinusAxis", -1, max_input_number, "an axis number from -1 to 255"});
-        rules.push_back({name + "Invert", 0, 1, "0 or 1"});
-        rules.push_back({name + "DeadZone", 0, max_dead_zone_percent, "a percentage from 0 to 90"});
-    }
-    rules.push_back({"Hat", -1, max_input_number, "a hat number from -1 to 255"});
     for (const char* key : stick_dead_zone_keys)
         rules.push_back({key, 0, max_dead_zone_percent, "a percentage from 0 to 90"});
     rules.push_back(
         {"OuterDeadZone", min_outer_dead_zone_percent, 100, "a percentage from 10 to 100"});
-    for (const Device device : {Device::striker, Device::gyrox})
-        for (const ButtonMap& button : button_defaults(device, false))
-            rules.push_back({button.key, -1, max_input_number, "a button number from -1 to 255"});
     const std::string where = "mousedrv.ini: " + std::string(header) + " ";
     std::vector<std::string> warnings;
     for (const auto& [key, value] : section) {
@@ -539,10 +564,16 @@ std::vector<std::string> section_warnings(const Section& section, std::string_vi
         const auto rule = std::find_if(rules.begin(), rules.end(), [name](const Rule& r) {
             return base::equals_ignoring_case(name, r.key);
         });
-        if (rule == rules.end())
+        const MappingKey mapping_key = any_device_key(key);
+        if (rule != rules.end()) {
+            if (!parse_int(value, rule->low, rule->high))
+                warnings.push_back(line + " is not " + rule->expected + "; the default stays");
+        } else if (mapping_key.kind == MappingKey::Kind::none) {
             warnings.push_back(line + ": no such key; ignored");
-        else if (!parse_int(value, rule->low, rule->high))
-            warnings.push_back(line + " is not " + rule->expected + "; the default stays");
+        } else if (!platform::mousedrv::mapping_value(mapping_key, value)) {
+            warnings.push_back(line + " is not " + expected_value(mapping_key.kind) +
+                               "; the default stays");
+        }
     }
     for (std::string& warning : response_warnings(section, where))
         warnings.push_back(std::move(warning));
