@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dos/mousedrv/calibration_file.h"
+#include "dos/mousedrv/gameport_setup.h"
 #include "dos/runtime/interrupts.h"
 #include "dos/runtime/program.h"
 #include "platform/dos/byte_stream.h"

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "dos/mousedrv/gameport.h"
+#include "dos/mousedrv/gameport_setup.h"
 #include "platform/dos/byte_stream.h"
 
 namespace mousedrv {

@@ -2,15 +2,11 @@
 
 #include <algorithm>
 
-#include "base/text.h"
 #include "dos/runtime/interrupts.h"
 #include "dos/runtime/program.h"
 
 namespace mousedrv {
 namespace {
-
-namespace striker = base::driver::striker;
-using base::driver::ReadingWord;
 
 constexpr std::uint8_t bios_services = 0x15;
 constexpr std::uint8_t joystick_service = 0x84;
@@ -18,36 +14,6 @@ constexpr std::uint16_t read_buttons = 0;
 constexpr std::uint16_t read_axes = 1;
 
 using platform::mousedrv::axis_full;
-using platform::mousedrv::axis_index;
-using platform::mousedrv::AxisMap;
-using platform::mousedrv::ButtonMap;
-using platform::mousedrv::ControllerMapping;
-using platform::mousedrv::MappingKey;
-using striker::spinner_full;
-using striker::stick_full;
-using striker::throttle_high;
-using striker::throttle_low;
-
-// The words the axes feed by default, by axis: the Striker's roll and yaw
-// grow to the left, the throttle pushed up.
-struct AxisWord {
-    ReadingWord word;
-    bool natural_negate;
-    std::int16_t low, high;
-};
-constexpr std::array<AxisWord, gameport_axes> axis_words = {{
-    {ReadingWord::roll, true, -stick_full, stick_full},
-    {ReadingWord::pitch, false, -stick_full, stick_full},
-    {ReadingWord::yaw, true, -spinner_full, spinner_full},
-    {ReadingWord::z, true, throttle_low, throttle_high},
-}};
-constexpr std::array<ButtonMap, 5> button_defaults = {{
-    {"TriggerButton", striker::trigger, 0, false},
-    {"TopButton", striker::top, 1, false},
-    {"ThumbButton", striker::thumb, 2, false},
-    {"MiddleButton", striker::middle, 3, false},
-    {"FifthButton", striker::fifth, -1, false},
-}};
 constexpr std::size_t max_buttons = 6;  // the ch stick's
 
 // The value as a position from -axis_full to axis_full by its calibration.
@@ -65,7 +31,6 @@ constexpr std::uint8_t hat_up = 0x01;
 constexpr std::uint8_t hat_right = 0x02;
 constexpr std::uint8_t hat_down = 0x04;
 constexpr std::uint8_t hat_left = 0x08;
-constexpr std::size_t stick2_y = 3;
 
 // The ch stick's codes on the four button lines (bit n: line n held), by
 // code: one button of six, or the hat, which wins over a button.
@@ -124,26 +89,6 @@ class GameportInputs final : public platform::mousedrv::ControllerInputs {
 
 }  // namespace
 
-std::optional<JoystickType> joystick_type_named(std::string_view name) {
-    for (const JoystickTypeName& named : joystick_type_names)
-        if (base::equals_ignoring_case(name, named.name))
-            return named.type;
-    return std::nullopt;
-}
-
-const char* joystick_type_name(JoystickType type) {
-    for (const JoystickTypeName& named : joystick_type_names)
-        if (named.type == type)
-            return named.name;
-    return "";
-}
-
-GameportCalibration default_calibration() {
-    GameportCalibration calibration{};
-    calibration[2].dead_zone_percent = 10;  // the spinner, as the host's
-    return calibration;
-}
-
 std::optional<GameportSample> read_gameport() {
     dos::Registers buttons = dos::program_registers();
     buttons.set_ah(joystick_service);
@@ -167,43 +112,12 @@ GameportControls gameport_controls(const GameportSample& sample, const GameportS
         case JoystickType::ch:
             return ch_codes[sample.pressed & 0x0F];
         case JoystickType::fcs:
-            return {sample.pressed, fcs_hat(sample.axes[stick2_y], settings.calibration[stick2_y])};
+            return {sample.pressed,
+                    fcs_hat(sample.axes[stick2_y_axis], settings.calibration[stick2_y_axis])};
         case JoystickType::four_axis:
             break;
     }
     return {sample.pressed, 0};
-}
-
-ControllerMapping gameport_mapping(JoystickType type, const GameportCalibration& calibration,
-                                   std::span<const MappingLine> keys) {
-    ControllerMapping mapping;
-    for (std::size_t a = 0; a < gameport_axes; ++a) {
-        const AxisWord& to = axis_words[a];
-        AxisMap& axis = mapping.axes[axis_index(to.word)];
-        axis.axis = a == stick2_y && type == JoystickType::fcs ? -1 : static_cast<int>(a);
-        axis.low = to.low;
-        axis.high = to.high;
-    }
-    mapping.hat = type == JoystickType::four_axis ? -1 : 0;
-    for (const ButtonMap& button : button_defaults) mapping.buttons.push_back(button);
-    std::array<bool, platform::mousedrv::axis_word_count> inverted{};
-    std::array<bool, platform::mousedrv::axis_word_count> own_dead_zone{};
-    for (const MappingLine& line : keys) {
-        platform::mousedrv::apply_mapping_value(line.key, line.value, mapping, inverted);
-        if (line.key.kind == MappingKey::Kind::dead_zone)
-            own_dead_zone[line.key.index] = true;
-    }
-    for (std::size_t f = 0; f < platform::mousedrv::axis_word_count; ++f) {
-        AxisMap& axis = mapping.axes[f];
-        bool natural = false;
-        for (const AxisWord& to : axis_words)
-            natural = natural || (axis_index(to.word) == f && to.natural_negate);
-        axis.negate = natural != inverted[f];
-        if (!own_dead_zone[f] && axis.axis >= 0 && axis.axis < static_cast<int>(gameport_axes))
-            axis.dead_zone_percent =
-                calibration[static_cast<std::size_t>(axis.axis)].dead_zone_percent;
-    }
-    return mapping;
 }
 
 base::driver::Reading gameport_reading(const GameportSample& sample,

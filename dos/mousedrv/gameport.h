@@ -8,8 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <span>
-#include <string_view>
 
 #include "base/driver_protocol.h"
 #include "platform/machine/controller_mapping.h"
@@ -32,46 +30,21 @@ struct AxisCalibration {
 inline constexpr std::uint16_t max_dead_zone_percent = 90;
 
 using GameportCalibration = std::array<AxisCalibration, gameport_axes>;
-GameportCalibration default_calibration();
+GameportCalibration default_calibration();  // gameport_setup.cpp
+// Stick 2's Y, which the fcs stick's hat moves.
+inline constexpr std::size_t stick2_y_axis = 3;
 
 // The joystick on the gameport, as DOSBox's [joystick] joysticktype names
 // it: four_axis, two sticks and four buttons; fcs, a flight stick whose hat
 // moves stick 2's Y through five positions; ch, a flight stick whose six
 // buttons and hat come as codes in the four button lines.
 enum class JoystickType : std::uint8_t { four_axis, fcs, ch };
-struct JoystickTypeName {
-    const char* name = "";
-    JoystickType type = JoystickType::four_axis;
-};
-inline constexpr JoystickTypeName joystick_type_names[] = {
-    {"4axis", JoystickType::four_axis}, {"fcs", JoystickType::fcs}, {"ch", JoystickType::ch}};
-// The type a name gives, in any case, and a type's name.
-std::optional<JoystickType> joystick_type_named(std::string_view name);
-const char* joystick_type_name(JoystickType type);
-
-// A mapping key of the [Gameport] section and its value, in the file's order.
-struct MappingLine {
-    platform::mousedrv::MappingKey key;
-    std::int16_t value = 0;
-};
-
-// The mapping of the gameport's inputs to the Striker's reading, as the
-// host's gamepad source maps a gamepad: stick 1 the stick (X roll, Y pitch),
-// stick 2 X the spinner (yaw), stick 2 Y the throttle (up raises it) where
-// it is no hat, buttons 0 to 3 Trigger, Top, Thumb and Middle, the type's
-// hat the Striker's hat; `keys` over them, as the host's [HostJoystick]
-// keys over its defaults (axes 0 to 3 X1, Y1, X2, Y2; buttons 0 to 5; hat
-// 0). A word without a DeadZone key takes the calibration's dead zone of
-// the axis it reads.
-platform::mousedrv::ControllerMapping gameport_mapping(JoystickType type,
-                                                       const GameportCalibration& calibration,
-                                                       std::span<const MappingLine> keys);
 
 // How MOUSEDRV /G reads the gameport.
 struct GameportSettings {
     JoystickType type = JoystickType::four_axis;
     GameportCalibration calibration = default_calibration();
-    platform::mousedrv::ControllerMapping mapping;  // gameport_mapping's
+    platform::mousedrv::ControllerMapping mapping;  // gameport_setup.h's gameport_mapping
 };
 
 // What the gameport gives at one moment.

@@ -9,6 +9,7 @@
 #include "base/driver_protocol.h"
 #include "dos/mousedrv/calibration.h"
 #include "dos/mousedrv/calibration_file.h"
+#include "dos/mousedrv/gameport_setup.h"
 #include "dos/mousedrv/options.h"
 #include "dos/mousedrv/resident.h"
 #include "dos/runtime/interrupts.h"

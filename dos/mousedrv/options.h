@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/driver_protocol.h"
-#include "dos/mousedrv/gameport.h"
+#include "dos/mousedrv/gameport_setup.h"
 
 namespace mousedrv {
 

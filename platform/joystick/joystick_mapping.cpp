@@ -7,6 +7,7 @@
 #include "base/driver_protocol.h"
 #include "base/text.h"
 #include "platform/joystick/controller_profile.h"
+#include "platform/machine/controller_mapping_keys.h"
 #include "platform/machine/resident_driver.h"
 
 namespace platform::joystick {

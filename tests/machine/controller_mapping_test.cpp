@@ -1,6 +1,6 @@
 // The controllers' mapping both drivers build: its keys and their values,
 // and a reading from a small fixed controller.
-#include "platform/machine/controller_mapping.h"
+#include "platform/machine/controller_mapping_keys.h"
 
 #include <gtest/gtest.h>
 
