@@ -9,6 +9,7 @@
 #include "base/driver_protocol.h"
 #include "dos/mousedrv/calibration.h"
 #include "dos/mousedrv/calibration_file.h"
+#include "dos/mousedrv/gameport_setup.h"
 #include "dos/mousedrv/options.h"
 #include "dos/mousedrv/resident.h"
 #include "dos/runtime/interrupts.h"
@@ -29,13 +30,16 @@ constexpr std::uint32_t max_readings_file_bytes = 12 * 1024;
 constexpr std::size_t max_readings = 512;
 
 constexpr const char* help_text =
-    "MOUSEDRV [/D:STRIKER|GYROX|NONE|<code>] [/R:<file>|/G] [/S:<n>] | /C | /U\n"
+    "MOUSEDRV [/D:<device>] [/R:<file>|/G[:<type>]] [/S:<n>] | /C | /U\n"
     "The driver stand-in: stays resident on INT 33h with a simulated device.\n"
-    "  /D:  the device (STRIKER, the Vorlan Striker; GYROX, the Gyrox 2; NONE)\n"
+    "  /D:  the device: STRIKER, the Vorlan Striker; GYROX, the Gyrox 2; NONE;\n"
+    "       or its code\n"
     "  /R:  a readings file, a line \"x y z pitch roll yaw buttons\" for each\n"
     "       call of function 5301h, the last repeating (# comments)\n"
     "  /G   the gameport: its sticks and buttons give the Striker's reading,\n"
-    "       calibrated by the [Gameport] section of %CMOUSE%\\MOUSEDRV.INI\n"
+    "       calibrated by the [Gameport] section of %CMOUSE%\\MOUSEDRV.INI;\n"
+    "       /G:4AXIS, /G:FCS (the hat on stick 2's Y) or /G:CH (six buttons and\n"
+    "       the hat) as DOSBox's joysticktype, over the section's Type (4AXIS)\n"
     "  /C   calibrate the gameport and write the section\n"
     "  /S:  the spinner sensitivity, 0 to 400 (100), over 6DSensitivityYaw of the\n"
     "       [VorlanStriker] section of %CMOUSE%\\MOUSEDRV.INI, read at load with\n"
@@ -219,10 +223,9 @@ int load(const mousedrv::Options& options) {
     }
     platform::mousedrv::DriverSettings settings;
     read_driver_settings(settings);
-    mousedrv::DeviceSetup setup{
-        options.device_code,
-        options.sensitivity_given ? options.sensitivity : settings.sensitivity,
-        {}};
+    mousedrv::DeviceSetup setup;
+    setup.device_code = options.device_code;
+    setup.sensitivity = options.sensitivity_given ? options.sensitivity : settings.sensitivity;
     std::vector<base::driver::Reading> readings;
     if (!options.readings_path.empty()) {
         auto read = read_readings(options.readings_path);
@@ -239,8 +242,9 @@ int load(const mousedrv::Options& options) {
             return status_usage;
         }
         setup.gameport = true;
-        setup.calibration = mousedrv::load_calibration();
+        setup.gameport_settings = mousedrv::load_gameport_settings(options.joystick_type);
     }
+    const mousedrv::JoystickType joystick_type = setup.gameport_settings.type;
     mousedrv::Resident& resident = mousedrv::resident;
     resident.set_up(setup);
     set_button_bits(resident, settings.button_bits);
@@ -257,7 +261,7 @@ int load(const mousedrv::Options& options) {
     if (!options.readings_path.empty())
         std::printf(", readings from %s", options.readings_path.c_str());
     if (options.gameport)
-        std::printf(", reading the gameport");
+        std::printf(", reading the gameport (%s)", mousedrv::joystick_type_name(joystick_type));
     std::printf(".\n");
     std::fflush(stdout);
     mousedrv::stay_resident(readings, status_ok);

@@ -52,7 +52,7 @@ void Resident::take_reading(base::driver::Reading& reading) {
     // stops answering leaves the last reading.
     if (setup_.gameport) {
         if (const std::optional<GameportSample> sample = read_gameport())
-            reading = gameport_reading(*sample, setup_.calibration);
+            reading = gameport_reading(*sample, setup_.gameport_settings);
     } else if (!setup_.readings.empty()) {
         reading = setup_.readings[next_reading_];
         if (next_reading_ + 1 < setup_.readings.size())

@@ -29,7 +29,7 @@ struct DeviceSetup {
     std::uint16_t sensitivity = base::driver::default_sensitivity;
     std::span<const base::driver::Reading> readings;  // followed by 0x5301
     bool gameport = false;                            // each 0x5301 reads the gameport
-    GameportCalibration calibration = default_calibration();
+    GameportSettings gameport_settings;
     std::uint16_t button_bits[4] = {1, 2, 4, 8};  // the Striker's buttons' numbers
 };
 
