@@ -243,7 +243,12 @@ ReadOutcome read_blocks(ByteSource& source, const std::function<bool(OwnedBlock)
         if (!read_exact(source, header.data(), 2))
             return ReadOutcome::file_done;
         if (starts_with(header, "MZ")) {
-            if (!skip_mz_image(source, start) || !read_exact(source, header.data(), 2))
+            // A 32-bit DOS program's image follows its stub's load image as
+            // an ELF image of its own.
+            if (!skip_mz_image(source, start))
+                return ReadOutcome::file_done;
+            start = source.tell();
+            if (!read_exact(source, header.data(), 2))
                 return ReadOutcome::file_done;
         }
         if (!read_exact(source, header.data() + 2, 2))

@@ -14,6 +14,7 @@
 #
 # As a script: cmake -DROOT=<tree> [-DTARGET_KIND=host|dos]
 #   [-DSOURCES_FILE=<file of paths under ROOT, one a line>] [-DSTAMP=<file>]
+#   (TARGET_KIND also dos32)
 #   -P check_includes.cmake
 # checks the listed sources (by default every file of the system folders
 # under ROOT), fails naming each file and header that breaks the rules, and
@@ -61,7 +62,7 @@ function(vs_scan_includes root target violations_out read_out)
     list(APPEND listed ${header})
   endforeach()
   set(standard ${VS_STANDARD_HEADERS})
-  if(target STREQUAL "dos")
+  if(target MATCHES "^dos")
     list(REMOVE_ITEM standard ${VS_STANDARD_HEADERS_NOT_ON_DOS})
   endif()
   list(JOIN VS_SYSTEM_FOLDERS "|" folders)
@@ -153,12 +154,20 @@ function(vs_report_include_violations target violations)
                       "(cmake/system_interfaces.cmake):\n  ${report}")
 endfunction()
 
-# The system sources the targets of `dir` and its subdirectories compile.
-function(vs_compiled_system_sources dir root out)
+# The system sources the targets of `dir` and its subdirectories compile
+# for `kind`: dos16 (targets without the VS_DOS_KIND property) or dos32.
+function(vs_compiled_system_sources dir root kind out)
   list(JOIN VS_SYSTEM_FOLDERS "|" folders)
   set(found "")
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
+    get_property(target_kind TARGET ${target} PROPERTY VS_DOS_KIND)
+    if(NOT target_kind)
+      set(target_kind dos16)
+    endif()
+    if(NOT target_kind STREQUAL kind)
+      continue()
+    endif()
     get_target_property(target_dir ${target} SOURCE_DIR)
     get_target_property(sources ${target} SOURCES)
     if(NOT sources)
@@ -177,7 +186,7 @@ function(vs_compiled_system_sources dir root out)
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
   foreach(subdir IN LISTS subdirs)
-    vs_compiled_system_sources(${subdir} ${root} sub_found)
+    vs_compiled_system_sources(${subdir} ${root} ${kind} sub_found)
     list(APPEND found ${sub_found})
   endforeach()
   list(REMOVE_DUPLICATES found)
@@ -187,21 +196,10 @@ endfunction()
 
 # Checks this configuration's system sources now, and adds the target
 # include_rules to the default build, which checks them again when one of
-# the files read changes.
+# the files read changes. The DOS build checks what its 16-bit targets
+# compile against `dos` and what its 32-bit ones compile against `dos32`.
 function(vs_check_includes)
   set(root ${PROJECT_SOURCE_DIR})
-  if(VS_DOS)
-    set(target dos)
-    vs_compiled_system_sources(${root} ${root} sources)
-  else()
-    set(target host)
-    vs_system_sources(${root} sources)
-    # A new file of the system folders configures again.
-    foreach(folder IN LISTS VS_SYSTEM_FOLDERS)
-      file(GLOB_RECURSE ignored CONFIGURE_DEPENDS ${root}/${folder}/*.h ${root}/${folder}/*.hpp
-           ${root}/${folder}/*.cpp)
-    endforeach()
-  endif()
   foreach(entry IN LISTS VS_SYSTEM_INTERFACES)
     separate_arguments(words UNIX_COMMAND "${entry}")
     list(GET words 0 header)
@@ -209,12 +207,41 @@ function(vs_check_includes)
       message(FATAL_ERROR "cmake/system_interfaces.cmake lists ${header}, which does not exist")
     endif()
   endforeach()
+  set(stamps "")
+  if(VS_DOS)
+    vs_compiled_system_sources(${root} ${root} dos16 sources)
+    vs_check_includes_of(dos "${sources}" stamp)
+    list(APPEND stamps ${stamp})
+    vs_compiled_system_sources(${root} ${root} dos32 sources)
+    if(sources)
+      vs_check_includes_of(dos32 "${sources}" stamp)
+      list(APPEND stamps ${stamp})
+    endif()
+  else()
+    vs_system_sources(${root} sources)
+    # A new file of the system folders configures again.
+    foreach(folder IN LISTS VS_SYSTEM_FOLDERS)
+      file(GLOB_RECURSE ignored CONFIGURE_DEPENDS ${root}/${folder}/*.h ${root}/${folder}/*.hpp
+           ${root}/${folder}/*.cpp)
+    endforeach()
+    vs_check_includes_of(host "${sources}" stamp)
+    list(APPEND stamps ${stamp})
+  endif()
+  add_custom_target(include_rules ALL DEPENDS ${stamps})
+endfunction()
+
+# Checks `sources` against `target` now, and sets `stamp_out` to the stamp
+# of the build's check of them.
+function(vs_check_includes_of target sources stamp_out)
+  set(root ${PROJECT_SOURCE_DIR})
   vs_scan_includes(${root} ${target} violations read ${sources})
   if(violations)
     vs_report_include_violations(${target} "${violations}")
   endif()
-
   set(dir ${CMAKE_BINARY_DIR}/include_rules)
+  if(NOT target MATCHES "^(host|dos)$")
+    set(dir ${dir}/${target})
+  endif()
   list(JOIN sources "\n" source_lines)
   file(CONFIGURE OUTPUT ${dir}/sources.txt CONTENT "${source_lines}\n")
   add_custom_command(
@@ -225,7 +252,7 @@ function(vs_check_includes)
             ${VS_INCLUDE_RULES_DIR}/system_interfaces.cmake
     COMMENT "Checking the includes of the system sources (${target})"
     VERBATIM)
-  add_custom_target(include_rules ALL DEPENDS ${dir}/checked.stamp)
+  set(${stamp_out} ${dir}/checked.stamp PARENT_SCOPE)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)

@@ -4,7 +4,8 @@
 #
 # A system source includes its own folders' headers (VS_SYSTEM_FOLDERS),
 # base/, the standard headers below and the interface headers of platform/
-# listed here, each with the targets that offer it: `host`, `dos`. An
+# listed here, each with the targets that offer it: `host`, `dos` (the
+# 16-bit DOS target), `dos32` (the 32-bit one). An
 # interface header names only other listed headers. Anything else of
 # platform/ (the machine, the driver stand-in's host side, the display) is
 # how the host implements an interface and stays behind it.
@@ -19,24 +20,24 @@ set(VS_SYSTEM_FOLDERS base catalogue device launcher screen menu panel vsrun)
 
 set(VS_SYSTEM_INTERFACES
   # Ending the program early, with the exit steps (the same source on both).
-  "platform/program_end.h host dos"
+  "platform/program_end.h host dos dos32"
   # The link to the driver, the game and whole files.
-  "platform/link/driver_link.h host dos"
+  "platform/link/driver_link.h host dos dos32"
   "platform/link/event_entry.h host"
   "platform/link/game_link.h host dos"
-  "platform/link/read_file.h host dos"
+  "platform/link/read_file.h host dos dos32"
   # DOS drives, paths, files, environment, country: dos_files.h and the
   # parts it gathers, the streams of settings files, the console's text.
-  "platform/dos/dos_files.h host dos"
-  "platform/dos/dos_country.h host dos"
-  "platform/dos/dos_drives.h host dos"
-  "platform/dos/dos_file.h host dos"
-  "platform/dos/dos_search.h host dos"
-  "platform/dos/byte_stream.h host dos"
-  "platform/dos/console_charset.h host dos"
-  "platform/dos/file_failures.h host"
+  "platform/dos/dos_files.h host dos dos32"
+  "platform/dos/dos_country.h host dos dos32"
+  "platform/dos/dos_drives.h host dos dos32"
+  "platform/dos/dos_file.h host dos dos32"
+  "platform/dos/dos_search.h host dos dos32"
+  "platform/dos/byte_stream.h host dos dos32"
+  "platform/dos/console_charset.h host dos dos32"
+  "platform/dos/file_failures.h host dos dos32"
   # Child programs.
-  "platform/machine/programs.h host dos"
+  "platform/machine/programs.h host dos dos32"
   # Drawing, and the console keyboard and leaving of the graphical programs.
   "platform/graphics/bgi.h host"
   "platform/graphics/input.h host")
@@ -55,7 +56,7 @@ set(VS_STANDARD_HEADERS
   cassert cctype cerrno cfenv cfloat cinttypes climits clocale cmath csetjmp cstdarg cstddef
   cstdint cstdio cstdlib cstring ctime cuchar cwchar cwctype)
 
-# What the DOS target's C++ library lacks of them: streams and locales,
+# What the DOS targets' C++ library lacks of them: streams and locales,
 # threads and locks, file systems, exceptions and run-time types.
 set(VS_STANDARD_HEADERS_NOT_ON_DOS
   barrier clocale codecvt condition_variable exception execution filesystem fstream future

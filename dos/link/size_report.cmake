@@ -4,9 +4,28 @@
 # by link/com_resident.ld.in) it prints the bytes its resident part keeps,
 # PSP and own stack included, before what it loads behind them, and fails over
 # RESIDENT_BYTES.
+# MODEL exe32 (the 32-bit target):
+# the stub's bytes and its memory, the image's code, data and BSS, its
+# stack and heap and the XMS block they need.
 execute_process(COMMAND ${NM} ${ELF} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
 if(failed)
   message(FATAL_ERROR "${PROGRAM}: cannot read the symbols of ${ELF}")
+endif()
+if(MODEL STREQUAL "exe32")
+  foreach(name vs_stub_file_bytes vs_stub_memory_end vs_launch_paragraphs vs_code_bytes
+               vs_data_bytes vs_bss_bytes vs_stack_bytes vs_heap_bytes vs_image_kib)
+    if(NOT symbols MATCHES "([0-9a-f]+) [aAbBdDtT] ${name}\n")
+      message(FATAL_ERROR "${PROGRAM}: ${name} is missing from ${ELF}")
+    endif()
+    math(EXPR ${name} "0x${CMAKE_MATCH_1}")
+  endforeach()
+  math(EXPR stub_memory "256 + ${vs_stub_memory_end}")
+  math(EXPR launch_memory "${vs_launch_paragraphs} * 16")
+  message(STATUS "${PROGRAM}: stub ${vs_stub_file_bytes} bytes (${stub_memory} of conventional memory, "
+                 "${launch_memory} while a launched program runs); code ${vs_code_bytes}, "
+                 "data ${vs_data_bytes}, BSS ${vs_bss_bytes} bytes; stack ${vs_stack_bytes}, "
+                 "heap ${vs_heap_bytes}; XMS ${vs_image_kib} KiB")
+  return()
 endif()
 foreach(name vs_code_bytes vs_data_bytes vs_heap_start vs_heap_end vs_stack_bytes vs_data_top)
   if(NOT symbols MATCHES "([0-9a-f]+) [aAbBdDtT] ${name}\n")

@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "dos/runtime/far_memory.h"
+#include "dos/runtime/runtime_internal.h"
 
 namespace dos {
 namespace {
@@ -13,6 +14,7 @@ const std::uint32_t start_ticks = bios_ticks();
 }  // namespace
 
 std::uint32_t bios_ticks() {
+    vs::let_interrupts_run();
     // Two reads of the same value: the timer interrupt did not change the
     // count between its two words.
     for (;;) {

@@ -10,10 +10,6 @@
 #include "dos/runtime/runtime_internal.h"
 
 extern "C" {
-// The record of hooked vectors, in a program that runs children
-// (hooked_vectors.cpp); absent elsewhere.
-[[gnu::weak]] void vs_remember_hook(std::uint8_t vector, dos::FarPointer previous);
-[[gnu::weak]] void vs_forget_hook(std::uint8_t vector);
 extern char vs_stack_top[];
 void vs_interrupt_entry_0();
 void vs_interrupt_entry_1();
@@ -112,33 +108,12 @@ void InterruptEntry::chain_to(FarPointer previous) {
     vs::interrupt_slots[slot_].chain = previous;
 }
 
-VectorHook::VectorHook(std::uint8_t vector, FarPointer target)
-    : vector_(vector), previous_(get_vector(vector)), hooked_(true) {
-    if (vs_remember_hook != nullptr)
-        vs_remember_hook(vector, previous_);
-    set_vector(vector, target);
-}
-
 VectorHook::VectorHook(std::uint8_t vector, InterruptEntry& entry)
     : vector_(vector), previous_(get_vector(vector)), hooked_(true) {
     entry.chain_to(previous_);
     if (vs_remember_hook != nullptr)
         vs_remember_hook(vector, previous_);
     set_vector(vector, entry.address());
-}
-
-VectorHook::VectorHook(VectorHook&& other) noexcept
-    : vector_(other.vector_),
-      previous_(other.previous_),
-      hooked_(std::exchange(other.hooked_, false)) {}
-
-void VectorHook::unhook() {
-    if (hooked_) {
-        set_vector(vector_, previous_);
-        if (vs_forget_hook != nullptr)
-            vs_forget_hook(vector_);
-    }
-    hooked_ = false;
 }
 
 }  // namespace dos

@@ -110,24 +110,4 @@ void far_call(FarPointer target, Registers& regs) {
         vs_interrupt_stack_tops[slot] = top;
 }
 
-Registers call_dos(Registers regs) {
-    raise_interrupt(0x21, regs);
-    return regs;
-}
-
-FarPointer get_vector(std::uint8_t vector) {
-    Registers regs;
-    regs.ax = static_cast<std::uint16_t>(0x3500 | vector);
-    regs = call_dos(regs);
-    return {regs.bx, regs.es};
-}
-
-void set_vector(std::uint8_t vector, FarPointer target) {
-    Registers regs;
-    regs.ax = static_cast<std::uint16_t>(0x2500 | vector);
-    regs.ds = target.segment;
-    regs.dx = target.offset;
-    call_dos(regs);
-}
-
 }  // namespace dos

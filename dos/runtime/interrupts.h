@@ -47,7 +47,8 @@ class InterruptHandler {
     ~InterruptHandler() = default;
 };
 
-// An interrupt entry: a far address that, raised as an interrupt, saves
+// The 16-bit target only (a 32-bit program's code cannot be entered from
+// real mode). An interrupt entry: a far address that, raised as an interrupt, saves
 // the caller's registers on the caller's stack, switches to the program's
 // data segment and to a stack of its own taken from the heap (unless the
 // caller already runs on the program's stack), calls the handler, and

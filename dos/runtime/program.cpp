@@ -1,5 +1,5 @@
-// Start and end of a program: static constructors, the arguments, main(),
-// the exit functions and static destructors, staying resident.
+// Start and end of a program, for both targets: static constructors, the
+// arguments, main(), the exit functions and static destructors.
 #include "dos/runtime/program.h"
 
 #include <algorithm>
@@ -14,7 +14,6 @@
 extern "C" {
 // From the linker script and start.S.
 extern const char vs_null_guard[];
-extern char vs_resident_paragraphs[];
 using StaticFunction = void (*)();
 extern StaticFunction vs_init_array_start[], vs_init_array_end[];
 extern StaticFunction vs_fini_array_start[], vs_fini_array_end[];
@@ -26,6 +25,7 @@ void* __dso_handle = &__dso_handle;
 }
 
 namespace {
+
 
 // Functions registered by atexit() and __cxa_atexit(), run last first.
 struct ExitFunction {
@@ -100,13 +100,23 @@ int split_tail() {
 }
 
 void report_null_writes() {
-    if (dos::data_segment() == dos::psp_segment())
-        return;  // a .COM: its offset 0 is the PSP
+    if (!vs::has_null_guard())
+        return;
     if (std::memcmp(null_guard_copy.data(), vs_null_guard, null_guard_bytes) != 0)
         vs::write_standard(2, "Null pointer assignment\n", 24);
 }
 
 }  // namespace
+
+namespace vs {
+
+void finish_program() {
+    run_exit_functions();
+    flush_standard();
+    report_null_writes();
+}
+
+}  // namespace vs
 
 extern "C" [[noreturn]] void vs_start_program(std::uint32_t psp) {
     vs::set_psp_segment(static_cast<std::uint16_t>(psp));
@@ -139,19 +149,8 @@ extern "C" [[noreturn]] void exit(int status) {
 namespace dos {
 
 void exit_program(int status) {
-    run_exit_functions();
-    vs::flush_standard();
-    report_null_writes();
-    Registers regs;
-    regs.ax = static_cast<std::uint16_t>(0x4C00 | (status & 0xFF));
-    call_dos(regs);
-    __builtin_unreachable();
-}
-
-void stay_resident(std::uint8_t status) {
-    vs::flush_standard();
-    keep_resident(status, static_cast<std::uint16_t>(
-                              reinterpret_cast<std::uintptr_t>(vs_resident_paragraphs)));
+    vs::finish_program();
+    vs::end_process(static_cast<std::uint8_t>(status & 0xFF));
 }
 
 bool free_program_memory(std::uint16_t psp) {

@@ -8,13 +8,14 @@
 namespace dos {
 
 std::uint16_t psp_segment();
+
+// The 16-bit target only (a 32-bit program's objects have no real-mode
+// address: its buffers for DOS go through dos::transfer_buffer()).
 std::uint16_t code_segment();
 std::uint16_t data_segment();  // also the stack segment and ES
-
 // Registers whose DS and ES are the program's data segment, for services
 // that take addresses of the program's data.
 Registers program_registers();
-
 // The far address of an object in the program's data segment.
 FarPointer far_address(const void* object);
 
@@ -24,7 +25,7 @@ FarPointer far_address(const void* object);
 // returning from main() comes here too.
 [[noreturn]] void exit_program(int status);
 
-// Ends the program but keeps all its memory (code, data, heap and stack)
+// The 16-bit target only. Ends the program but keeps all its memory (code, data, heap and stack)
 // with the vectors it hooked, through INT 21h function 31h. Standard output
 // and error are flushed and handles 0 to 4 closed first, so that a file the
 // program's output was redirected to is complete and closed. Destructors do

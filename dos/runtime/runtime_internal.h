@@ -26,6 +26,21 @@ void flush_standard();
 // Ends the program with a message on standard error and status 3.
 [[noreturn]] void fatal_error(const char* message);
 
+// The exit steps: the atexit functions and static destructors, standard
+// output and error flushed, a write through the null pointer reported.
+void finish_program();
+// The target's own end of the process with `status`, after finish_program.
+[[noreturn]] void end_process(std::uint8_t status);
+// Whether the program's first bytes are the guard a null write changes.
+bool has_null_guard();
+// A moment for the hardware interrupts: nothing on the 16-bit target, whose
+// interrupts are on; a round trip through real mode on the 32-bit one,
+// whose interrupts are off while it runs.
+void let_interrupts_run();
+// INT 21h function 40h: `bytes` from `data` to `handle`; the count written,
+// or -1 when DOS refused.
+int write_handle(std::uint16_t handle, const char* data, std::uint16_t bytes);
+
 // The heap's high-water mark: the end of the highest block it has given out
 // (where its blocks start when it gave none), all the program has needed of
 // it so far.
@@ -40,3 +55,11 @@ void restore_heap_end();
 const char* program_file_path();
 
 }  // namespace vs
+
+// The record of hooked vectors of a 16-bit program that runs children
+// (hooked_vectors.cpp), for an end without the program's code; absent
+// (null) elsewhere.
+extern "C" {
+[[gnu::weak]] void vs_remember_hook(std::uint8_t vector, dos::FarPointer previous);
+[[gnu::weak]] void vs_forget_hook(std::uint8_t vector);
+}

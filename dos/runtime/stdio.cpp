@@ -47,15 +47,11 @@ Stream* stream_of(FILE* file) {
 void flush(Stream& s) {
     std::uint16_t done = 0;
     while (done < s.used) {
-        dos::Registers regs = dos::program_registers();
-        regs.ax = 0x4000;
-        regs.bx = s.handle;
-        regs.cx = static_cast<std::uint16_t>(s.used - done);
-        regs.dx = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(s.buffer + done));
-        regs = dos::call_dos(regs);
-        if (regs.carry() || regs.ax == 0)
+        const int written =
+            vs::write_handle(s.handle, s.buffer + done, static_cast<std::uint16_t>(s.used - done));
+        if (written <= 0)
             break;  // a full disk or a closed handle: the rest is dropped
-        done = static_cast<std::uint16_t>(done + regs.ax);
+        done = static_cast<std::uint16_t>(done + written);
     }
     s.used = 0;
 }

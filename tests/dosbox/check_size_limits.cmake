@@ -34,5 +34,7 @@ expect_build(too_much_data FALSE "data, BSS and stack are larger than the 64 KiB
 expect_build(split_calls_transient FALSE "SPLITREF.COM: the resident part refers to its transient part:.*_Z15transient_valuev \\(from \\.resident_text")
 expect_build(split_too_large FALSE "SPLITBIG.COM: the resident part is over its 12288 bytes")
 expect_build(split_fits TRUE "SPLIT.COM: resident [0-9]+ of 2048 bytes")
+expect_build(too_much_heap FALSE "over the 64 MiB one XMS block holds")
+expect_build(fits32 TRUE "FITS32.EXE: stub [0-9]+ bytes .*data 6[0-9][0-9][0-9][0-9], BSS [0-9]+ bytes; stack 65536, heap 1048576; XMS [0-9]+ KiB")
 expect_build(fits TRUE "FITS.EXE: code [0-9]+ of 65536 bytes, data 6[0-9][0-9][0-9][0-9] of 65536 bytes; stack 1024, heap [0-9]+")
 file(REMOVE_RECURSE ${WORK})

@@ -84,6 +84,12 @@ class DosboxRun {
         write_file(dir_.path() / "dosbox.conf", configuration());
     }
 
+    // Whether DOSBox offers XMS (its default, and the tests').
+    void set_xms(bool on) {
+        xms_ = on;
+        write_file(dir_.path() / "dosbox.conf", configuration());
+    }
+
 #ifdef DOSBOX_STICK_PATH
     // Runs DOSBox with the scripted joystick playing `script` (the lines
     // dosbox_stick.c reads) and joysticktype auto, which makes it DOSBox's
@@ -197,7 +203,9 @@ class DosboxRun {
                joystick_type_ +
                "\r\n"
                "[serial]\r\nserial1=disabled\r\nserial2=disabled\r\n"
-               "[dos]\r\nxms=true\r\nems=true\r\numb=true\r\n"
+               "[dos]\r\nxms=" +
+               (xms_ ? "true" : "false") +
+               "\r\nems=true\r\numb=true\r\n"
                "[ipx]\r\nipx=false\r\n[autoexec]\r\n";
     }
 
@@ -224,6 +232,7 @@ class DosboxRun {
     TempDir dir_;
     std::string batch_;
     std::string joystick_type_ = "none";
+    bool xms_ = true;
     Args preload_;  // the scripted joystick's environment, when it is used
 };
 

@@ -1,7 +1,8 @@
 // The DOS runtime in DOSBox: printf against the host's printf, the order
 // of static construction, atexit and destruction, the heap, 64-bit
 // division against the host's, the C++ library, and the ends a program
-// meets when memory runs out or it wrote through a null pointer.
+// meets when memory runs out or it wrote through a null pointer; each for
+// the 16-bit target and the 32-bit one (FORMAT32, RUNTIM32).
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -54,23 +55,31 @@ std::string host_runtime_lines() {
 TEST(DosRuntime, PrintfMatchesTheHostsPrintf) {
     VS_SKIP_WITHOUT_DOSBOX();
     DosboxRun dosbox;
-    dosbox.add_program("FORMAT.EXE");
-    dosbox.run("FORMAT", "FORMAT");
+    for (const std::string program : {"FORMAT", "FORMAT32"}) {
+        dosbox.add_program(program + ".EXE");
+        dosbox.run(program, program);
+    }
     const vstest::DosboxEnd end = dosbox.start();
     ASSERT_FALSE(end.timed_out) << end.log;
-    EXPECT_EQ(dosbox.status("FORMAT"), 0);
-    EXPECT_EQ(dosbox.output("FORMAT"), host_format_lines());
+    for (const std::string program : {"FORMAT", "FORMAT32"}) {
+        EXPECT_EQ(dosbox.status(program), 0) << program;
+        EXPECT_EQ(dosbox.output(program), host_format_lines()) << program;
+    }
 }
 
 TEST(DosRuntime, StaticsHeapDivisionAndLibrary) {
     VS_SKIP_WITHOUT_DOSBOX();
     DosboxRun dosbox;
-    dosbox.add_program("RUNTIME.EXE");
-    dosbox.run("RUNTIME", "RUNTIME");
+    for (const std::string program : {"RUNTIME", "RUNTIM32"}) {
+        dosbox.add_program(program + ".EXE");
+        dosbox.run(program, program);
+    }
     const vstest::DosboxEnd end = dosbox.start();
     ASSERT_FALSE(end.timed_out) << end.log;
-    EXPECT_EQ(dosbox.status("RUNTIME"), 0);
-    EXPECT_EQ(dosbox.output("RUNTIME"), host_runtime_lines());
+    for (const std::string program : {"RUNTIME", "RUNTIM32"}) {
+        EXPECT_EQ(dosbox.status(program), 0) << program;
+        EXPECT_EQ(dosbox.output(program), host_runtime_lines()) << program;
+    }
 }
 
 // Running out of memory and a null pointer write end the program the way
@@ -78,19 +87,29 @@ TEST(DosRuntime, StaticsHeapDivisionAndLibrary) {
 TEST(DosRuntime, OutOfMemoryAndNullWritesAreReported) {
     VS_SKIP_WITHOUT_DOSBOX();
     DosboxRun dosbox;
-    dosbox.add_program("RUNTIME.EXE");
-    dosbox.run("NOMEM", "RUNTIME NOMEM");
-    dosbox.run("NULL", "RUNTIME NULLWRITE");
+    // The program, and the names of its two runs' output files.
+    const struct {
+        std::string program, out_of_memory, null_write;
+    } programs[] = {{"RUNTIME", "NOMEM", "NULL"}, {"RUNTIM32", "NOMEM32", "NULL32"}};
+    for (const auto& p : programs) {
+        dosbox.add_program(p.program + ".EXE");
+        dosbox.run(p.out_of_memory, p.program + " NOMEM");
+        dosbox.run(p.null_write, p.program + " NULLWRITE");
+    }
     const vstest::DosboxEnd end = dosbox.start();
     ASSERT_FALSE(end.timed_out) << end.log;
-    EXPECT_EQ(dosbox.status("NOMEM"), 3);
-    EXPECT_EQ(dosbox.output("NOMEM"),
-              "construct first\nconstruct second\nAbnormal program termination: Out of memory\n"
-              "destroy second\ndestroy first\n");
-    EXPECT_EQ(dosbox.status("NULL"), 0);
-    EXPECT_EQ(dosbox.output("NULL"),
-              "construct first\nconstruct second\ndestroy second\ndestroy first\n"
-              "Null pointer assignment\n");
+    for (const auto& p : programs) {
+        EXPECT_EQ(dosbox.status(p.out_of_memory), 3) << p.program;
+        EXPECT_EQ(dosbox.output(p.out_of_memory),
+                  "construct first\nconstruct second\nAbnormal program termination: Out of "
+                  "memory\ndestroy second\ndestroy first\n")
+            << p.program;
+        EXPECT_EQ(dosbox.status(p.null_write), 0) << p.program;
+        EXPECT_EQ(dosbox.output(p.null_write),
+                  "construct first\nconstruct second\ndestroy second\ndestroy first\n"
+                  "Null pointer assignment\n")
+            << p.program;
+    }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The DOS services of the runtime in DOSBox: interrupt entries serving a
-// hooked vector, EXEC of a child with its exit status, and a resident
-// program that serves a later one and removes itself.
+// hooked vector, EXEC of a child with its exit status (from both targets),
+// and a resident program that serves a later one and removes itself.
 #include "tests/dosbox/dosbox_runner.h"
 
 namespace {
@@ -24,31 +24,38 @@ TEST(DosServices, ExecRunsAChildAndTakesItsStatus) {
     VS_SKIP_WITHOUT_DOSBOX();
     DosboxRun dosbox;
     dosbox.add_program("EXECTEST.EXE");
+    dosbox.add_program("EXECT32.EXE");
     dosbox.add_program("CHILD.COM");
     dosbox.add_program("TSR.COM");
     dosbox.add_program("TSRUSE.EXE");
     dosbox.run("EXECTEST", "EXECTEST");
+    dosbox.run("EXECT32", "EXECT32");
     dosbox.run("CHILD", "CHILD 12 alone");
     dosbox.run("RESIDENT", "EXECTEST resident");
     dosbox.run("USE", "TSRUSE");
     const vstest::DosboxEnd end = dosbox.start();
     ASSERT_FALSE(end.timed_out) << end.log;
-    // The child writes to the handle it inherits, between the parent's lines.
-    EXPECT_EQ(dosbox.output("EXECTEST"),
-              "parent: before\n"
-              "child: 3 arguments, tiny model\nchild: [7]\nchild: [two]\nchild: [words]\n"
-              "child: error 0 status 7 end 0\n"
-              "child: 1 arguments, tiny model\nchild: [300]\n"
-              "wrapped status: error 0 status 44 end 0\n"
-              "missing: error 2 status 0 end 0\n"
-              "long tail: error 256 status 0 end 0\n"
-              "child: 1 arguments, tiny model\nchild: [" +
-                  std::string(125, 'y') +
-                  "]\n"
-                  "longest tail: error 0 status 0 end 0\n"
-                  "parent: the parent's heap survives its child\n"
-                  "parent: the heap is whole after its children\n");
+    // The child writes to the handle it inherits, between the parent's lines;
+    // the 32-bit parent waits in its XMS block.
+    for (const std::string program : {"EXECTEST", "EXECT32"}) {
+        EXPECT_EQ(dosbox.output(program),
+                  "parent: before\n"
+                  "child: 3 arguments, tiny model\nchild: [7]\nchild: [two]\nchild: [words]\n"
+                  "child: error 0 status 7 end 0\n"
+                  "child: 1 arguments, tiny model\nchild: [300]\n"
+                  "wrapped status: error 0 status 44 end 0\n"
+                  "missing: error 2 status 0 end 0\n"
+                  "long tail: error 256 status 0 end 0\n"
+                  "child: 1 arguments, tiny model\nchild: [" +
+                      std::string(125, 'y') +
+                      "]\n"
+                      "longest tail: error 0 status 0 end 0\n"
+                      "parent: the parent's heap survives its child\n"
+                      "parent: the heap is whole after its children\n")
+            << program;
+    }
     EXPECT_EQ(dosbox.status("EXECTEST"), 0);
+    EXPECT_EQ(dosbox.status("EXECT32"), 0);
     EXPECT_EQ(dosbox.status("CHILD"), 12);
     // A child that stays resident just above the parent keeps what the
     // parent lent it; the parent's heap serves what it had needed.

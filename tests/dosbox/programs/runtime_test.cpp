@@ -2,7 +2,8 @@
 // construction and destruction and atexit, the heap, 64-bit division and
 // the parts of the C++ library system code uses. With NOMEM it allocates
 // until operator new fails; with NULLWRITE it writes to the data
-// segment's offset 0 and ends normally.
+// segment's offset 0 (the 32-bit image's first byte) and ends normally.
+// Built for both targets.
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -190,7 +191,13 @@ int main(int argc, char** argv) {
         for (;;) hoard.push_back(std::make_unique<char[]>(1000));
     }
     if (mode == "NULLWRITE") {
+#ifdef VS_DOS32
+        // The image's first byte, where the flat segments start.
+        volatile char* volatile image_start = nullptr;
+        *image_start = 0x55;
+#else
         dos::poke8({0, dos::data_segment()}, 0x55);
+#endif
         return 0;
     }
     std::printf("main\n");

@@ -22,7 +22,11 @@ inline void errors_to_output() {
 
 // The largest single allocation the heap gives now.
 inline std::size_t largest_allocation() {
+#ifdef VS_DOS32
+    std::size_t low = 0, high = 0x4000000;  // the largest XMS block: 64 MiB
+#else
     std::size_t low = 0, high = 0x10000;
+#endif
     while (low + 1 < high) {
         const std::size_t middle = (low + high) / 2;
         void* p = std::malloc(middle);

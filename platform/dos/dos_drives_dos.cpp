@@ -5,10 +5,11 @@
 #include <array>
 #include <cstring>
 
+#include "dos/runtime/call_data.h"
 #include "dos/runtime/far_memory.h"
+#include "dos/runtime/interrupts.h"
 #include "dos/runtime/program.h"
 #include "platform/dos/dos_drives.h"
-#include "platform/dos16/dos_calls.h"
 
 namespace platform::dos {
 namespace {
@@ -40,12 +41,15 @@ bool set_current_drive(int drive) {
 
 std::optional<std::string> current_directory(int drive) {
     std::array<char, directory_buffer_bytes> buffer{};
-    ::dos::Registers regs = ::dos::program_registers();
+    const ::dos::CallData data(buffer.data(), 0);
+    ::dos::Registers regs;
     regs.ax = 0x4700;
     regs.dx = static_cast<std::uint16_t>(drive);
-    regs.si = dos_platform::offset_of(buffer.data());
+    regs.ds = data.address().segment;
+    regs.si = data.address().offset;
     if (::dos::call_dos(regs).carry())
         return std::nullopt;
+    data.copy_back(buffer.data(), buffer.size());
     const int letter = drive == 0 ? current_drive() : drive;
     std::string path{static_cast<char>('A' + letter - 1), ':', '\\'};
     path.append(buffer.data(), strnlen(buffer.data(), buffer.size()));
@@ -54,9 +58,11 @@ std::optional<std::string> current_directory(int drive) {
 
 bool change_directory(std::string_view dos_path) {
     const std::string path(dos_path);
-    ::dos::Registers regs = ::dos::program_registers();
+    const ::dos::CallData name(path.c_str(), path.size() + 1);
+    ::dos::Registers regs;
     regs.ax = 0x3B00;
-    regs.dx = dos_platform::offset_of(path.c_str());
+    regs.ds = name.address().segment;
+    regs.dx = name.address().offset;
     return !::dos::call_dos(regs).carry();
 }
 

@@ -3,18 +3,21 @@
 // conversion: the catalogue's bytes are the console's own.
 #include <array>
 
+#include "dos/runtime/call_data.h"
+#include "dos/runtime/interrupts.h"
 #include "platform/dos/console_charset.h"
 #include "platform/dos/dos_files.h"
-#include "platform/dos16/dos_calls.h"
 
 namespace platform::dos {
 
 CountryInfo country_info() {
     CountryInfo info;
     std::array<std::uint8_t, 34> country_data{};
-    ::dos::Registers regs = ::dos::program_registers();
+    const ::dos::CallData data(country_data.data(), 0);
+    ::dos::Registers regs;
     regs.ax = 0x3800;
-    regs.dx = dos_platform::offset_of(country_data.data());
+    regs.ds = data.address().segment;
+    regs.dx = data.address().offset;
     if (regs = ::dos::call_dos(regs); !regs.carry())
         info.country = regs.bx;
     ::dos::Registers page;

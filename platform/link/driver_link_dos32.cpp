@@ -1,0 +1,53 @@
+// The driver line on the 32-bit DOS target: INT 33h through real mode,
+// with the record area in the conventional memory the program keeps for
+// its life (the driver writes it at ES:DX on its own).
+#include <cstdio>
+
+#include "base/driver_protocol.h"
+#include "dos/runtime/far_memory.h"
+#include "dos/runtime/interrupts.h"
+#include "dos/runtime/protected_mode.h"
+#include "platform/link/driver_link.h"
+
+namespace platform::driver {
+
+static_assert(record_area_bytes <= 64, "the record area fits the program's lasting memory");
+
+bool driver_vector_set() {
+    constexpr auto entry = static_cast<std::uint16_t>(4 * base::driver::vector);
+    return ::dos::peek16({entry, 0}) != 0 ||
+           ::dos::peek16({static_cast<std::uint16_t>(entry + 2), 0}) != 0;
+}
+
+bool call_driver(Registers& regs) {
+    if (!driver_vector_set())
+        return false;
+    ::dos::Registers frame;
+    frame.ax = regs.ax;
+    frame.bx = regs.bx;
+    frame.cx = regs.cx;
+    frame.dx = regs.dx;
+    frame.si = regs.si;
+    frame.di = regs.di;
+    frame.es = regs.es;
+    ::dos::raise_interrupt(base::driver::vector, frame);
+    regs = {frame.ax, frame.bx, frame.cx, frame.dx, frame.si, frame.di, frame.es};
+    return true;
+}
+
+RecordArea record_area() {
+    const ::dos::LastingMemory memory = ::dos::lasting_memory();
+    return {memory.address.segment,
+            memory.address.offset,
+            {reinterpret_cast<std::uint8_t*>(memory.data), record_area_bytes}};
+}
+
+void advise_on_missing_driver(bool loaded) {
+    std::fflush(stdout);
+    std::fputs(loaded
+                   ? "Load the driver with the device wanted: MOUSEDRV /D:STRIKER (or /D:GYROX)\n"
+                   : "Load the driver first: MOUSEDRV (MOUSEDRV /? for its options)\n",
+               stderr);
+}
+
+}  // namespace platform::driver
