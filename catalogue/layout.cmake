@@ -1,8 +1,8 @@
-# Not part of the DOS build: the DOS programs draw no message boxes.
-if(VS_DOS)
-  return()
-endif()
 # Message box text layout, drawn through the graphics layer, with its texts
-# from the loaded catalogue.
+# from the loaded catalogue. The DOS build makes it for the 32-bit target
+# alone, whose graphical programs draw message boxes.
 vs_system_library(catalogue_layout layout.cpp)
 target_link_libraries(catalogue_layout PUBLIC catalogue platform_graphics PRIVATE platform_program_end)
+if(VS_DOS)
+  vs_dos32_only(catalogue_layout)
+endif()

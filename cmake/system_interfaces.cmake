@@ -39,8 +39,8 @@ set(VS_SYSTEM_INTERFACES
   # Child programs.
   "platform/machine/programs.h host dos dos32"
   # Drawing, and the console keyboard and leaving of the graphical programs.
-  "platform/graphics/bgi.h host"
-  "platform/graphics/input.h host")
+  "platform/graphics/bgi.h host dos32"
+  "platform/graphics/input.h host dos32")
 
 # The C and C++ standard headers system code may include (<csignal> is a
 # host header: signals belong to platform/).

@@ -16,6 +16,13 @@ function(vs_system_library name)
   set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY VS_LAYERED_TARGETS ${name})
 endfunction()
 
+# In the DOS build: a library only the 32-bit target builds (its program
+# links it as <lib>_dos32, vs_dos32_libraries), kept out of the 16-bit
+# build and checked by the include check as the 32-bit target's.
+function(vs_dos32_only lib)
+  set_target_properties(${lib} PROPERTIES EXCLUDE_FROM_ALL TRUE VS_DOS_KIND dos32)
+endfunction()
+
 # Platform libraries may use POSIX, SDL2 and libpng; they keep those
 # dependencies PRIVATE so that no system library inherits their headers.
 function(vs_platform_library name)

@@ -1,17 +1,21 @@
 # The catalogue compiler runs on the build machine: a host build of its own
 # (build-dos/host-catcomp), made before the DOS programs that carry
-# catalogue blocks. vs_attach_dos_catalogue(<target> <NAME.EXE> <source>...)
+# catalogue blocks; the same build makes the font table generators of the
+# graphics layer (VS_HOST_HERSHEY_TABLE, VS_HOST_PSF_TABLE). vs_attach_dos_catalogue(<target> <NAME.EXE> <source>...)
 # appends the blocks compiled from the sources to bin/<NAME.EXE> after each
 # link, after the MZ load image, where the catalogue search reads them.
 include(ExternalProject)
 set(VS_HOST_CATCOMP_DIR ${CMAKE_BINARY_DIR}/host-catcomp)
 set(VS_HOST_CATCOMP ${VS_HOST_CATCOMP_DIR}/tools/catcomp)
+set(VS_HOST_HERSHEY_TABLE ${VS_HOST_CATCOMP_DIR}/tools/hershey_table)
+set(VS_HOST_PSF_TABLE ${VS_HOST_CATCOMP_DIR}/tools/psf_table)
 ExternalProject_Add(host_catcomp
   SOURCE_DIR ${PROJECT_SOURCE_DIR}
   BINARY_DIR ${VS_HOST_CATCOMP_DIR}
   CMAKE_ARGS -DVS_TESTS=OFF -DCMAKE_BUILD_TYPE=Release
-  BUILD_COMMAND ${CMAKE_COMMAND} --build ${VS_HOST_CATCOMP_DIR} --target catcomp
-  BUILD_BYPRODUCTS ${VS_HOST_CATCOMP}
+  BUILD_COMMAND ${CMAKE_COMMAND} --build ${VS_HOST_CATCOMP_DIR} --target catcomp hershey_table
+                psf_table
+  BUILD_BYPRODUCTS ${VS_HOST_CATCOMP} ${VS_HOST_HERSHEY_TABLE} ${VS_HOST_PSF_TABLE}
   INSTALL_COMMAND ""
   BUILD_ALWAYS ON)
 

@@ -6,3 +6,6 @@ vs_system_library(menu_screens
   hat_grid.cpp directories_screen_run.cpp main_menu.cpp launch.cpp vsmenu_program.cpp)
 target_link_libraries(menu_screens PUBLIC menu_core screen_toolkit catalogue platform_machine
                       platform_dos)
+if(VS_DOS)
+  vs_dos32_only(menu_screens)
+endif()

@@ -1,5 +1,6 @@
 // Drives and current directories over INT 21h: functions 19h and 0Eh (the
-// current drive), 47h and 3Bh (a drive's current directory); and the
+// current drive), 47h and 3Bh (a drive's current directory), 4300h (whether
+// a path names something); and the
 // environment, the block whose segment the PSP holds at 2Ch, "NAME=value"
 // strings ended by an empty one.
 #include <array>
@@ -64,6 +65,20 @@ bool change_directory(std::string_view dos_path) {
     regs.ds = name.address().segment;
     regs.dx = name.address().offset;
     return !::dos::call_dos(regs).carry();
+}
+
+// On DOS a path names itself: one that DOS finds (function 4300h, a file
+// or a directory) resolves to itself.
+std::optional<std::string> resolve(std::string_view dos_path) {
+    std::string path(dos_path);
+    const ::dos::CallData name(path.c_str(), path.size() + 1);
+    ::dos::Registers regs;
+    regs.ax = 0x4300;
+    regs.ds = name.address().segment;
+    regs.dx = name.address().offset;
+    if (::dos::call_dos(regs).carry())
+        return std::nullopt;
+    return path;
 }
 
 std::optional<std::string> get_env(std::string_view name) {

@@ -9,17 +9,21 @@
 #include <vector>
 
 #include "platform/graphics/bgi.h"
+#include "platform/graphics/changed_area.h"
 
 namespace bgi::detail {
 
 struct Framebuffer {
     std::uint8_t pixels[screen_height][screen_width] = {};
-    bool dirty = true;  // changed since the display last showed it
+    bool dirty = true;    // changed since the display last showed it
+    ChangedArea changed;  // where, for a display that copies only that
 };
 Framebuffer& framebuffer();
 
 // 0xRRGGBB of colour index `index` as shown now (index 0 follows setbkcolor).
 std::uint32_t shown_rgb(int index);
+// The colour index 0 shows (setbkcolor's).
+int background_colour();
 
 struct HostEvent {
     enum class Kind { key, mouse_moved, mouse_button, quit };

@@ -1,10 +1,9 @@
 // The steps of input scripts and the names of their keys.
 #include "platform/graphics/input_script.h"
 
-#include <cctype>
-#include <cstdlib>
-#include <sstream>
+#include <string_view>
 
+#include "base/text.h"
 #include "platform/machine/reading_setting.h"
 
 namespace platform::input {
@@ -28,15 +27,37 @@ const std::vector<KeyName>& key_names() {
     return names;
 }
 
+// A decimal number, optionally signed, as the whole word.
 bool parse_long(const std::string& word, long low, long high, long& value) {
-    char* end = nullptr;
-    value = std::strtol(word.c_str(), &end, 10);
-    return !word.empty() && *end == '\0' && value >= low && value <= high;
+    std::size_t at = 0;
+    const bool negative = !word.empty() && word[0] == '-';
+    if (!word.empty() && (word[0] == '-' || word[0] == '+'))
+        ++at;
+    if (at == word.size())
+        return false;
+    constexpr long beyond_every_limit = 1000000000;
+    long magnitude = 0;
+    for (; at < word.size(); ++at) {
+        if (word[at] < '0' || word[at] > '9')
+            return false;
+        if (magnitude < beyond_every_limit)
+            magnitude = magnitude * 10 + (word[at] - '0');
+    }
+    value = negative ? -magnitude : magnitude;
+    return value >= low && value <= high;
 }
 
-std::string lower(std::string word) {
-    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return word;
+// The words of a line, as blanks separate them.
+std::vector<std::string> split_words(const std::string& line) {
+    constexpr std::string_view blanks = " \t\r\n\v\f";
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while ((at = line.find_first_not_of(blanks, at)) != std::string::npos) {
+        const std::size_t end = line.find_first_of(blanks, at);
+        words.push_back(line.substr(at, end - at));
+        at = end;
+    }
+    return words;
 }
 
 // A key name, "Grey" and the name of an extended key (224 prefix), a code,
@@ -51,7 +72,7 @@ bool key_codes(const std::string& word, std::vector<std::uint8_t>& codes) {
         codes.push_back(static_cast<std::uint8_t>(word[0]));
         return true;
     }
-    std::string name = lower(word);
+    std::string name = base::lower(word);
     const bool grey = name.rfind("grey", 0) == 0;
     if (grey)
         name.erase(0, 4);
@@ -71,12 +92,10 @@ bool key_codes(const std::string& word, std::vector<std::uint8_t>& codes) {
 // One step from a line that starts with its verb; the error text when the
 // line is bad.
 std::optional<std::string> parse_step(const std::string& line, ScriptStep& step) {
-    std::istringstream words(line);
-    std::string verb;
-    words >> verb;
-    verb = lower(verb);
-    std::vector<std::string> args;
-    for (std::string word; words >> word;) args.push_back(word);
+    std::vector<std::string> args = split_words(line);
+    const std::string verb = args.empty() ? std::string() : base::lower(args.front());
+    if (!args.empty())
+        args.erase(args.begin());
     const auto wrong_count = [&](std::size_t count) -> std::optional<std::string> {
         if (args.size() == count)
             return std::nullopt;

@@ -1,10 +1,11 @@
 // The framebuffer, drawing state and the drawing operations.
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "platform/dos/dos_drives.h"
 #include "platform/graphics/display.h"
 #include "platform/graphics/font_tables.h"
 
@@ -47,10 +48,32 @@ void plot(int x, int y, int colour) {
         return;
     frame.pixels[y][x] = static_cast<std::uint8_t>(colour & 15);
     frame.dirty = true;
+    frame.changed.mark(x, y);
+}
+
+long distance(long from, long to) {
+    return from < to ? to - from : from - to;
+}
+
+// numerator / denominator (> 0) rounded toward minus and plus infinity.
+std::int64_t floor_quotient(std::int64_t numerator, std::int64_t denominator) {
+    const std::int64_t quotient = numerator / denominator;
+    return quotient * denominator > numerator ? quotient - 1 : quotient;
+}
+std::int64_t ceil_quotient(std::int64_t numerator, std::int64_t denominator) {
+    return -floor_quotient(-numerator, denominator);
+}
+// The nearest whole number, halves away from zero; `denominator` not 0.
+std::int64_t rounded_quotient(std::int64_t numerator, std::int64_t denominator) {
+    const bool negative = (numerator < 0) != (denominator < 0);
+    const std::int64_t n = numerator < 0 ? -numerator : numerator;
+    const std::int64_t d = denominator < 0 ? -denominator : denominator;
+    const std::int64_t magnitude = (2 * n + d) / (2 * d);
+    return negative ? -magnitude : magnitude;
 }
 
 void draw_line(int x0, int y0, int x1, int y1, int colour) {
-    const long dx = std::labs(long{x1} - x0), dy = -std::labs(long{y1} - y0);
+    const long dx = distance(x0, x1), dy = -distance(y0, y1);
     const int sx = x0 < x1 ? 1 : -1, sy = y0 < y1 ? 1 : -1;
     long err = dx + dy;
     for (;;) {
@@ -66,8 +89,8 @@ void draw_line(int x0, int y0, int x1, int y1, int colour) {
 }
 
 bool env_asks_failure(const char* what) {
-    const char* value = std::getenv("VSDOS_BGI_FAIL");
-    return value != nullptr && std::strstr(value, what) != nullptr;
+    const std::optional<std::string> value = platform::dos::get_env("VSDOS_BGI_FAIL");
+    return value && value->find(what) != std::string::npos;
 }
 
 int scaled(int value, Ratio r) {
@@ -81,8 +104,8 @@ int char_width(unsigned char c) {
 }
 
 int stroke_offset(int subunits, Ratio r) {
-    return static_cast<int>(
-        std::lround(double(subunits) * r.mult / (double(r.div) * fonts::stroke_subunits)));
+    return static_cast<int>(rounded_quotient(std::int64_t{subunits} * r.mult,
+                                             std::int64_t{r.div} * fonts::stroke_subunits));
 }
 
 void draw_stroked_char(int x, int baseline, unsigned char c) {
@@ -130,6 +153,9 @@ Framebuffer& framebuffer() {
 }
 std::uint32_t shown_rgb(int index) {
     return default_palette[index == 0 ? state.background & 15 : index & 15];
+}
+int background_colour() {
+    return state.background & 15;
 }
 }  // namespace detail
 
@@ -190,6 +216,7 @@ void setfillstyle(int pattern, int colour) {
 void cleardevice() {
     std::memset(frame.pixels, 0, sizeof frame.pixels);
     frame.dirty = true;
+    frame.changed.mark_all();
 }
 
 void putpixel(int x, int y, int colour) {
@@ -233,7 +260,14 @@ void fillpoly(int count, const int* points) {
     }
     top = std::max(top, 0);
     bottom = std::min(bottom, screen_height - 1);
-    std::vector<double> crossings;
+    // Where an edge crosses a row: numerator / denominator, exactly.
+    struct Crossing {
+        std::int64_t numerator = 0, denominator = 1;
+        bool operator<(const Crossing& other) const {
+            return numerator * other.denominator < other.numerator * denominator;
+        }
+    };
+    std::vector<Crossing> crossings;
     for (int y = top; y <= bottom; ++y) {
         crossings.clear();
         for (int i = 0; i < count; ++i) {
@@ -246,14 +280,17 @@ void fillpoly(int count, const int* points) {
                 std::swap(x0, x1), std::swap(y0, y1);
             if (y < y0 || y >= y1)
                 continue;
-            crossings.push_back(x0 + double(y - y0) * (x1 - x0) / (y1 - y0));
+            const std::int64_t rows = y1 - y0;
+            crossings.push_back({std::int64_t{x0} * rows + std::int64_t{y - y0} * (x1 - x0), rows});
         }
         std::sort(crossings.begin(), crossings.end());
         for (std::size_t k = 0; k + 1 < crossings.size(); k += 2) {
-            const int from = std::max(0, static_cast<int>(std::ceil(crossings[k])));
-            const int to =
-                std::min(screen_width - 1, static_cast<int>(std::floor(crossings[k + 1])));
-            for (int x = from; x <= to; ++x) plot(x, y, fill);
+            const std::int64_t from = std::max<std::int64_t>(
+                0, ceil_quotient(crossings[k].numerator, crossings[k].denominator));
+            const std::int64_t to = std::min<std::int64_t>(
+                screen_width - 1,
+                floor_quotient(crossings[k + 1].numerator, crossings[k + 1].denominator));
+            for (std::int64_t x = from; x <= to; ++x) plot(static_cast<int>(x), y, fill);
         }
     }
     drawpoly(count, points);
@@ -261,8 +298,7 @@ void fillpoly(int count, const int* points) {
 }
 
 std::size_t imagesize(int left, int top, int right, int bottom) {
-    const long width = std::labs(long{right} - left) + 1,
-               height = std::labs(long{bottom} - top) + 1;
+    const long width = distance(left, right) + 1, height = distance(top, bottom) + 1;
     return static_cast<std::size_t>(4 + width * height);
 }
 

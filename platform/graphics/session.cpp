@@ -1,9 +1,11 @@
 // The graphics session: initgraph opens the display and tells the input side,
 // closegraph writes the requested screenshot and closes both. While it is
 // open, an early end of the program closes it the same way.
-#include <cstdlib>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "platform/dos/dos_drives.h"
 #include "platform/graphics/display.h"
 #include "platform/graphics/input_session.h"
 #include "platform/program_end.h"
@@ -20,10 +22,10 @@ platform::ExitStep close_at_end;
 
 // The screenshot VSDOS_SCREENSHOT asks for, if any.
 void write_requested_screenshot() {
-    const char* path = std::getenv("VSDOS_SCREENSHOT");
-    if (path == nullptr || *path == '\0')
+    const std::optional<std::string> path = platform::dos::get_env("VSDOS_SCREENSHOT");
+    if (!path || path->empty())
         return;
-    detail::write_screenshot_or_warn(path);
+    detail::write_screenshot_or_warn(path->c_str());
 }
 
 }  // namespace

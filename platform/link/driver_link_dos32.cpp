@@ -1,6 +1,7 @@
 // The driver line on the 32-bit DOS target: INT 33h through real mode,
 // with the record area in the conventional memory the program keeps for
-// its life (the driver writes it at ES:DX on its own).
+// its life (the driver writes it at ES:DX on its own). Function 3 goes to
+// the pointer source while one is set (pointer_source.h).
 #include <cstdio>
 
 #include "base/driver_protocol.h"
@@ -8,8 +9,18 @@
 #include "dos/runtime/interrupts.h"
 #include "dos/runtime/protected_mode.h"
 #include "platform/link/driver_link.h"
+#include "platform/link/pointer_source.h"
 
 namespace platform::driver {
+namespace {
+
+PointerSource pointer_source = nullptr;
+
+}  // namespace
+
+void set_pointer_source(PointerSource source) {
+    pointer_source = source;
+}
 
 static_assert(record_area_bytes <= 64, "the record area fits the program's lasting memory");
 
@@ -22,6 +33,13 @@ bool driver_vector_set() {
 bool call_driver(Registers& regs) {
     if (!driver_vector_set())
         return false;
+    if (regs.ax == base::driver::function::mouse_state && pointer_source != nullptr) {
+        const PointerState state = pointer_source();
+        regs.bx = state.buttons;
+        regs.cx = static_cast<std::uint16_t>(state.x);
+        regs.dx = static_cast<std::uint16_t>(state.y);
+        return true;
+    }
     ::dos::Registers frame;
     frame.ax = regs.ax;
     frame.bx = regs.bx;
