@@ -1,5 +1,32 @@
+# Writes the linker script of <target>'s resident split into <script_var>:
+# link/com_resident.ld.in with the input patterns of the inputs that follow
+# (objects of the target, or <library>:<source> members of its libraries;
+# C++ and assembler objects share their extension).
+function(vs_dos_resident_script target script_var)
+  set(text "")
+  set(data "")
+  foreach(input ${ARGN})
+    if(input MATCHES "^([^:]+):(.+)$")
+      get_filename_component(member ${CMAKE_MATCH_2} NAME)
+      set(pattern "*lib${CMAKE_MATCH_1}.a:${member}${CMAKE_CXX_OUTPUT_EXTENSION}")
+    else()
+      set(pattern "*/${target}.dir/${input}${CMAKE_CXX_OUTPUT_EXTENSION}")
+    endif()
+    string(APPEND text "${pattern}(.text .text.*)\n    ")
+    string(APPEND data "${pattern}(.rodata .rodata.* .data.rel.ro .data.rel.ro.* .data .data.*)\n    "
+                       "${pattern}(.bss .bss.* COMMON)\n    ")
+  endforeach()
+  set(VS_RESIDENT_TEXT "${text}")
+  set(VS_RESIDENT_DATA "${data}")
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_resident.ld)
+  configure_file(${CMAKE_CURRENT_FUNCTION_LIST_DIR}/link/com_resident.ld.in ${script} @ONLY)
+  set(${script_var} ${script} PARENT_SCOPE)
+endfunction()
+
 # vs_dos_program(<target> NAME <NAME> [COM] SOURCES ... [LIBS ...]
-#                [STACK_BYTES n] [DATA_TOP n])
+#                [STACK_BYTES n] [DATA_TOP n]
+#                [RESIDENT <input>... RESIDENT_BYTES n]
+#                [RESIDENT_CODE <input sections>...] [RESIDENT_ROOTS <regex>...])
 # Builds bin/<NAME>.EXE (small model: 64 KiB of code, 64 KiB of data, BSS,
 # heap and stack) or, with COM, bin/<NAME>.COM (tiny model: 64 KiB for
 # everything), with the runtime. STACK_BYTES (default 8192) is the stack;
@@ -7,10 +34,38 @@
 # is left of it (above the stack in an .EXE, below it in a .COM). Each link
 # prints one line with the program's sizes against its limits and fails
 # when a limit is exceeded.
+#
+# RESIDENT (a .COM only) splits the program into a resident part that stays
+# when it goes resident and a transient part that goes back to DOS
+# (link/com_resident.ld.in): each <input> is one of the program's SOURCES or
+# <library>:<source> for a source of one of its LIBS; the runtime's
+# resident pieces (resident_runtime, below) join them. The stack
+# (STACK_BYTES) and the heap are transient: a resident handler runs on a
+# stack in the resident part's own data. The link fails when resident code
+# or data refers to anything transient (link/resident_check.cmake) or when
+# the resident part with its PSP is over RESIDENT_BYTES.
+#
+# RESIDENT_CODE (an .EXE only) splits the code: the runtime's interrupt
+# entries and child run, and the linker-script input section descriptions
+# given ("*liblauncher_handlers.a:*(.text .text.*)", "*(.text._ZN6device*)"),
+# come first, the rest after them; while a child runs the rest is given to
+# it and read back from the program file afterwards. The link then checks
+# that the resident code refers to no other code, and that the symbols
+# RESIDENT_ROOTS matches (what is reached through an address held in data:
+# functions, or vtables whose every entry) are resident
+# (link/resident_code_check.cmake).
 function(vs_dos_program target)
+  # The runtime's sources a resident part may use: the interrupt entries'
+  # dispatch, raising interrupts and far calls, far memory, the segments and
+  # ending resident, memcpy and its kin.
+  set(resident_runtime
+      dos_runtime:far_memory.cpp dos_runtime:interrupt.S
+      dos_runtime:interrupts.cpp dos_runtime:residency.cpp dos_runtime:string.cpp
+      dos_runtime:vectors.cpp)
   set(VS_DOS_DIR ${CMAKE_CURRENT_FUNCTION_LIST_DIR})
   set(VS_DOS_BIN_DIR ${CMAKE_BINARY_DIR}/bin)
-  cmake_parse_arguments(P "COM" "NAME;STACK_BYTES;DATA_TOP" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(P "COM" "NAME;STACK_BYTES;DATA_TOP;RESIDENT_BYTES"
+                        "SOURCES;LIBS;RESIDENT;RESIDENT_CODE;RESIDENT_ROOTS" ${ARGN})
   if(NOT P_STACK_BYTES)
     set(P_STACK_BYTES 8192)
   endif()
@@ -25,23 +80,82 @@ function(vs_dos_program target)
     set(extension EXE)
   endif()
   set(program ${VS_DOS_BIN_DIR}/${P_NAME}.${extension})
+  set(linker_script ${VS_DOS_DIR}/link/${model}.ld)
+  set(resident_check "")
+  set(resident_limit "")
+  if(P_RESIDENT)
+    if(NOT P_COM OR NOT P_RESIDENT_BYTES)
+      message(FATAL_ERROR "vs_dos_program(${target}): RESIDENT needs COM and RESIDENT_BYTES")
+    endif()
+    vs_dos_resident_script(${target} linker_script ${P_RESIDENT} ${resident_runtime})
+    set(resident_check COMMAND ${CMAKE_COMMAND} -DELF=$<TARGET_FILE:${target}> -DNM=${CMAKE_NM}
+                               -DREADELF=${CMAKE_READELF} -DPROGRAM=${P_NAME}.${extension}
+                               -P ${VS_DOS_DIR}/link/resident_check.cmake)
+    set(resident_limit -DRESIDENT_BYTES=${P_RESIDENT_BYTES})
+  endif()
   add_executable(${target} ${P_SOURCES} $<TARGET_OBJECTS:dos_start_${model}>)
   set_target_properties(${target} PROPERTIES OUTPUT_NAME ${P_NAME}.${extension}.elf
                                              RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${P_LIBS} dos_runtime)
+  if(NOT P_COM)
+    # Before the linker script, whose INCLUDE finds it on the library path.
+    _vs_dos_resident_code(${target} "${P_RESIDENT_CODE}")
+  endif()
   target_link_options(${target} PRIVATE
       -nostdlib -static -Wl,-m,elf_i386 -Wl,--build-id=none -Wl,--no-warn-rwx-segments -Wl,--gc-sections -Wl,--orphan-handling=error
-      -Wl,-T,${VS_DOS_DIR}/link/${model}.ld
+      -Wl,-T,${linker_script}
       -Wl,--defsym=vs_stack_bytes=${P_STACK_BYTES} -Wl,--defsym=vs_data_top=${P_DATA_TOP})
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${VS_DOS_DIR}/link/${model}.ld)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${linker_script})
+  if(P_RESIDENT)
+    # The relocations stay in the ELF file for resident_check.cmake; ld
+    # counts the relocation sections it writes as orphans, placed as usual.
+    target_link_options(${target} PRIVATE -Wl,--emit-relocs -Wl,--orphan-handling=place)
+  endif()
   add_custom_command(TARGET ${target} POST_BUILD
+      ${resident_check}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${VS_DOS_BIN_DIR}
       COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${target}> ${program}
       COMMAND ${CMAKE_COMMAND} -DELF=$<TARGET_FILE:${target}> -DNM=${CMAKE_NM}
-              -DPROGRAM=${P_NAME}.${extension} -DMODEL=${model}
+              -DPROGRAM=${P_NAME}.${extension} -DMODEL=${model} ${resident_limit}
               -P ${VS_DOS_DIR}/link/size_report.cmake
       VERBATIM)
+  if(P_RESIDENT_CODE)
+    string(REPLACE ";" "%" roots "${P_RESIDENT_ROOTS}")
+    add_custom_command(TARGET ${target} POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -DELF=$<TARGET_FILE:${target}> -DREADELF=${CMAKE_READELF}
+                -DPROGRAM=${P_NAME}.${extension} "-DROOTS=${roots}"
+                -P ${VS_DOS_DIR}/link/resident_code_check.cmake
+        VERBATIM)
+  endif()
+endfunction()
+
+# The linker-script fragment that names the resident code of <target>'s
+# .EXE (exe.ld includes it): without `sections`, all of the code.
+function(_vs_dos_resident_code target sections)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target}_link)
+  if(sections)
+    set(text "/* The code that stays while a child runs. */\n*(.text.resident .text.resident.*)\n")
+    foreach(object IN ITEMS
+        "interrupts(.text.vs_* .text._ZN3dos15raise_interrupt* .text._ZN3dos8call_dos* .text._ZN3dos10set_vector* .text._ZN3dos10get_vector* .text._ZN3dos8far_call* .text._ZN12_GLOBAL__N_1*)"
+        "vectors(.text._ZN3dos8call_dos* .text._ZN3dos10set_vector* .text._ZN3dos10get_vector*)"
+        "string(.text .text.*)" "far_memory(.text .text.*)" "hooked_vectors(.text .text.*)"
+        "residency(.text._ZN3dos11psp_segmentEv .text._ZN3dos12code_segmentEv .text._ZN3dos12data_segmentEv .text._ZN3dos17program_registersEv .text._ZN3dos11far_addressEPKv)"
+        "heap(.text.free .text._ZdlPv* .text._ZdaPv* .text._ZN12_GLOBAL__N_1*)" "exec(.text._ZN3dos18child_data_segmentEv)")
+      string(REPLACE "(" ".cpp.obj(" object "${object}")
+      string(APPEND text "*libdos_runtime.a:${object}\n")
+    endforeach()
+    foreach(section IN LISTS sections)
+      string(APPEND text "${section}\n")
+    endforeach()
+    target_link_options(${target} PRIVATE -Wl,--emit-relocs)
+  else()
+    set(text "/* All of the code stays while a child runs. */\n*(.text.unlikely .text.unlikely.*)\n")
+    string(APPEND text "*(.text.startup .text.startup.*)\n*(.text .text.*)\n")
+  endif()
+  file(CONFIGURE OUTPUT ${dir}/vs_resident_code.ld CONTENT "${text}" @ONLY)
+  target_link_options(${target} PRIVATE -Wl,-L,${dir})
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${dir}/vs_resident_code.ld)
 endfunction()
 
 # vs_dos32_program(<target> NAME <NAME> SOURCES ... [LIBS ...]

@@ -7,7 +7,11 @@
    here: no relocations, the loader sets SS:SP to the data segment and the
    stack's top and CS:IP to the start-up code.
    Set with --defsym: vs_stack_bytes (stack size), vs_data_top (end of the
-   data segment, at most 0xFFF0). */
+   data segment, at most 0xFFF0).
+   The code starts with its resident part, the input sections that
+   vs_resident_code.ld (found on the library path) names: what runs while
+   a child runs. The rest follows, from the next paragraph; a program with
+   no such rest keeps all its code in the resident part. */
 OUTPUT_FORMAT(elf32-i386)
 OUTPUT_ARCH(i386)
 ENTRY(_start)
@@ -36,6 +40,9 @@ SECTIONS
   .text 0 : AT(32)
   {
     KEEP(*(.text.start))
+    INCLUDE vs_resident_code.ld
+    . = ALIGN(16);
+    vs_resident_code_bytes = ABSOLUTE(.);
     *(.text.unlikely .text.unlikely.*)
     *(.text.startup .text.startup.*)
     *(.text .text.*)
@@ -43,6 +50,11 @@ SECTIONS
   }
   vs_code_bytes = SIZEOF(.text);
   vs_code_paragraphs = vs_code_bytes / 16;
+  /* The code a child's run may take: read back from the file afterwards,
+     where it starts after the header. The data moves down by as much. */
+  vs_transient_code_bytes = vs_code_bytes - vs_resident_code_bytes;
+  vs_transient_code_file_offset = 32 + vs_resident_code_bytes;
+  vs_data_move_paragraphs = vs_transient_code_bytes / 16;
 
   .data 0 : AT(32 + vs_code_bytes)
   {

@@ -1,6 +1,10 @@
 # Prints a DOS program's sizes against its segments' 64 KiB (ELF, NM,
 # PROGRAM, MODEL exe or com) and fails when they do not fit; the linker
-# scripts also refuse such a program. MODEL exe32 (the 32-bit target):
+# scripts also refuse such a program. With RESIDENT_BYTES (a program split
+# by link/com_resident.ld.in) it prints the bytes its resident part keeps,
+# PSP and own stack included, before what it loads behind them, and fails over
+# RESIDENT_BYTES.
+# MODEL exe32 (the 32-bit target):
 # the stub's bytes and its memory, the image's code, data and BSS, its
 # stack and heap and the XMS block they need.
 execute_process(COMMAND ${NM} ${ELF} OUTPUT_VARIABLE symbols RESULT_VARIABLE failed)
@@ -47,6 +51,17 @@ else()
     set(over "code")
   elseif(vs_data_bytes GREATER segment)
     set(over "data")
+  endif()
+endif()
+if(DEFINED RESIDENT_BYTES)
+  if(NOT symbols MATCHES "([0-9a-f]+) [aAbBdDtT] vs_resident_end\n")
+    message(FATAL_ERROR "${PROGRAM}: vs_resident_end is missing from ${ELF}")
+  endif()
+  math(EXPR resident "0x${CMAKE_MATCH_1}")
+  message(STATUS "${PROGRAM}: resident ${resident} of ${RESIDENT_BYTES} bytes (its PSP and stack included), "
+                 "and what it loads")
+  if(resident GREATER RESIDENT_BYTES)
+    message(FATAL_ERROR "${PROGRAM}: the resident part is over its ${RESIDENT_BYTES} bytes")
   endif()
 endif()
 if(over)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dos/mousedrv/calibration_file.h"
+#include "dos/mousedrv/gameport_setup.h"
 #include "dos/runtime/interrupts.h"
 #include "dos/runtime/program.h"
 #include "platform/dos/byte_stream.h"
@@ -111,10 +112,12 @@ void print_no_gameport() {
 
 }  // namespace
 
-GameportCalibration load_calibration() {
+GameportSettings load_gameport_settings(std::optional<JoystickType> type) {
     const CalibrationRead read = read_settings(settings_path());
     for (const std::string& warning : read.warnings) std::printf("MOUSEDRV: %s\n", warning.c_str());
-    return read.calibration;
+    const JoystickType chosen = type.value_or(read.type);
+    return {chosen, read.calibration,
+            gameport_mapping(chosen, read.calibration, read.mapping_keys())};
 }
 
 int calibrate() {

@@ -2,12 +2,15 @@
 // calibration MOUSEDRV /G loads with.
 #pragma once
 
+#include <optional>
+
 #include "dos/mousedrv/gameport.h"
 
 namespace mousedrv {
 
-// The [Gameport] section's calibration, its warnings printed, one line each.
-GameportCalibration load_calibration();
+// The [Gameport] section's joystick type (`type` over it when given),
+// calibration and mapping, its warnings printed, one line each.
+GameportSettings load_gameport_settings(std::optional<JoystickType> type);
 
 // Walks the player through it: the sticks to their corners, let go, a
 // button pressed; then writes the section into %CMOUSE%\MOUSEDRV.INI with

@@ -92,14 +92,63 @@ void each_piece(platform::dos::ByteSource& source, Take take) {
     }
 }
 
+constexpr std::string_view type_key = "Type";  // the warning names it
+
+void apply_type(std::string_view value, CalibrationRead& read) {
+    if (const std::optional<JoystickType> type = joystick_type_named(value)) {
+        read.type = *type;
+        return;
+    }
+    static_assert(std::size(joystick_type_names) == 3 && gameport_header == "[Gameport]",
+                  "the warning names the section and the types");
+    char warning[160];
+    std::snprintf(warning, sizeof warning,
+                  "[Gameport] Type=%.*s is not 4axis, fcs or ch; 4axis is used",
+                  static_cast<int>(value.size()), value.data());
+    read.warnings.emplace_back(warning);
+}
+
+// A key of the mapping, kept for gameport_mapping; a bad value is named.
+void apply_mapping_line(std::string_view key, std::string_view value, CalibrationRead& read) {
+    static const platform::mousedrv::ButtonMaps buttons =
+        gameport_mapping(JoystickType::four_axis, default_calibration(), {}).buttons;
+    const platform::mousedrv::MappingKey what = platform::mousedrv::mapping_key(key, buttons);
+    if (what.kind == platform::mousedrv::MappingKey::Kind::none)
+        return;
+    if (const std::optional<int> n = platform::mousedrv::mapping_value(what, value)) {
+        std::size_t at = 0;
+        while (at < read.mapping_line_count && (read.mapping_lines[at].key.kind != what.kind ||
+                                                read.mapping_lines[at].key.index != what.index))
+            ++at;
+        if (at == read.mapping_line_count && at < read.mapping_lines.size())
+            ++read.mapping_line_count;
+        if (at < read.mapping_line_count)
+            read.mapping_lines[at] = {what, static_cast<std::int16_t>(*n)};
+        return;
+    }
+    const platform::mousedrv::ValueRange range = platform::mousedrv::mapping_range(what);
+    char warning[160];
+    std::snprintf(warning, sizeof warning,
+                  "[Gameport] %.*s=%.*s is not a number %d to %d; the default is used",
+                  static_cast<int>(key.size()), key.data(), static_cast<int>(value.size()),
+                  value.data(), range.low, range.high);
+    read.warnings.emplace_back(warning);
+}
+
 void apply_line(std::string_view line, CalibrationRead& read) {
     if (line.starts_with(';'))
         return;
-    const std::optional<KeyOf> key = key_of(key_part(line));
-    if (!key)
-        return;
-    const Field& field = fields[key->field];
     const std::string_view value = base::trim_blanks(line.substr(line.find('=') + 1));
+    if (base::equals_ignoring_case(key_part(line), type_key)) {
+        apply_type(value, read);
+        return;
+    }
+    const std::optional<KeyOf> key = key_of(key_part(line));
+    if (!key) {
+        apply_mapping_line(key_part(line), value, read);
+        return;
+    }
+    const Field& field = fields[key->field];
     AxisCalibration& axis = read.calibration[key->axis];
     if (const std::optional<std::uint16_t> n = number(value, field.highest)) {
         axis.*field.member = *n;

@@ -9,6 +9,7 @@
 #include "base/driver_protocol.h"
 #include "dos/mousedrv/calibration.h"
 #include "dos/mousedrv/calibration_file.h"
+#include "dos/mousedrv/gameport_setup.h"
 #include "dos/mousedrv/options.h"
 #include "dos/mousedrv/resident.h"
 #include "dos/runtime/interrupts.h"
@@ -23,19 +24,22 @@ constexpr int status_ok = 0;
 constexpr int status_refused = 1;
 constexpr int status_usage = 2;
 constexpr auto driver_vector = static_cast<std::uint8_t>(base::driver::vector);
-// Readings files are read as streams; their readings stay resident in the
-// 50.5 KiB the driver keeps.
+// Readings files are read as streams; their readings stay resident at the
+// end of the resident part, 14 bytes each.
 constexpr std::uint32_t max_readings_file_bytes = 12 * 1024;
 constexpr std::size_t max_readings = 512;
 
 constexpr const char* help_text =
-    "MOUSEDRV [/D:STRIKER|GYROX|NONE|<code>] [/R:<file>|/G] [/S:<n>] | /C | /U\n"
+    "MOUSEDRV [/D:<device>] [/R:<file>|/G[:<type>]] [/S:<n>] | /C | /U\n"
     "The driver stand-in: stays resident on INT 33h with a simulated device.\n"
-    "  /D:  the device (STRIKER, the Vorlan Striker; GYROX, the Gyrox 2; NONE)\n"
+    "  /D:  the device: STRIKER, the Vorlan Striker; GYROX, the Gyrox 2; NONE;\n"
+    "       or its code\n"
     "  /R:  a readings file, a line \"x y z pitch roll yaw buttons\" for each\n"
     "       call of function 5301h, the last repeating (# comments)\n"
     "  /G   the gameport: its sticks and buttons give the Striker's reading,\n"
-    "       calibrated by the [Gameport] section of %CMOUSE%\\MOUSEDRV.INI\n"
+    "       calibrated by the [Gameport] section of %CMOUSE%\\MOUSEDRV.INI;\n"
+    "       /G:4AXIS, /G:FCS (the hat on stick 2's Y) or /G:CH (six buttons and\n"
+    "       the hat) as DOSBox's joysticktype, over the section's Type (4AXIS)\n"
     "  /C   calibrate the gameport and write the section\n"
     "  /S:  the spinner sensitivity, 0 to 400 (100), over 6DSensitivityYaw of the\n"
     "       [VorlanStriker] section of %CMOUSE%\\MOUSEDRV.INI, read at load with\n"
@@ -143,8 +147,9 @@ std::optional<std::size_t> count_readings(const std::string& path,
     return count;
 }
 
-// The file's readings, kept in exactly the room they take: the resident
-// driver keeps them. The file is read twice, first to check and count them.
+// The file's readings, in exactly the room they take on the heap, until
+// going resident moves them to the resident part's end. The file is read
+// twice, first to check and count them.
 std::optional<std::vector<base::driver::Reading>> read_readings(const std::string& path) {
     std::optional<platform::files::FileReader> file = platform::files::FileReader::open(path);
     if (!file) {
@@ -218,15 +223,16 @@ int load(const mousedrv::Options& options) {
     }
     platform::mousedrv::DriverSettings settings;
     read_driver_settings(settings);
-    mousedrv::DeviceSetup setup{
-        options.device_code,
-        options.sensitivity_given ? options.sensitivity : settings.sensitivity,
-        {}};
+    mousedrv::DeviceSetup setup;
+    setup.device_code = options.device_code;
+    setup.sensitivity = options.sensitivity_given ? options.sensitivity : settings.sensitivity;
+    std::vector<base::driver::Reading> readings;
     if (!options.readings_path.empty()) {
-        auto readings = read_readings(options.readings_path);
-        if (!readings)
+        auto read = read_readings(options.readings_path);
+        if (!read)
             return status_usage;
-        setup.readings = std::move(*readings);
+        readings = std::move(*read);
+        setup.readings = mousedrv::resident_readings(readings.size());
     }
     if (options.gameport) {
         if (!mousedrv::read_gameport()) {
@@ -236,29 +242,29 @@ int load(const mousedrv::Options& options) {
             return status_usage;
         }
         setup.gameport = true;
-        setup.calibration = mousedrv::load_calibration();
+        setup.gameport_settings = mousedrv::load_gameport_settings(options.joystick_type);
     }
-    // Never destroyed: the resident part lives on after the program ends. Its
-    // entry runs on the program's stack, which residency leaves free, so that
-    // the heap keeps the readings.
-    auto* resident = new mousedrv::Resident(std::move(setup));
-    set_button_bits(*resident, settings.button_bits);
+    const mousedrv::JoystickType joystick_type = setup.gameport_settings.type;
+    mousedrv::Resident& resident = mousedrv::resident;
+    resident.set_up(setup);
+    set_button_bits(resident, settings.button_bits);
     std::optional<dos::InterruptEntry> entry =
-        dos::InterruptEntry::claim(*resident, dos::InterruptEntry::on_program_stack);
+        dos::InterruptEntry::claim(resident, mousedrv::entry_stack);
     if (!entry) {
         std::printf("MOUSEDRV: not enough memory\n");
         return status_refused;
     }
     auto* hook = new dos::VectorHook(driver_vector, *entry);
-    resident->placed(entry->address(), hook->previous());
+    resident.placed(entry->address(), hook->previous());
     std::printf("MOUSEDRV: %s (device code %u) on INT 33h", device_name(options.device_code),
                 static_cast<unsigned>(options.device_code));
     if (!options.readings_path.empty())
         std::printf(", readings from %s", options.readings_path.c_str());
     if (options.gameport)
-        std::printf(", reading the gameport");
+        std::printf(", reading the gameport (%s)", mousedrv::joystick_type_name(joystick_type));
     std::printf(".\n");
-    dos::stay_resident(status_ok);
+    std::fflush(stdout);
+    mousedrv::stay_resident(readings, status_ok);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@ using base::equals_ignoring_case;
 
 constexpr const char* bad_device = "/D: a device STRIKER, GYROX, NONE or a code, not ";
 static_assert(base::driver::lists_device_names(bad_device));
+constexpr const char* bad_type = "/G: a joystick 4AXIS, FCS or CH, not ";
+static_assert(std::size(joystick_type_names) == 3, "bad_type names the types");
 constexpr const char* bad_sensitivity = "/S: a sensitivity 0 to 400, not ";
 static_assert(base::driver::max_sensitivity == 400, "bad_sensitivity names the highest");
 
@@ -55,6 +57,11 @@ ParsedOptions parse_options(const std::vector<std::string>& args) {
             options.action = Options::Action::help;
         } else if (arg.size() == 2 && letter == 'G') {
             options.gameport = true;
+        } else if (valued && letter == 'G') {
+            options.gameport = true;
+            options.joystick_type = joystick_type_named(value);
+            if (!options.joystick_type)
+                parsed.error = bad_type + std::string(value);
         } else if (arg.size() == 2 && letter == 'C') {
             options.action = Options::Action::calibrate;
         } else if (arg.size() == 2 && letter == 'U') {

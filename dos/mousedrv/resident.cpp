@@ -1,6 +1,7 @@
 #include "dos/mousedrv/resident.h"
 
 #include <array>
+#include <cstring>
 #include <optional>
 
 #include "base/driver_protocol.h"
@@ -20,6 +21,26 @@ alignas(16) std::array<std::uint8_t, platform::mousedrv::event_record_bytes> eve
 
 }  // namespace
 
+extern "C" {
+// From the linker script: the resident part's end, where the readings stay.
+extern char vs_resident_end[];
+}
+
+Resident resident;
+
+alignas(16) std::array<std::byte, entry_stack_bytes> entry_stack;
+
+std::span<const base::driver::Reading> resident_readings(std::size_t count) {
+    return {reinterpret_cast<const base::driver::Reading*>(vs_resident_end), count};
+}
+
+void stay_resident(std::span<const base::driver::Reading> readings, std::uint8_t status) {
+    const std::size_t bytes = readings.size_bytes();
+    std::memmove(vs_resident_end, readings.data(), bytes);
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(vs_resident_end) + bytes;
+    dos::keep_resident(status, static_cast<std::uint16_t>((end + 15) / 16));
+}
+
 void Resident::write_caller_memory(platform::mousedrv::FarAddress to,
                                    std::span<const std::uint8_t> bytes) {
     dos::copy_to_far({to.offset, to.segment}, bytes.data(), bytes.size());
@@ -31,7 +52,7 @@ void Resident::take_reading(base::driver::Reading& reading) {
     // stops answering leaves the last reading.
     if (setup_.gameport) {
         if (const std::optional<GameportSample> sample = read_gameport())
-            reading = gameport_reading(*sample, setup_.calibration);
+            reading = gameport_reading(*sample, setup_.gameport_settings);
     } else if (!setup_.readings.empty()) {
         reading = setup_.readings[next_reading_];
         if (next_reading_ + 1 < setup_.readings.size())
@@ -74,7 +95,7 @@ void Resident::raise_device_events() {
 InterruptAction Resident::on_interrupt(dos::Registers& regs) {
     if (regs.ax == identify_function) {
         regs.ax = installed_answer;
-        regs.bx = dos::psp_segment();
+        regs.bx = psp_;
         regs.cx = previous_.segment;
         regs.dx = previous_.offset;
         regs.es = entry_.segment;

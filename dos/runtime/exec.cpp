@@ -8,7 +8,14 @@
 #include "dos/runtime/program.h"
 #include "dos/runtime/runtime_internal.h"
 
-extern "C" char vs_stack_top[], vs_resident_paragraphs[];
+extern "C" {
+extern char vs_stack_top[], vs_resident_paragraphs[];
+// Weak: a .COM's linker script has no resident part (0).
+extern char vs_data_move_paragraphs[] __attribute__((weak));
+std::uint32_t vs_run_child_moved(const char* path, const void* exec_block,
+                                 std::uint32_t keep_paragraphs, std::uint32_t psp,
+                                 const char* program_file);
+}
 
 namespace dos {
 namespace {
@@ -65,7 +72,41 @@ static_assert(sizeof(ExecBlock) == 14);
 
 constexpr std::size_t max_tail = 126;
 
+std::uint16_t data_move_paragraphs() {
+    return static_cast<std::uint16_t>(address_of(vs_data_move_paragraphs));
+}
+
+// EXEC with the code after the resident part given to the child too: the
+// data in use moves down over it while the child runs (child_run.S).
+Registers exec_moving_data(const char* path, const ExecBlock& block) {
+    const std::uintptr_t keep_end = std::max(address_of(vs_stack_top), vs::heap_high_water());
+    vs::set_heap_end(keep_end);
+    const std::uint32_t result =
+        vs_run_child_moved(path, &block, static_cast<std::uint32_t>((keep_end + 15) / 16),
+                           psp_segment(), vs::program_file_path());
+    vs::restore_heap_end();
+    Registers regs;
+    regs.ax = static_cast<std::uint16_t>(result);
+    regs.flags = (result >> 16) != 0 ? Registers::carry_flag : 0;
+    return regs;
+}
+
+// The child's end: the DOS error of EXEC, or the status function 4Dh gives.
+ChildResult finish_child(const Registers& regs) {
+    if (regs.carry())
+        return {regs.ax};
+
+    Registers status;
+    status.ax = 0x4D00;
+    status = call_dos(status);
+    return {0, status.al(), static_cast<ChildEnd>(status.ah() & 3)};
+}
+
 }  // namespace
+
+std::uint16_t child_data_segment() {
+    return static_cast<std::uint16_t>(data_segment() - data_move_paragraphs());
+}
 
 ChildResult run_program(const char* path, std::string_view arguments) {
     // A length byte, a blank, the arguments and a carriage return.
@@ -78,11 +119,14 @@ ChildResult run_program(const char* path, std::string_view arguments) {
     tail[arguments.size() + 2] = '\r';
 
     ExecBlock block;
-    block.tail = far_address(tail.data());
+    block.tail = {static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(tail.data())),
+                  child_data_segment()};
     block.first_fcb = {0x5C, psp_segment()};
     block.second_fcb = {0x6C, psp_segment()};
 
     vs::flush_standard();
+    if (data_move_paragraphs() != 0)
+        return finish_child(exec_moving_data(path, block));
     Registers regs = program_registers();
     regs.ax = 0x4B00;
     regs.dx = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(path));
@@ -91,13 +135,7 @@ ChildResult run_program(const char* path, std::string_view arguments) {
     regs = call_dos(regs);
     if (lent)
         take_back_lent_memory();
-    if (regs.carry())
-        return {regs.ax};
-
-    Registers status;
-    status.ax = 0x4D00;
-    status = call_dos(status);
-    return {0, status.al(), static_cast<ChildEnd>(status.ah() & 3)};
+    return finish_child(regs);
 }
 
 }  // namespace dos

@@ -24,6 +24,17 @@ struct ChildResult {
 // tail `arguments` (at most 126 characters; a blank goes before them) and
 // the program's environment and standard handles, and waits for its end.
 // Standard output and error are flushed first.
+// While the child runs the program keeps its code, data, BSS, stack and the
+// heap up to its high-water mark. A program whose code has a resident part
+// (vs_dos_program's RESIDENT_CODE) keeps only that part of its code: the
+// data moves down after it for the child's run and back afterwards, when
+// the rest of the code is read back from the program file; should that
+// fail, the program ends with the vectors it hooked put back.
 ChildResult run_program(const char* path, std::string_view arguments);
+
+// The data segment while a child runs: the program's, or lower by the code
+// given to the child. An object's address the child is told of is taken
+// with it.
+std::uint16_t child_data_segment();
 
 }  // namespace dos

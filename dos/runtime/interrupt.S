@@ -1,7 +1,7 @@
 /* Raising software interrupts with a register frame, and the entries
    through which interrupts reach C++ handlers. */
         .code16
-        .text
+        .section .text.resident.interrupt, "ax"
 
 /* The caller's registers that the C ABI keeps, saved on its stack (the
    callers' arguments then lie at 28 and 32 bytes above ESP). */

@@ -1,11 +1,13 @@
+// Software interrupts: raising one with a register frame, far calls,
+// reading and writing vectors, and the dispatch through which the entries
+// of interrupt.S reach their handlers (interrupt_entries.cpp claims them).
 #include "dos/runtime/interrupts.h"
 
 #include <array>
 #include <cstddef>
-#include <new>
-#include <utility>
 
 #include "dos/runtime/program.h"
+#include "dos/runtime/runtime_internal.h"
 
 namespace {
 
@@ -26,18 +28,11 @@ static_assert(sizeof(InterruptFrame) == 50);
 static_assert(offsetof(InterruptFrame, eax) == 36 && offsetof(InterruptFrame, flags) == 48);
 static_assert(offsetof(dos::Registers, flags) == 18, "interrupt.S loads the registers by offset");
 
-struct Slot {
-    dos::InterruptHandler* handler = nullptr;
-    dos::FarPointer chain;
-};
-
 // The slot whose handler runs now, -1 outside every handler.
 int running_slot = -1;
 
 // Room below a far call's local for its frames down to the target's.
 constexpr std::uint32_t far_call_frame_bytes = 128;
-
-std::array<Slot, dos::InterruptEntry::slots> entry_slots;
 
 dos::Registers registers_of(const InterruptFrame& frame) {
     dos::Registers regs;
@@ -69,23 +64,20 @@ void store(const dos::Registers& regs, InterruptFrame& frame) {
 
 }  // namespace
 
+namespace vs {
+
+std::array<InterruptSlot, dos::InterruptEntry::slots> interrupt_slots;
+
+}  // namespace vs
+
 extern "C" {
 void vs_raise_interrupt(std::uint32_t vector, dos::Registers* regs);
-extern char vs_stack_top[];
 void vs_far_call(std::uint32_t target, dos::Registers* regs);
-void vs_interrupt_entry_0();
-void vs_interrupt_entry_1();
-void vs_interrupt_entry_2();
-void vs_interrupt_entry_3();
-void vs_far_entry_0();
-void vs_far_entry_1();
-void vs_far_entry_2();
-void vs_far_entry_3();
 // Where each entry's stack starts (its top), read by interrupt.S.
 std::uint32_t vs_interrupt_stack_tops[dos::InterruptEntry::slots];
 
 void vs_dispatch_interrupt(std::uint32_t slot, InterruptFrame* frame) {
-    Slot& s = entry_slots[slot];
+    vs::InterruptSlot& s = vs::interrupt_slots[slot];
     dos::Registers regs = registers_of(*frame);
     const int outer_slot = running_slot;
     running_slot = static_cast<int>(slot);
@@ -116,71 +108,6 @@ void far_call(FarPointer target, Registers& regs) {
     vs_far_call(std::uint32_t{target.segment} << 16 | target.offset, &regs);
     if (slot >= 0)
         vs_interrupt_stack_tops[slot] = top;
-}
-
-std::optional<InterruptEntry> InterruptEntry::claim(InterruptHandler& handler,
-                                                    std::size_t stack_bytes) {
-    for (int slot = 0; slot < slots; ++slot) {
-        if (entry_slots[slot].handler != nullptr)
-            continue;
-        std::unique_ptr<std::byte[]> stack;
-        std::uintptr_t top = reinterpret_cast<std::uintptr_t>(vs_stack_top) & ~3u;
-        if (stack_bytes != on_program_stack) {
-            stack.reset(new (std::nothrow) std::byte[stack_bytes]);
-            if (!stack)
-                return std::nullopt;
-            // The stack grows down from its end, kept 4-byte aligned.
-            top = reinterpret_cast<std::uintptr_t>(stack.get() + stack_bytes) & ~3u;
-        }
-        vs_interrupt_stack_tops[slot] = static_cast<std::uint32_t>(top);
-        entry_slots[slot] = {&handler, {}};
-        return InterruptEntry(slot, std::move(stack));
-    }
-    return std::nullopt;
-}
-
-InterruptEntry::InterruptEntry(int slot, std::unique_ptr<std::byte[]> stack)
-    : slot_(slot), stack_(std::move(stack)) {}
-
-InterruptEntry::InterruptEntry(InterruptEntry&& other) noexcept
-    : slot_(std::exchange(other.slot_, -1)), stack_(std::move(other.stack_)) {}
-
-InterruptEntry::~InterruptEntry() {
-    if (slot_ >= 0)
-        entry_slots[slot_] = {};
-}
-
-namespace {
-
-using Entry = void (*)();
-
-FarPointer code_address(Entry entry) {
-    const auto offset = reinterpret_cast<std::uintptr_t>(entry);
-    return {static_cast<std::uint16_t>(offset), code_segment()};
-}
-
-}  // namespace
-
-FarPointer InterruptEntry::address() const {
-    static constexpr std::array<Entry, slots> entries = {
-        vs_interrupt_entry_0, vs_interrupt_entry_1, vs_interrupt_entry_2, vs_interrupt_entry_3};
-    return code_address(entries[slot_]);
-}
-
-FarPointer InterruptEntry::far_call_address() const {
-    static constexpr std::array<Entry, slots> entries = {vs_far_entry_0, vs_far_entry_1,
-                                                         vs_far_entry_2, vs_far_entry_3};
-    return code_address(entries[slot_]);
-}
-
-void InterruptEntry::chain_to(FarPointer previous) {
-    entry_slots[slot_].chain = previous;
-}
-
-VectorHook::VectorHook(std::uint8_t vector, InterruptEntry& entry)
-    : vector_(vector), previous_(get_vector(vector)), hooked_(true) {
-    entry.chain_to(previous_);
-    set_vector(vector, entry.address());
 }
 
 }  // namespace dos

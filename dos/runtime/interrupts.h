@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 
 #include "dos/runtime/registers.h"
 
@@ -66,6 +67,10 @@ class InterruptEntry {
     // Empty when every entry is in use or the stack cannot be allocated.
     static std::optional<InterruptEntry> claim(InterruptHandler& handler,
                                                std::size_t stack_bytes = default_stack_bytes);
+    // The entry runs on `stack`, which the caller keeps while the entry
+    // lives: a resident part's own stack. Empty when every entry is in use.
+    static std::optional<InterruptEntry> claim(InterruptHandler& handler,
+                                               std::span<std::byte> stack);
 
     InterruptEntry(InterruptEntry&& other) noexcept;
     InterruptEntry& operator=(InterruptEntry&&) = delete;

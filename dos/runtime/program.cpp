@@ -26,7 +26,6 @@ void* __dso_handle = &__dso_handle;
 
 namespace {
 
-std::uint16_t program_psp = 0;
 
 // Functions registered by atexit() and __cxa_atexit(), run last first.
 struct ExitFunction {
@@ -64,7 +63,7 @@ std::array<char, 128> tail_words;
 std::array<char*, max_arguments + 1> argument_vector;
 
 void read_program_path() {
-    const std::uint16_t env = dos::peek16({0x2C, program_psp});
+    const std::uint16_t env = dos::peek16({0x2C, dos::psp_segment()});
     // The variables end with an empty one; a word count and the path follow.
     std::uint16_t end = 0;
     if (dos::peek8({0, env}) != 0) {
@@ -83,8 +82,8 @@ void read_program_path() {
 }
 
 int split_tail() {
-    const std::uint8_t length = std::min<std::uint8_t>(dos::peek8({0x80, program_psp}), 127);
-    dos::copy_from_far(tail_words.data(), {0x81, program_psp}, length);
+    const std::uint8_t length = std::min<std::uint8_t>(dos::peek8({0x80, dos::psp_segment()}), 127);
+    dos::copy_from_far(tail_words.data(), {0x81, dos::psp_segment()}, length);
     tail_words[length] = 0;
     int argc = 0;
     argument_vector[argc++] = program_path.data();
@@ -120,12 +119,16 @@ void finish_program() {
 }  // namespace vs
 
 extern "C" [[noreturn]] void vs_start_program(std::uint32_t psp) {
-    program_psp = static_cast<std::uint16_t>(psp);
+    vs::set_psp_segment(static_cast<std::uint16_t>(psp));
     std::memcpy(null_guard_copy.data(), vs_null_guard, null_guard_bytes);
     for (StaticFunction* f = vs_init_array_start; f != vs_init_array_end; ++f) (*f)();
     read_program_path();
     const int argc = split_tail();
     dos::exit_program(vs_program_main(argc, argument_vector.data()));
+}
+
+const char* vs::program_file_path() {
+    return program_path.data();
 }
 
 extern "C" int __cxa_atexit(void (*function)(void*), void* argument, void*) {
@@ -144,10 +147,6 @@ extern "C" [[noreturn]] void exit(int status) {
 }
 
 namespace dos {
-
-std::uint16_t psp_segment() {
-    return program_psp;
-}
 
 void exit_program(int status) {
     vs::finish_program();

@@ -32,6 +32,13 @@ FarPointer far_address(const void* object);
 // not run: what the program holds stays held.
 [[noreturn]] void stay_resident(std::uint8_t status);
 
+// Ends the program through INT 21h function 31h keeping `paragraphs` of its
+// memory from its PSP, after closing handles 0 to 4; flushes nothing and
+// uses nothing of the program but the runtime's resident pieces, so that a
+// resident part may call it after overwriting the rest (a program whose
+// output is buffered flushes it first: std::fflush(stdout)).
+[[noreturn]] void keep_resident(std::uint8_t status, std::uint16_t paragraphs);
+
 // Gives DOS back the memory of a resident program: its environment and the
 // block that starts with its PSP. False when DOS refused either.
 bool free_program_memory(std::uint16_t psp);

@@ -1,4 +1,5 @@
-// The 16-bit target's part of the program: its segments, the end through INT 21h function 4Ch,
+// The 16-bit target's part of the program (its segments are in
+// residency.cpp): the end through INT 21h function 4Ch,
 // staying resident, writes to a handle from the data segment.
 #include <cstdint>
 
@@ -10,41 +11,10 @@ extern "C" char vs_resident_paragraphs[];
 
 namespace dos {
 
-std::uint16_t code_segment() {
-    std::uint16_t cs;
-    asm("movw %%cs, %0" : "=r"(cs));
-    return cs;
-}
-
-std::uint16_t data_segment() {
-    std::uint16_t ds;
-    asm("movw %%ds, %0" : "=r"(ds));
-    return ds;
-}
-
-Registers program_registers() {
-    Registers regs;
-    regs.ds = regs.es = data_segment();
-    return regs;
-}
-
-FarPointer far_address(const void* object) {
-    return {static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(object)), data_segment()};
-}
-
 void stay_resident(std::uint8_t status) {
     vs::flush_standard();
-    for (std::uint16_t handle = 0; handle <= 4; ++handle) {
-        Registers regs;
-        regs.ax = 0x3E00;
-        regs.bx = handle;
-        call_dos(regs);
-    }
-    Registers regs;
-    regs.ax = static_cast<std::uint16_t>(0x3100 | status);
-    regs.dx = static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(vs_resident_paragraphs));
-    call_dos(regs);
-    __builtin_unreachable();
+    keep_resident(status, static_cast<std::uint16_t>(
+                              reinterpret_cast<std::uintptr_t>(vs_resident_paragraphs)));
 }
 
 }  // namespace dos

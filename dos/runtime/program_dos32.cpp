@@ -11,7 +11,17 @@
 #include "dos/runtime/runtime_internal.h"
 #include "dos/runtime/stub_call_dos32.h"
 
+namespace {
+
+std::uint16_t program_psp = 0;
+
+}  // namespace
+
 namespace vs {
+
+void set_psp_segment(std::uint16_t psp) {
+    program_psp = psp;
+}
 
 bool has_null_guard() {
     return true;
@@ -77,3 +87,11 @@ extern "C" [[noreturn]] void vs_exception(std::uint32_t vector, const std::uint3
     vs::write_handle(2, text, static_cast<std::uint16_t>(length));
     vs::end_process(static_cast<std::uint8_t>(0xC0 + vector));
 }
+
+namespace dos {
+
+std::uint16_t psp_segment() {
+    return program_psp;
+}
+
+}  // namespace dos

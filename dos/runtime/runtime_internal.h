@@ -1,10 +1,24 @@
 // What the runtime's parts share among themselves.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
+#include "dos/runtime/interrupts.h"
+
 namespace vs {
+
+// An interrupt entry's slot: the handler it calls and where it chains to
+// (a null handler chains). Claiming fills it, the entry's dispatch reads it.
+struct InterruptSlot {
+    dos::InterruptHandler* handler = nullptr;
+    dos::FarPointer chain;
+};
+extern std::array<InterruptSlot, dos::InterruptEntry::slots> interrupt_slots;
+
+// The program's PSP, which start-up sets and psp_segment() gives.
+void set_psp_segment(std::uint16_t psp);
 
 // Writes to handle 1 or 2 through stdout's or stderr's buffer.
 void write_standard(int handle, const char* text, std::size_t length);
@@ -37,4 +51,15 @@ void set_heap_end(std::uintptr_t end);
 // Puts the heap's end back where the linker put it.
 void restore_heap_end();
 
+// The program file's path, from its environment.
+const char* program_file_path();
+
 }  // namespace vs
+
+// The record of hooked vectors of a 16-bit program that runs children
+// (hooked_vectors.cpp), for an end without the program's code; absent
+// (null) elsewhere.
+extern "C" {
+[[gnu::weak]] void vs_remember_hook(std::uint8_t vector, dos::FarPointer previous);
+[[gnu::weak]] void vs_forget_hook(std::uint8_t vector);
+}

@@ -4,7 +4,11 @@
    program does not use, clears the BSS and goes on in vs_start_program
    with the PSP's segment as its argument. */
         .code16
-        .section .text.start, "ax"
+#ifdef VS_DOS_COM
+        .section .text.start, "ax"      /* a .COM starts at its first byte */
+#else
+        .section .text.startup.start, "ax"  /* needed once: not resident */
+#endif
         .globl  _start
 _start:
         movw    %ds, %si                /* the PSP, in both models */
@@ -15,7 +19,7 @@ _start:
         jb      1f
         movw    %si, %ax
         movw    %ax, %ss
-        movl    $vs_data_top, %esp
+        movl    $vs_stack_top, %esp     /* the segment's end, or the resident part's */
 #else
         movw    %ss, %ax                /* the loader set SS to the data segment */
         movl    $vs_stack_top, %esp     /* above the BSS, below the heap */
@@ -51,6 +55,9 @@ no_memory:
         .ascii  "Not enough memory\r\n$"
 
 /* The program's data segment, where interrupt entries find it. */
+#ifndef VS_DOS_COM
+        .section .text.resident.data_segment, "ax"  /* a .COM's stays at its start */
+#endif
         .balign 2
         .globl  vs_data_segment
 vs_data_segment:

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "dos/runtime/interrupts.h"
+#include "dos/runtime/runtime_internal.h"
 
 namespace dos {
 
@@ -28,6 +29,8 @@ void set_vector(std::uint8_t vector, FarPointer target) {
 
 VectorHook::VectorHook(std::uint8_t vector, FarPointer target)
     : vector_(vector), previous_(get_vector(vector)), hooked_(true) {
+    if (vs_remember_hook != nullptr)
+        vs_remember_hook(vector, previous_);
     set_vector(vector, target);
 }
 
@@ -37,8 +40,11 @@ VectorHook::VectorHook(VectorHook&& other) noexcept
       hooked_(std::exchange(other.hooked_, false)) {}
 
 void VectorHook::unhook() {
-    if (hooked_)
+    if (hooked_) {
         set_vector(vector_, previous_);
+        if (vs_forget_hook != nullptr)
+            vs_forget_hook(vector_);
+    }
     hooked_ = false;
 }
 

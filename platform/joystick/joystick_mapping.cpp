@@ -7,6 +7,7 @@
 #include "base/driver_protocol.h"
 #include "base/text.h"
 #include "platform/joystick/controller_profile.h"
+#include "platform/machine/controller_mapping_keys.h"
 #include "platform/machine/resident_driver.h"
 
 namespace platform::joystick {
@@ -16,13 +17,12 @@ namespace striker = base::driver::striker;
 using base::driver::Reading;
 using base::driver::ReadingWord;
 
-constexpr std::int32_t axis_full = 32767;
-constexpr std::int16_t trigger_rest = -32768;
-constexpr int max_dead_zone_percent = 90;
+using platform::mousedrv::axis_full;
+using platform::mousedrv::max_dead_zone_percent;
+using platform::mousedrv::max_input_number;
 constexpr int min_outer_dead_zone_percent = 10;
 constexpr int linear_exponent = 100;  // in hundredths, as Response keeps it
 constexpr int max_exponent = 300;
-constexpr int max_input_number = 255;  // axis, button and hat numbers
 
 using base::driver::striker::spinner_full;
 using base::driver::striker::stick_full;
@@ -90,13 +90,16 @@ AxisDefaults axis_defaults(Layout layout, Device device) {
 // The Vorlan Striker's four buttons are the first four (a gamepad's A, B, X
 // and Y); the Gyrox 2's eight are the first eight, which on an Xbox-style
 // pad are A, B, X, Y, the shoulders, Back and Start.
-std::vector<ButtonMap> button_defaults(Device device, bool named) {
+platform::mousedrv::ButtonMaps button_defaults(Device device, bool named) {
+    platform::mousedrv::ButtonMaps buttons;
     if (device == Device::striker) {
-        return {{"TriggerButton", striker::trigger, 0, named},
-                {"TopButton", striker::top, 1, named},
-                {"ThumbButton", striker::thumb, 2, named},
-                {"MiddleButton", striker::middle, 3, named},
-                {"FifthButton", striker::fifth, -1, false}};
+        for (const ButtonMap& button : {ButtonMap{"TriggerButton", striker::trigger, 0, named},
+                                        ButtonMap{"TopButton", striker::top, 1, named},
+                                        ButtonMap{"ThumbButton", striker::thumb, 2, named},
+                                        ButtonMap{"MiddleButton", striker::middle, 3, named},
+                                        ButtonMap{"FifthButton", striker::fifth, -1, false}})
+            buttons.push_back(button);
+        return buttons;
     }
     static constexpr const char* keys[8] = {"Button1", "Button2", "Button3", "Button4",
                                             "Button5", "Button6", "Button7", "Button8"};
@@ -108,7 +111,6 @@ std::vector<ButtonMap> button_defaults(Device device, bool named) {
                                                  PadButton::right_shoulder,
                                                  PadButton::back,
                                                  PadButton::start};
-    std::vector<ButtonMap> buttons;
     for (int i = 0; i < 8; ++i) {
         const int button = named ? static_cast<int>(pad_buttons[i]) : i;
         buttons.push_back({keys[i], static_cast<std::uint16_t>(1u << i), button, named});
@@ -117,24 +119,7 @@ std::vector<ButtonMap> button_defaults(Device device, bool named) {
 }
 
 std::optional<int> parse_int(std::string_view text, int low, int high) {
-    bool negative = false;
-    if (!text.empty() && text[0] == '-') {
-        negative = true;
-        text.remove_prefix(1);
-    }
-    if (text.empty() || text.size() > 4)
-        return std::nullopt;
-    int value = 0;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    if (negative)
-        value = -value;
-    if (value < low || value > high)
-        return std::nullopt;
-    return value;
+    return platform::mousedrv::mapping_number(text, low, high);
 }
 
 // The exponent of a ResponseCurve value in hundredths: "linear", or "power
@@ -216,41 +201,16 @@ void apply_key(std::string_view key, std::string_view value, Device device,
                Mapping& mapping) {
     if (apply_response_key(key, value, mapping.response))
         return;
-    for (std::size_t f = 0; f < axis_word_count; ++f) {
-        const std::string name = axis_key_names[f];
-        AxisMap& axis = mapping.axes[f];
-        if (base::equals_ignoring_case(key, name + "Axis")) {
-            if (auto n = parse_int(value, -1, max_input_number)) {
-                make_raw(axis, raw_defaults[f]);
-                axis.axis = *n;
-            }
-        } else if (base::equals_ignoring_case(key, name + "MinusAxis")) {
-            if (auto n = parse_int(value, -1, max_input_number)) {
-                make_raw(axis, raw_defaults[f]);
-                axis.minus_axis = *n;
-            }
-        } else if (base::equals_ignoring_case(key, name + "Invert")) {
-            if (auto n = parse_int(value, 0, 1))
-                inverted[f] = *n == 1;
-        } else if (base::equals_ignoring_case(key, name + "DeadZone")) {
-            if (auto n = parse_int(value, 0, max_dead_zone_percent))
-                axis.dead_zone_percent = *n;
-        }
-    }
-    if (base::equals_ignoring_case(key, "Hat") && device == Device::striker) {
-        if (auto n = parse_int(value, -1, max_input_number)) {
-            mapping.hat = *n;
-            mapping.dpad = false;
-        }
-    }
-    for (ButtonMap& button : mapping.buttons) {
-        if (base::equals_ignoring_case(key, button.key)) {
-            if (auto n = parse_int(value, -1, max_input_number)) {
-                button.button = *n;
-                button.named = false;
-            }
-        }
-    }
+    using platform::mousedrv::MappingKey;
+    const MappingKey what = platform::mousedrv::mapping_key(key, mapping.buttons);
+    if (what.kind == MappingKey::Kind::hat && device != Device::striker)
+        return;
+    const std::optional<int> n = platform::mousedrv::mapping_value(what, value);
+    if (!n)
+        return;
+    if (what.kind == MappingKey::Kind::axis || what.kind == MappingKey::Kind::minus_axis)
+        make_raw(mapping.axes[what.index], raw_defaults[what.index]);
+    platform::mousedrv::apply_mapping_value(what, *n, mapping, inverted);
 }
 
 template <typename T>
@@ -260,28 +220,24 @@ std::int32_t element_or(const std::vector<T>& values, int at, std::int32_t absen
     return values[static_cast<std::size_t>(at)];
 }
 
-// The axis (or trigger pair) a word reads, as travel from -32767 to 32767
-// in the word's direction.
-std::int32_t axis_travel(const RawState& state, const AxisMap& map) {
-    if (map.axis < 0 && map.minus_axis < 0)
-        return 0;
-    const std::vector<std::int16_t>& axes = map.named ? state.pad_axes : state.axes;
-    std::int32_t value = 0;
-    if (map.minus_axis >= 0) {
-        value = (element_or(axes, map.axis, trigger_rest) -
-                 element_or(axes, map.minus_axis, trigger_rest)) /
-                2;
-    } else {
-        value = element_or(axes, map.axis, 0);
+// The controller's state as the shared mapping reads it.
+class RawInputs final : public platform::mousedrv::ControllerInputs {
+  public:
+    explicit RawInputs(const RawState& state) : state_(state) {}
+    std::int32_t axis(bool named, int number, std::int32_t absent) const override {
+        return element_or(named ? state_.pad_axes : state_.axes, number, absent);
     }
-    value = std::clamp(value, -axis_full, axis_full);
-    return map.negate ? -value : value;
-}
+    bool button(bool named, int number) const override {
+        return element_or(named ? state_.pad_buttons : state_.buttons, number, 0) != 0;
+    }
+    std::uint8_t hat(bool dpad, int number) const override;
 
-// The word's value at full deflection the way `travel` goes.
-std::int32_t word_extent(std::int32_t travel, const AxisMap& map) {
-    return travel > 0 ? map.high : -std::int32_t{map.low};
-}
+  private:
+    const RawState& state_;
+};
+
+using platform::mousedrv::axis_travel;
+using platform::mousedrv::word_extent;
 
 // The fraction 0..1 of the way from the dead zone's edge to full deflection
 // along the response's curve.
@@ -295,18 +251,16 @@ double curved(double fraction, const Response& response) {
 // full deflection at the outer dead zone. Linear, it is the integer ratio
 // the mapping has always given.
 std::int16_t shaped_word(std::int32_t travel, const AxisMap& map, const Response& response) {
+    if (response.curve_exponent_hundredths == linear_exponent)
+        return platform::mousedrv::linear_word(travel, map, response.outer_dead_zone_percent);
     const std::int32_t dead = axis_full * map.dead_zone_percent / 100;
     const std::int32_t full = axis_full * response.outer_dead_zone_percent / 100;
     const std::int32_t span = std::max(full - dead, std::int32_t{1});
     const std::int32_t magnitude = std::min((travel < 0 ? -travel : travel) - dead, span);
     if (magnitude <= 0)
         return 0;
-    const std::int32_t extent = word_extent(travel, map);
-    const std::int32_t out =
-        response.curve_exponent_hundredths == linear_exponent
-            ? magnitude * extent / span
-            : static_cast<std::int32_t>(curved(static_cast<double>(magnitude) / span, response) *
-                                        extent);
+    const std::int32_t out = static_cast<std::int32_t>(
+        curved(static_cast<double>(magnitude) / span, response) * word_extent(travel, map));
     return static_cast<std::int16_t>(travel > 0 ? out : -out);
 }
 
@@ -319,13 +273,13 @@ bool is_stick_word(const Mapping& mapping, std::size_t word) {
 // A stick's pair of words shaped as one: its travel's length against a
 // circular dead zone and the outer dead zone, each word keeping its share
 // of the direction.
-void shape_stick(const RawState& state, const Mapping& mapping, const StickWords& stick,
+void shape_stick(const RawInputs& inputs, const Mapping& mapping, const StickWords& stick,
                  int dead_zone_percent, Reading& reading) {
     const int words[2] = {stick.horizontal, stick.vertical};
     std::int32_t travel[2] = {};
     for (std::size_t i = 0; i < 2; ++i)
         if (words[i] >= 0)
-            travel[i] = axis_travel(state, mapping.axes[static_cast<std::size_t>(words[i])]);
+            travel[i] = axis_travel(inputs, mapping.axes[static_cast<std::size_t>(words[i])]);
     const double length =
         std::hypot(static_cast<double>(travel[0]), static_cast<double>(travel[1]));
     const double dead = axis_full * dead_zone_percent / 100;
@@ -360,19 +314,9 @@ std::uint8_t dpad_as_hat(const RawState& state) {
                                      (pad_pressed(state, PadButton::dpad_left) ? 0x08 : 0));
 }
 
-std::uint16_t hat_bits(const RawState& state, const Mapping& mapping) {
-    const auto h = static_cast<std::uint8_t>(mapping.dpad ? dpad_as_hat(state)
-                                                          : element_or(state.hats, mapping.hat, 0));
-    std::uint16_t bits = 0;
-    if ((h & 0x01) != 0)
-        bits |= striker::hat_north;
-    if ((h & 0x02) != 0)
-        bits |= striker::hat_east;
-    if ((h & 0x04) != 0)
-        bits |= striker::hat_south;
-    if ((h & 0x08) != 0)
-        bits |= striker::hat_west;
-    return bits;
+std::uint8_t RawInputs::hat(bool dpad, int number) const {
+    return dpad ? dpad_as_hat(state_)
+                : static_cast<std::uint8_t>(element_or(state_.hats, number, 0));
 }
 
 }  // namespace
@@ -419,26 +363,21 @@ Mapping make_mapping(Layout layout, Device device, const Section& section) {
 }
 
 Reading map_reading(const RawState& state, const Mapping& mapping) {
+    const RawInputs inputs(state);
     Reading reading;
     const Response straight;  // what words no stick feeds keep
     for (std::size_t f = 0; f < axis_word_count; ++f) {
         const AxisMap& axis = mapping.axes[f];
         reading[base::driver::reading_word_order[f]] =
-            shaped_word(axis_travel(state, axis), axis,
+            shaped_word(axis_travel(inputs, axis), axis,
                         is_stick_word(mapping, f) ? mapping.response : straight);
     }
     for (std::size_t s = 0; s < stick_count; ++s) {
         const int dead_zone = mapping.response.radial_dead_zone_percent[s];
         if (dead_zone >= 0)
-            shape_stick(state, mapping, mapping.sticks[s], dead_zone, reading);
+            shape_stick(inputs, mapping, mapping.sticks[s], dead_zone, reading);
     }
-    std::uint16_t bits = hat_bits(state, mapping);
-    for (const ButtonMap& button : mapping.buttons) {
-        const auto& pressed = button.named ? state.pad_buttons : state.buttons;
-        if (element_or(pressed, button.button, 0) != 0)
-            bits = static_cast<std::uint16_t>(bits | button.bit);
-    }
-    reading.buttons = static_cast<std::int16_t>(bits);
+    reading.buttons = static_cast<std::int16_t>(platform::mousedrv::button_word(inputs, mapping));
     return reading;
 }
 
@@ -558,29 +497,54 @@ std::vector<std::string> response_warnings(const Section& section, const std::st
 
 }  // namespace
 
+namespace {
+
+using platform::mousedrv::MappingKey;
+
+// A mapping key of either device, as the shared mapping reads it.
+MappingKey any_device_key(std::string_view key) {
+    for (const Device device : {Device::striker, Device::gyrox}) {
+        const MappingKey found =
+            platform::mousedrv::mapping_key(key, button_defaults(device, false));
+        if (found.kind != MappingKey::Kind::none)
+            return found;
+    }
+    return {};
+}
+
+// What a mapping key's value must be, as a warning words it.
+const char* expected_value(MappingKey::Kind kind) {
+    switch (kind) {
+        case MappingKey::Kind::invert:
+            return "0 or 1";
+        case MappingKey::Kind::dead_zone:
+            return "a percentage from 0 to 90";
+        case MappingKey::Kind::hat:
+            return "a hat number from -1 to 255";
+        case MappingKey::Kind::button:
+            return "a button number from -1 to 255";
+        case MappingKey::Kind::axis:
+        case MappingKey::Kind::minus_axis:
+        case MappingKey::Kind::none:
+            break;
+    }
+    return "an axis number from -1 to 255";
+}
+
+}  // namespace
+
 std::vector<std::string> section_warnings(const Section& section, std::string_view header) {
+    // The response keys; the mapping's own come from the shared mapping.
     struct Rule {
         std::string key;
         int low = -1, high = max_input_number;
         const char* expected = "";
     };
     std::vector<Rule> rules;
-    for (const char* field : axis_key_names) {
-        const std::string name = field;
-        rules.push_back({name + "Axis", -1, max_input_number, "an axis number from -1 to 255"});
-        rules.push_back(
-            {name + "MinusAxis", -1, max_input_number, "an axis number from -1 to 255"});
-        rules.push_back({name + "Invert", 0, 1, "0 or 1"});
-        rules.push_back({name + "DeadZone", 0, max_dead_zone_percent, "a percentage from 0 to 90"});
-    }
-    rules.push_back({"Hat", -1, max_input_number, "a hat number from -1 to 255"});
     for (const char* key : stick_dead_zone_keys)
         rules.push_back({key, 0, max_dead_zone_percent, "a percentage from 0 to 90"});
     rules.push_back(
         {"OuterDeadZone", min_outer_dead_zone_percent, 100, "a percentage from 10 to 100"});
-    for (const Device device : {Device::striker, Device::gyrox})
-        for (const ButtonMap& button : button_defaults(device, false))
-            rules.push_back({button.key, -1, max_input_number, "a button number from -1 to 255"});
     const std::string where = "mousedrv.ini: " + std::string(header) + " ";
     std::vector<std::string> warnings;
     for (const auto& [key, value] : section) {
@@ -601,10 +565,16 @@ std::vector<std::string> section_warnings(const Section& section, std::string_vi
         const auto rule = std::find_if(rules.begin(), rules.end(), [name](const Rule& r) {
             return base::equals_ignoring_case(name, r.key);
         });
-        if (rule == rules.end())
+        const MappingKey mapping_key = any_device_key(key);
+        if (rule != rules.end()) {
+            if (!parse_int(value, rule->low, rule->high))
+                warnings.push_back(line + " is not " + rule->expected + "; the default stays");
+        } else if (mapping_key.kind == MappingKey::Kind::none) {
             warnings.push_back(line + ": no such key; ignored");
-        else if (!parse_int(value, rule->low, rule->high))
-            warnings.push_back(line + " is not " + rule->expected + "; the default stays");
+        } else if (!platform::mousedrv::mapping_value(mapping_key, value)) {
+            warnings.push_back(line + " is not " + expected_value(mapping_key.kind) +
+                               "; the default stays");
+        }
     }
     for (std::string& warning : response_warnings(section, where))
         warnings.push_back(std::move(warning));

@@ -11,19 +11,17 @@
 #include <vector>
 
 #include "base/driver_protocol.h"
+#include "platform/machine/controller_mapping.h"
 
 namespace platform::joystick {
 
-// The words an axis feeds: every word of the reading before the buttons, each
-// with its AxisMap at index axis_index(word) of Mapping::axes.
-constexpr std::size_t axis_word_count = 6;
-static_assert(static_cast<std::size_t>(base::driver::ReadingWord::buttons) == axis_word_count);
-constexpr std::size_t axis_index(base::driver::ReadingWord word) {
-    return static_cast<std::size_t>(word);
-}
-// The axis words' names in the [HostJoystick] keys (XAxis, PitchInvert ...), by axis_index.
-inline constexpr std::array<const char*, axis_word_count> axis_key_names = {"X",     "Y",    "Z",
-                                                                            "Pitch", "Roll", "Yaw"};
+// The mapping's records and its evaluation, which MOUSEDRV's gameport
+// source shares.
+using platform::mousedrv::axis_index;
+using platform::mousedrv::axis_key_names;
+using platform::mousedrv::axis_word_count;
+using platform::mousedrv::AxisMap;
+using platform::mousedrv::ButtonMap;
 
 // SDL's named game-controller inputs, in SDL's own order.
 enum class PadAxis { left_x, left_y, right_x, right_y, left_trigger, right_trigger, count };
@@ -65,24 +63,6 @@ struct RawState {
 enum class Layout { flight_stick, gamepad, game_controller };
 enum class Device { striker, gyrox };
 
-// One reading word fed by one axis, or by the difference of two trigger axes
-// (`axis` pushes up, `minus_axis` pushes down; both rest at -32768).
-struct AxisMap {
-    int axis = -1;  // -1: the word stays 0
-    int minus_axis = -1;
-    bool named = false;              // both numbers are PadAxis values, not raw axes
-    bool negate = false;             // after the natural direction and any inversion
-    int dead_zone_percent = 0;       // of the axis's half travel, around its centre
-    std::int16_t low = 0, high = 0;  // the word at full deflection either way
-};
-
-struct ButtonMap {
-    const char* key = "";  // its [HostJoystick] key
-    std::uint16_t bit = 0;
-    int button = -1;     // -1: never pressed
-    bool named = false;  // `button` is a PadButton value
-};
-
 // The sticks whose words can be shaped together: the words each stick
 // feeds by default, by axis_index (-1: none), whatever axes the keys make
 // them read. The Striker's left stick feeds Roll and Pitch, its right stick
@@ -106,13 +86,11 @@ struct Response {
     int curve_exponent_hundredths = 100;  // the power of the travel past the dead zone; 100: linear
 };
 
-struct Mapping {
-    std::array<AxisMap, axis_word_count> axes{};
+// The shared mapping (its axes, hat and buttons) and the host's shaping of
+// its sticks. The named inputs are PadAxis and PadButton values.
+struct Mapping : platform::mousedrv::ControllerMapping {
     std::array<StickWords, stick_count> sticks{};
     Response response;
-    int hat = 0;        // -1: no hat; only the Vorlan Striker has hat bits
-    bool dpad = false;  // the hat bits come from the named D-pad instead
-    std::vector<ButtonMap> buttons;
 };
 
 // The [HostJoystick] section, or a controller's profile: its key/value

@@ -3,6 +3,7 @@
 // interrupt entries.
 #include <new>
 
+#include "dos/runtime/exec.h"
 #include "dos/runtime/far_memory.h"
 #include "dos/runtime/interrupts.h"
 #include "dos/runtime/program.h"
@@ -34,7 +35,9 @@ std::span<std::uint8_t> SharedMemory::bytes() const {
 }
 
 std::uint32_t SharedMemory::linear(std::uint16_t offset) const {
-    return ::dos::far_address(state_->bytes.get() + offset).linear();
+    // Where the game finds it: the data segment while the game runs.
+    const auto at = reinterpret_cast<std::uintptr_t>(state_->bytes.get() + offset);
+    return ::dos::FarPointer{static_cast<std::uint16_t>(at), ::dos::child_data_segment()}.linear();
 }
 
 namespace {

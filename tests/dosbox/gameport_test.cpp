@@ -39,10 +39,13 @@ struct DosRun {
     std::string game;  // VSLAUNCH's and the game's lines
 };
 
-// MOUSEDRV /G with the stick held as `stick` (a state of the scripted
-// joystick), VSLAUNCH doom2 and the game stand-in as DOOM2.EXE in DOSBox;
-// `ini`, when given, is the MOUSE folder's MOUSEDRV.INI.
-DosRun dos_doom2(const std::string& stick, const std::string& ini = "") {
+// MOUSEDRV /G (or `load`) with the stick held as `stick` (a state of the
+// scripted joystick), VSLAUNCH doom2 and the game stand-in as DOOM2.EXE in
+// DOSBox, whose joysticktype is `joystick_type`; `ini`, when given, is the
+// MOUSE folder's MOUSEDRV.INI.
+DosRun dos_doom2(const std::string& stick, const std::string& ini = "",
+                 const std::string& load = "MOUSEDRV /G",
+                 const std::string& joystick_type = "auto") {
     DosboxRun dosbox;
     for (const char* program : {"VSLAUNCH.EXE", "MOUSEDRV.COM"}) dosbox.add_program(program);
     fs::copy_file(vstest::dos_program_dir() / "GAMEPROB.EXE", dosbox.drive() / "DOOM2.EXE");
@@ -50,8 +53,9 @@ DosRun dos_doom2(const std::string& stick, const std::string& ini = "") {
     if (!ini.empty())
         write_file(dosbox.drive() / "MOUSE" / "MOUSEDRV.INI", ini);
     dosbox.use_scripted_stick("0 " + stick + "\n");
+    dosbox.set_joystick_type(joystick_type);
     dosbox.batch_line("set CMOUSE=C:\\MOUSE");
-    dosbox.run("LOAD", "MOUSEDRV /G");
+    dosbox.run("LOAD", load);
     dosbox.run("LAUNCH", std::string("VSLAUNCH doom2") + game_options);
     dosbox.run("UNLOAD", "MOUSEDRV /U");
     const vstest::DosboxEnd end = dosbox.start();
@@ -60,7 +64,7 @@ DosRun dos_doom2(const std::string& stick, const std::string& ini = "") {
     EXPECT_NE(dosbox.output("LOAD").find("reading the gameport"), std::string::npos)
         << dosbox.output("LOAD");
     EXPECT_EQ(dosbox.status("LAUNCH"), 0);
-    EXPECT_EQ(dosbox.status("UNLOAD"), 0);
+    EXPECT_EQ(dosbox.status("UNLOAD"), 0) << dosbox.output("UNLOAD");
     return {dosbox.output("LOAD"), vstest::with_host_program_name(dosbox.output("LAUNCH"))};
 }
 
@@ -111,6 +115,100 @@ INSTANTIATE_TEST_SUITE_P(HeldSticks, DosGameportDoom2, ::testing::ValuesIn(held_
                          [](const ::testing::TestParamInfo<HeldStick>& info) {
                              return std::string(info.param.what);
                          });
+
+struct HatStick {
+    const char* what;
+    const char* joystick_type;  // DOSBox's, which MOUSEDRV is told
+    const char* stick;          // x1 y1 x2 y2 buttons hat, SDL's values
+    const char* reading;        // what the host's gamepad source gives for it
+};
+
+void PrintTo(const HatStick& c, std::ostream* os) {
+    *os << c.what;
+}
+
+// The hat picks weapons: DOSBox's fcs stick moves stick 2's Y with it, its
+// ch stick codes it on the button lines, over any button. The fcs stick
+// keeps its stick, spinner and buttons beside the hat; the ch stick its
+// throttle.
+const HatStick hat_sticks[] = {
+    {"fcs_north", "fcs", "0 0 0 0 0 1", "0 0 0 0 0 0 0x80"},
+    {"fcs_east_forward_turning_trigger", "fcs", "0 -32768 -32768 0 0x1 2", "0 0 0 -6000 0 25 0x44"},
+    {"fcs_south", "fcs", "0 0 0 0 0 4", "0 0 0 0 0 0 0x100"},
+    {"fcs_west", "fcs", "0 0 0 0 0 8", "0 0 0 0 0 0 0x20"},
+    {"ch_north_over_the_trigger", "ch", "0 0 0 0 0x1 1", "0 0 0 0 0 0 0x80"},
+    {"ch_east", "ch", "0 0 0 0 0 2", "0 0 0 0 0 0 0x40"},
+    {"ch_south", "ch", "0 0 0 0 0 4", "0 0 0 0 0 0 0x100"},
+    {"ch_west_throttle_back", "ch", "0 0 0 32767 0 8", "0 0 -8192 0 0 0 0x20"},
+    {"ch_top", "ch", "0 0 0 0 0x2 0", "0 0 0 0 0 0 0x01"},
+};
+
+class DosGameportHat : public ::testing::TestWithParam<HatStick> {};
+
+// fcs is chosen by the settings file's [Gameport] Type, ch by /G:CH.
+TEST_P(DosGameportHat, GivesTheHostChainsTicsForItsReading) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    const HatStick& c = GetParam();
+    const bool fcs = std::string(c.joystick_type) == "fcs";
+    const DosRun run = fcs ? dos_doom2(c.stick, "[Gameport]\r\nType=FCS\r\n", "MOUSEDRV /G", "fcs")
+                           : dos_doom2(c.stick, "", "MOUSEDRV /G:CH", "ch");
+    EXPECT_NE(run.load.find(std::string("reading the gameport (") + c.joystick_type + ")"),
+              std::string::npos)
+        << run.load;
+    const std::string dos = tics(run.game);
+    EXPECT_NE(dos.find("tic 3 "), std::string::npos) << dos;
+    EXPECT_EQ(dos, tics(host_doom2(c.reading)));
+    EXPECT_NE(dos, tics(host_doom2("0 0 0 0 0 0 0")));
+}
+
+INSTANTIATE_TEST_SUITE_P(HatSticks, DosGameportHat, ::testing::ValuesIn(hat_sticks),
+                         [](const ::testing::TestParamInfo<HatStick>& info) {
+                             return std::string(info.param.what);
+                         });
+
+// The [Gameport] section takes the host's mapping keys over the gameport's
+// defaults: the ch stick's sixth button as the Top, the spinner inverted,
+// the pitch without a dead zone (half forward: -64 of 127); a bad value is
+// named and its default kept.
+TEST(DosGameport, TheSectionsMappingKeysChangeTheReadingAsTheHostsDo) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    const DosRun run = dos_doom2("0 -16384 -32768 0 0x20 0",
+                                 "[Gameport]\r\nType=ch\r\ntopbutton=5\r\nYawInvert=1\r\n"
+                                 "PitchDeadZone=0\r\nRollAxis=9x\r\n",
+                                 "MOUSEDRV /G", "ch");
+    EXPECT_EQ(tics(run.game), tics(host_doom2("0 0 0 -3023 0 -25 0x01")));
+    EXPECT_EQ(run.load,
+              "MOUSEDRV: [Gameport] RollAxis=9x is not a number -1 to 255; the default is used\n"
+              "MOUSEDRV: Vorlan Striker (device code 76) on INT 33h, reading the gameport (ch).\n");
+}
+
+// A joystick type MOUSEDRV does not know: on the command line it is
+// refused; in the settings file it is named and 4axis used.
+TEST(DosGameport, AnUnknownJoystickTypeIsRefusedOrNamed) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    DosboxRun dosbox;
+    dosbox.add_program("MOUSEDRV.COM");
+    fs::create_directories(dosbox.drive() / "MOUSE");
+    write_file(dosbox.drive() / "MOUSE" / "MOUSEDRV.INI", "[Gameport]\r\nType=6axis\r\n");
+    dosbox.use_scripted_stick("0 0 0 0 0 0\n");
+    dosbox.batch_line("set CMOUSE=C:\\MOUSE");
+    dosbox.run("OPTION", "MOUSEDRV /G:6AXIS");
+    dosbox.run("LOAD", "MOUSEDRV /G");
+    dosbox.run("UNLOAD", "MOUSEDRV /U");
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
+    EXPECT_EQ(dosbox.status("OPTION"), 2);
+    EXPECT_EQ(
+        dosbox.output("OPTION").rfind("MOUSEDRV: /G: a joystick 4AXIS, FCS or CH, not 6AXIS\n", 0),
+        0u)
+        << dosbox.output("OPTION");
+    EXPECT_EQ(dosbox.status("LOAD"), 0);
+    EXPECT_EQ(dosbox.output("LOAD"),
+              "MOUSEDRV: [Gameport] Type=6axis is not 4axis, fcs or ch; 4axis is used\n"
+              "MOUSEDRV: Vorlan Striker (device code 76) on INT 33h, reading the gameport "
+              "(4axis).\n");
+    EXPECT_EQ(dosbox.status("UNLOAD"), 0);
+}
 
 // The BIOS service gives each axis as position x 127 + 128 and the four
 // buttons as bits 4 to 7, active low.

@@ -1,8 +1,11 @@
 // MOUSEDRV.COM's functions as a DOS program raises them on INT 33h.
+#include <cstdio>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include "tests/dosbox/dosbox_runner.h"
+#include "tests/dosbox/game_memory.h"
 
 namespace {
 
@@ -144,6 +147,22 @@ TEST(DosMousedrv, LoadsTheSettingsFile) {
         EXPECT_EQ(calls, c.calls);
         EXPECT_EQ(dosbox.status(std::string("U") + c.name), 0);
     }
+}
+
+// Going resident, MOUSEDRV keeps its resident part and gives DOS back the
+// rest: a game beside it loses at most 12 KiB with a small readings file.
+// The readings stay behind the resident part, 14 bytes each, so that a
+// file of 512 costs the room they take and no more.
+TEST(DosMousedrv, KeepsOnlyItsResidentPartAndItsReadings) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    const std::optional<vstest::GameMemory> memory = vstest::measure_game_memory();
+    ASSERT_TRUE(memory);
+    std::printf("%s", memory->report().c_str());
+    EXPECT_LE(memory->driver_keeps(), 12ul * 1024);
+    const auto in_paragraphs = [](unsigned long bytes) { return (bytes + 15) / 16 * 16; };
+    constexpr unsigned long reading_bytes = 14;
+    EXPECT_EQ(memory->driver_with_most_readings_keeps() - memory->driver_keeps(),
+              in_paragraphs(vstest::most_readings * reading_bytes) - in_paragraphs(reading_bytes));
 }
 
 }  // namespace

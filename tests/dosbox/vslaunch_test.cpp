@@ -2,8 +2,10 @@
 // lines and control blocks the host build's vslaunch, mousedrv and gameprobe
 // give for the same settings file and readings, for a game of each handler
 // family and both devices; the vector is free again after each run.
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <iterator>
 #include <optional>
 #include <sstream>
 
@@ -217,17 +219,112 @@ TEST(DosVslaunch, ErrorEndsAndAGivenVectorLeaveTheVectorsFree) {
     EXPECT_EQ(dosbox.output("VECTOR60"), "0000:0000\n");
 }
 
-// The memory a game started by VSLAUNCH is left, beside MOUSEDRV. VSLAUNCH
-// gives DOS back its data segment above its heap's high-water mark before
-// it starts the game: it keeps its code, data, stack and the heap it has
-// needed, some 80 KiB of the 124 KiB it holds while it runs.
+// A program file DOS will not start: its header asks for more memory than
+// there is, so EXEC fails after the launcher has cut its memory for it.
+std::string unstartable_program() {
+    std::string file(512, '\0');
+    const unsigned char header[] = {'M', 'Z', 0, 0, 1, 0, 0, 0, 2, 0, 0xFF, 0xFF, 0xFF, 0xFF,
+                                    0,   0,   0, 0, 0, 0, 0, 0, 0, 0, 0x1C, 0,    0,    0};
+    std::copy(std::begin(header), std::end(header), file.begin());
+    return file;
+}
+
+// The first start fails in the game's directory; the second, in the
+// directory the launcher started in, runs the game, whose interrupt calls
+// reach the handler; the vector is free again afterwards, and so it is
+// after a run whose only start fails inside EXEC.
+TEST(DosVslaunch, StartsAgainAfterAFailedStartAndPutsTheVectorBack) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    DosboxRun dosbox;
+    for (const char* program : {"VSLAUNCH.EXE", "MOUSEDRV.COM", "VECTOR.COM"})
+        dosbox.add_program(program);
+    fs::copy_file(vstest::dos_program_dir() / "GAMEPROB.EXE", dosbox.drive() / "DOOM.EXE");
+    fs::create_directories(dosbox.drive() / "GAMES");
+    write_file(dosbox.drive() / "GAMES" / "DOOM.EXE", unstartable_program());
+    write_file(dosbox.drive() / "GAMES" / "HERETIC.EXE", unstartable_program());
+    write_file(dosbox.drive() / "READINGS.TXT", readings);
+    dosbox.run("LOAD", "MOUSEDRV /D:STRIKER /R:READINGS.TXT");
+    dosbox.run("AGAIN", "VSLAUNCH doom C:\\GAMES\\DOOM.EXE --tics 3 --hz 0 --dump hex");
+    dosbox.run("VECTOR1", "VECTOR 60");
+    dosbox.run("NEVER", "VSLAUNCH heretic C:\\GAMES\\HERETIC.EXE");
+    dosbox.run("VECTOR2", "VECTOR 60");
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
+    EXPECT_EQ(dosbox.status("LOAD"), 0) << dosbox.output("LOAD");
+    const std::string again = dosbox.output("AGAIN");
+    EXPECT_EQ(dosbox.status("AGAIN"), 0) << again;
+    EXPECT_NE(again.find("Argument #0 = DOOM.EXE\n"), std::string::npos) << again;
+    EXPECT_NE(again.find("tic 3 "), std::string::npos) << again;
+    EXPECT_EQ(again.find("Cannot launch"), std::string::npos) << again;
+    EXPECT_EQ(dosbox.output("VECTOR1"), "0000:0000\n");
+    const std::string never = dosbox.output("NEVER");
+    EXPECT_EQ(dosbox.status("NEVER"), 1) << never;
+    EXPECT_NE(never.find("ERROR - Cannot launch heretic.exe.\n"), std::string::npos) << never;
+    EXPECT_EQ(dosbox.output("VECTOR2"), "0000:0000\n");
+}
+
+// A DOS program of the build with the last byte of its code changed: the
+// code ends where the data segment starts, whose paragraph the header's SS
+// gives.
+std::string with_last_code_byte_changed(const std::string& program) {
+    std::ifstream file(vstest::dos_program_dir() / program, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t header_bytes = 32;
+    const std::size_t code_bytes = 16 * (static_cast<unsigned char>(bytes.at(14)) |
+                                         static_cast<unsigned char>(bytes.at(15)) << 8);
+    bytes.at(header_bytes + code_bytes - 1) ^= 0x5A;
+    return bytes;
+}
+
+// After the game VSLAUNCH cannot take back the code it gave the game: a
+// "game" stays resident just above its cut memory, or one takes its program
+// file away or puts another in its place. It ends at once from what stayed, with the vector put
+// back, a message on standard error (which a batch file cannot redirect) and status 255.
+TEST(DosVslaunch, EndsWithTheVectorBackWhenItCannotTakeItsCodeBack) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    struct Game {
+        const char* file;
+        const char* from;  // a DOS program of the build, or the batch file's text
+    };
+    for (const Game game :
+         {Game{"DOOM.COM", "TSR.COM"}, Game{"DOOM.BAT", "ren VSLAUNCH.EXE GONE.EXE\r\n"},
+          Game{"DOOM.BAT", "copy OTHER.EXE VSLAUNCH.EXE\r\n"}}) {
+        SCOPED_TRACE(game.file);
+        DosboxRun dosbox;
+        for (const char* program : {"VSLAUNCH.EXE", "MOUSEDRV.COM", "VECTOR.COM"})
+            dosbox.add_program(program);
+        if (std::string(game.file) == "DOOM.COM")
+            fs::copy_file(vstest::dos_program_dir() / game.from, dosbox.drive() / game.file);
+        else
+            write_file(dosbox.drive() / game.file, game.from);
+        write_file(dosbox.drive() / "OTHER.EXE", with_last_code_byte_changed("VSLAUNCH.EXE"));
+        dosbox.run("LOAD", "MOUSEDRV /D:STRIKER");
+        dosbox.run("LAUNCH", "VSLAUNCH doom");
+        dosbox.run("VECTOR", "VECTOR 60");
+        const vstest::DosboxEnd end = dosbox.start();
+        ASSERT_FALSE(end.timed_out) << end.log;
+        EXPECT_EQ(dosbox.status("LOAD"), 0) << dosbox.output("LOAD");
+        const std::string launch = dosbox.output("LAUNCH");
+        EXPECT_EQ(dosbox.status("LAUNCH"), 255) << launch;
+        EXPECT_NE(launch.find("Communicating with interrupt vector 96 (0x60).\n"),
+                  std::string::npos)
+            << launch;
+        EXPECT_EQ(dosbox.output("VECTOR"), "0000:0000\n");
+    }
+}
+
+// The memory a game started by VSLAUNCH is left, beside MOUSEDRV. While the
+// game runs VSLAUNCH keeps its PSP, environment, the code its interrupt
+// reaches and its data, stack and the heap it has needed (some 30 KiB of
+// the 124 KiB it holds while it runs); the rest of its code and data
+// segment goes to the game.
 TEST(DosVslaunch, LeavesTheGameTheMemoryItDoesNotUse) {
     VS_SKIP_WITHOUT_DOSBOX();
     const std::optional<vstest::GameMemory> memory = vstest::measure_game_memory();
     ASSERT_TRUE(memory);
     std::printf("%s", memory->report().c_str());
-    EXPECT_LE(memory->beside_driver - memory->started_by_vslaunch, 96ul * 1024);
-    EXPECT_GE(memory->started_by_vslaunch, 496ul * 1024);
+    EXPECT_LE(memory->beside_driver - memory->started_by_vslaunch, 40ul * 1024);
+    EXPECT_GE(memory->started_by_vslaunch, 544ul * 1024);
 }
 
 }  // namespace

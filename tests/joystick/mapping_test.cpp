@@ -206,10 +206,12 @@ TEST(Mapping, SectionKeysChangeTheDefaults) {
 // Every key no mapping knows and every value a key cannot use is named,
 // in the section's order; good lines, in any case, give none.
 TEST(Mapping, BadKeysAndValuesOfTheSectionAreNamed) {
-    const Section section = {{"YawAxis", "banana"},  {"PitchDeadZone", "150"}, {"Layot", "gamepad"},
-                             {"yawaxis", "5"},       {"ZInvert", "2"},         {"Layout", "pad"},
-                             {"Button3", "-1"},      {"TriggerButton", "256"}, {"layout", "Stick"},
-                             {"RollMinusAxis", "-1"}};
+    const Section section = {
+        {"YawAxis", "banana"},   {"PitchDeadZone", "150"}, {"Layot", "gamepad"},
+        {"yawaxis", "5"},        {"ZInvert", "2"},         {"Layout", "pad"},
+        {"Button3", "-1"},       {"TriggerButton", "256"}, {"layout", "Stick"},
+        {"RollMinusAxis", "-1"}, {"Hat", "north"},         {"Button8", "300"},
+        {"YawDeadZone", "-1"}};
     const std::vector<std::string> expected = {
         "mousedrv.ini: [HostJoystick] \"YawAxis=banana\" is not an axis number from -1 to 255; "
         "the default stays",
@@ -221,6 +223,12 @@ TEST(Mapping, BadKeysAndValuesOfTheSectionAreNamed) {
         "reports stays",
         "mousedrv.ini: [HostJoystick] \"TriggerButton=256\" is not a button number from -1 to "
         "255; the default stays",
+        "mousedrv.ini: [HostJoystick] \"Hat=north\" is not a hat number from -1 to 255; the "
+        "default stays",
+        "mousedrv.ini: [HostJoystick] \"Button8=300\" is not a button number from -1 to 255; the "
+        "default stays",
+        "mousedrv.ini: [HostJoystick] \"YawDeadZone=-1\" is not a percentage from 0 to 90; the "
+        "default stays",
     };
     EXPECT_EQ(section_warnings(section), expected);
     EXPECT_TRUE(section_warnings({}).empty());
