@@ -2,8 +2,8 @@
 // input scripts give the same screenshots, pixel for pixel, the same
 // mousedrv.ini, byte for byte, and leave the driver with the same settings;
 // with DOSBox's gameport driven by the scripted joystick, Calibrate and Test
-// shows the stick, spinner, throttle and buttons as the host's padcp shows
-// the same reading.
+// shows the stick, spinner, throttle, buttons and hat as the host's padcp
+// shows the same reading.
 #include <algorithm>
 #include <map>
 #include <sstream>
@@ -256,6 +256,9 @@ struct HeldPad {
     std::uint16_t buttons;
     bool lit[4];         // the button indicators 1 to 4
     bool throttle_full;  // the throttle's gauge filled to the top, else half
+    const char* joystick_type = "auto";
+    const char* ini = "";  // MOUSEDRV.INI, when not empty
+    int hat = -1;          // the arrow lit: 0 up, 1 left, 2 right, 3 down; -1 none
 };
 const HeldPad held_pads[] = {
     {"forward, spinner left, trigger and top",
@@ -276,6 +279,18 @@ const HeldPad held_pads[] = {
      0x12,
      {false, false, true, true},
      true},
+    {"fcs: the hat east, forward, spinner left, trigger",
+     "0 -32768 -32768 0 0x1 2",
+     0,
+     -6000,
+     0,
+     25,
+     0x44,
+     {true, false, false, false},
+     false,
+     "fcs",
+     "[Gameport]\r\nType=FCS\r\n",
+     2},
 };
 
 const char* const calibrate_script = "key Enter\nwait 20\nshot {}key Esc\nkey Esc\n";
@@ -293,9 +308,12 @@ TEST_F(DosPadcp, CalibrateAndTestFollowsTheGamepadAsTheHostShowsItsReading) {
         DosboxRun dosbox;
         for (const char* program : {"PADCP.EXE", "MOUSEDRV.COM"}) dosbox.add_program(program);
         fs::create_directories(dosbox.drive() / "MOUSE");
+        if (*pad.ini != '\0')
+            std::ofstream(dosbox.drive() / "MOUSE" / "MOUSEDRV.INI", std::ios::binary) << pad.ini;
         std::ofstream(dosbox.drive() / "STEPS.TXT", std::ios::binary)
             << crlf(calibrate_steps("C:\\CAL.PNG"));
         dosbox.use_scripted_stick("0 " + std::string(pad.stick) + "\n");
+        dosbox.set_joystick_type(pad.joystick_type);
         dosbox.batch_line("set CMOUSE=C:\\MOUSE");
         dosbox.run("LOAD", "MOUSEDRV /G");
         dosbox.batch_line("set VSDOS_INPUT=C:\\STEPS.TXT");
@@ -345,6 +363,12 @@ TEST_F(DosPadcp, CalibrateAndTestFollowsTheGamepadAsTheHostShowsItsReading) {
             const PanelItem& indicator = calibrate_screen_data.items[item];
             EXPECT_EQ(shot.at(indicator.x1 + 2, indicator.y1 + 2) == rgb::magenta, pad.lit[b])
                 << "indicator " << b + 1;
+        }
+        for (int a = 0; a < 4; ++a) {
+            const auto item = static_cast<std::uint16_t>(index_of(CalibrateItem::hat_up) + a);
+            const PanelItem& arrow = calibrate_screen_data.items[item];
+            EXPECT_EQ(shot.at(arrow.x1 + 2, arrow.y1 + 2) == rgb::red, pad.hat == a)
+                << "hat arrow " << a;
         }
         // The throttle's gauge filled from the bottom: to the top, or half way.
         const PanelItem& gauge =
