@@ -380,4 +380,100 @@ TEST_F(DosPadcp, CalibrateAndTestFollowsTheGamepadAsTheHostShowsItsReading) {
     }
 }
 
+// The game's tic lines.
+std::string tics(const std::string& text) {
+    std::string lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (line.starts_with("tic "))
+            lines += line + "\n";
+    return lines;
+}
+
+// The "memory given to a program: N bytes" figure of MEMFREE's output.
+long given_memory(const std::string& out) {
+    const std::string marker = "memory given to a program: ";
+    const std::size_t at = out.find(marker);
+    return at == std::string::npos ? -1 : std::stol(out.substr(at + marker.size()));
+}
+
+// The suite in one DOSBox session with the gamepad: MOUSEDRV on the
+// gameport, PADCP lowering the spinner sensitivity (OK), VSMENU raising
+// DOOM's speed and launching it through VSLAUNCH, the game stand-in as
+// DOOM.EXE. Its tics are the host chain's for the same reading, settings
+// file and game file, and differ from those of the settings before; the
+// memory a program is given afterwards is what it was before.
+TEST_F(DosPadcp, TheWholeSuiteInOneSessionReachesTheGameWithTheNewSettings) {
+    VS_SKIP_WITHOUT_PADCP();
+    if (!fs::exists(vstest::dos_program_dir() / "VSMENU.EXE"))
+        GTEST_SKIP() << "VSMENU.EXE is not built";
+    DosboxRun dosbox;
+    const fs::path suite = dosbox.drive() / "VSUITE";
+    fs::create_directories(suite);
+    fs::create_directories(dosbox.drive() / "GAME");
+    for (const char* program : {"PADCP.EXE", "VSMENU.EXE", "VSLAUNCH.EXE", "MOUSEDRV.COM"})
+        fs::copy_file(vstest::dos_program_dir() / program, suite / program);
+    dosbox.add_program("MEMFREE.COM");
+    fs::copy_file(vstest::dos_program_dir() / "GAMEPROB.EXE", dosbox.drive() / "GAME" / "DOOM.EXE");
+    std::ofstream(suite / "DOOM.INI", std::ios::binary) << "directory = C:\\GAME\r\n";
+    // Forward, the spinner turning left.
+    dosbox.use_scripted_stick("0 0 -32768 -32768 0 0\n");
+    // The sensitivity 100 -> 50, OK on its screen and on the main screen.
+    std::ofstream(dosbox.drive() / "PANEL.TXT", std::ios::binary) << crlf(
+        "key Tab Enter Left Left Left Left Left\n"
+        "key Enter\nkey Tab Tab Tab Enter\n");
+    // DOOM's first speed raised, then Launch Game.
+    std::ofstream(dosbox.drive() / "MENU.TXT", std::ios::binary) << crlf(
+        "key Enter\nkey Right Right Right\nkey ShiftTab ShiftTab ShiftTab ShiftTab\n"
+        "key Enter\n");
+    dosbox.batch_line("set CMOUSE=C:\\VSUITE");
+    dosbox.run("LOAD", "C:\\VSUITE\\MOUSEDRV /G");
+    dosbox.run("BEFORE", "MEMFREE");
+    dosbox.batch_line("set VSDOS_INPUT=C:\\PANEL.TXT");
+    dosbox.run("PANEL", "C:\\VSUITE\\PADCP");
+    dosbox.batch_line("set VSDOS_INPUT=C:\\MENU.TXT");
+    dosbox.run("MENU", "C:\\VSUITE\\VSMENU --tics 3 --hz 0");
+    dosbox.batch_line("set VSDOS_INPUT=");
+    dosbox.run("AFTER", "MEMFREE");
+    dosbox.run("UNLOAD", "C:\\VSUITE\\MOUSEDRV /U");
+    const vstest::DosboxEnd end = dosbox.start(std::chrono::seconds(120));
+    ASSERT_FALSE(end.timed_out) << end.log;
+    ASSERT_EQ(dosbox.status("LOAD"), 0) << dosbox.output("LOAD");
+    EXPECT_EQ(dosbox.status("PANEL"), 0) << dosbox.output("PANEL");
+    EXPECT_EQ(dosbox.status("MENU"), 0) << dosbox.output("MENU");
+    EXPECT_EQ(dosbox.status("UNLOAD"), 0);
+    const std::string dos_tics = tics(dosbox.output("MENU"));
+    ASSERT_NE(dos_tics.find("tic 3 "), std::string::npos) << dosbox.output("MENU");
+    const long before = given_memory(dosbox.output("BEFORE"));
+    EXPECT_GT(before, 0) << dosbox.output("BEFORE");
+    EXPECT_EQ(given_memory(dosbox.output("AFTER")), before) << dosbox.output("AFTER");
+
+    // The host chain on the reading the gamepad gives, with the files the
+    // DOS programs wrote, and with those the session started with.
+    const std::string ini = launcher_test::read_text(suite / "MOUSEDRV.INI");
+    const std::string doom = launcher_test::read_text(suite / "DOOM.INI");
+    EXPECT_NE(ini.find("6DSensitivityYaw=50"), std::string::npos) << ini;
+    install_game(game_dir(), "DOOM.EXE");
+    write_file(root() / "readings", "0 0 0 -6000 0 25 0\n");
+    const auto host_tics = [&](const std::string& ini_text, const std::string& doom_text) {
+        write_file(root() / "MOUSE" / "mousedrv.ini", ini_text);
+        write_file(root() / "MOUSE" / "doom.ini", doom_text);
+        EXPECT_EQ(run({MOUSEDRV_PATH, "load", "--device", "striker", "--readings",
+                       (root() / "readings").string()},
+                      root())
+                      .status,
+                  0);
+        const launcher_test::RunResult r = vslaunch({"doom", "--tics", "3", "--hz", "0"});
+        run({MOUSEDRV_PATH, "unload"}, root());
+        EXPECT_EQ(r.status, 0) << r.err;
+        return tics(r.out);
+    };
+    EXPECT_EQ(dos_tics, host_tics(ini, doom));
+    EXPECT_NE(dos_tics, host_tics("", "directory = C:\\GAME\r\n"));
+    EXPECT_NE(dos_tics, host_tics(ini, "directory = C:\\GAME\r\n"));  // the speed
+    EXPECT_NE(dos_tics, host_tics("", doom));                         // the sensitivity
+    std::printf("the game's first tic after PADCP and VSMENU: %s",
+                dos_tics.substr(0, dos_tics.find('\n') + 1).c_str());
+}
+
 }  // namespace
