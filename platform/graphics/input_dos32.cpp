@@ -1,6 +1,7 @@
 // Console keyboard and mouse of the graphics layer on DOS. Without an input
 // script the keys come from the BIOS (INT 16h, the enhanced functions, as
-// console codes: bios_keys.h) and the mouse is the driver's. With one
+// console codes: bios_keys.h) and the mouse is the driver's, its changes
+// handed at each poll to a driver event entry the program has. With one
 // (VSDOS_INPUT in the DOS environment) the script is the only input, with
 // the host's steps taken at the same polls as in a headless run there: its
 // mouse answers the driver's function 3 and goes to the program's driver
@@ -221,10 +222,12 @@ void poll(PollKind kind) {
         poll_while_leaving();
         return;
     }
-    if (scripted())
+    if (scripted()) {
         poll_script();
-    else
+    } else {
         take_bios_keys();
+        driver::poll_pointer_events();
+    }
 }
 
 void poll_mouse_source() {

@@ -19,6 +19,7 @@
 #include "base/driver_protocol.h"
 #include "dos/runtime/interrupts.h"
 #include "dos/runtime/protected_mode.h"
+#include "platform/link/driver_link.h"
 #include "platform/link/event_entry.h"
 #include "platform/link/pointer_source.h"
 
@@ -97,6 +98,65 @@ void deliver_pointer_event(std::uint16_t events, std::uint16_t buttons, std::int
     regs.cx = static_cast<std::uint16_t>(x);
     regs.dx = static_cast<std::uint16_t>(y);
     ::dos::far_call(::dos::event_mailbox().entry, regs);
+}
+
+namespace {
+
+// The mouse as the last poll handed it over.
+struct PolledPointer {
+    bool known = false;
+    std::uint16_t buttons = 0;
+    std::int16_t x = 0, y = 0;
+};
+PolledPointer polled;
+
+// The event of a change of `bit` in the buttons, or 0 when it did not change.
+std::uint16_t button_event(std::uint16_t before, std::uint16_t now, std::uint16_t bit,
+                           std::uint16_t pressed, std::uint16_t released) {
+    if (((before ^ now) & bit) == 0)
+        return 0;
+    return (now & bit) != 0 ? pressed : released;
+}
+
+}  // namespace
+
+void poll_pointer_events() {
+    if (installed_target == nullptr) {
+        polled.known = false;
+        return;
+    }
+    // A full slot would lose the change: it waits for a later poll.
+    if (::dos::event_mailbox().slot->pending != 0)
+        return;
+    namespace event = base::driver::mouse_event;
+    Registers regs;
+    regs.ax = base::driver::function::mouse_state;
+    if (!call_driver(regs))
+        return;
+    const auto x = static_cast<std::int16_t>(regs.cx);
+    const auto y = static_cast<std::int16_t>(regs.dx);
+    const std::uint16_t buttons = regs.bx & 0x03;
+    if (!polled.known) {
+        polled = {true, buttons, x, y};
+        return;
+    }
+    std::uint16_t events =
+        button_event(polled.buttons, buttons, 0x01, event::left_pressed, event::left_released);
+    std::uint16_t bit = 0x01;
+    if (events == 0) {
+        events = button_event(polled.buttons, buttons, 0x02, event::right_pressed,
+                              event::right_released);
+        bit = 0x02;
+    }
+    if (events != 0)
+        polled.buttons = static_cast<std::uint16_t>(polled.buttons ^ bit);
+    else if (x != polled.x || y != polled.y)
+        events = event::moved;
+    else
+        return;
+    polled.x = x;
+    polled.y = y;
+    deliver_pointer_event(events, polled.buttons, x, y);
 }
 
 }  // namespace platform::driver

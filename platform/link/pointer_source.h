@@ -24,4 +24,11 @@ void set_pointer_source(PointerSource source);
 void deliver_pointer_event(std::uint16_t events, std::uint16_t buttons, std::int16_t x,
                            std::int16_t y);
 
+// Without a script: reads the mouse (function 3, which MOUSEDRV passes on to
+// the mouse driver before it) and hands what changed since the last call to
+// the program's event entry as function 12's event, one a call (a button
+// before a move); nothing when no entry is installed. The graphics layer
+// calls it at each of its polls.
+void poll_pointer_events();
+
 }  // namespace platform::driver

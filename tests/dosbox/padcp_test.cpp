@@ -476,4 +476,27 @@ TEST_F(DosPadcp, TheWholeSuiteInOneSessionReachesTheGameWithTheNewSettings) {
                 dos_tics.substr(0, dos_tics.find('\n') + 1).c_str());
 }
 
+// Without a script, the mouse driver's mouse reaches the panel as the
+// driver's events: MOUSESTP (in front of DOSBox's mouse, behind MOUSEDRV)
+// moves the mouse to OK and clicks it, which writes the settings file.
+TEST_F(DosPadcp, TheMouseDriversMouseClicksOk) {
+    VS_SKIP_WITHOUT_PADCP();
+    DosboxRun dosbox;
+    for (const char* program : {"PADCP.EXE", "MOUSEDRV.COM", "MOUSESTP.COM"})
+        dosbox.add_program(program);
+    fs::create_directories(dosbox.drive() / "MOUSE");
+    dosbox.batch_line("set CMOUSE=C:\\MOUSE");
+    dosbox.run("STEPS", "MOUSESTP");
+    dosbox.run("LOAD", "MOUSEDRV /D:STRIKER /S:70");
+    dosbox.run("PADCP", "PADCP");
+    dosbox.run("UNLOAD", "MOUSEDRV /U");
+    const vstest::DosboxEnd end = dosbox.start(std::chrono::seconds(60));
+    ASSERT_FALSE(end.timed_out) << end.log;
+    ASSERT_EQ(dosbox.status("LOAD"), 0) << dosbox.output("LOAD");
+    EXPECT_EQ(dosbox.status("PADCP"), 0) << dosbox.output("PADCP");
+    EXPECT_EQ(dosbox.output("PADCP"), panel_closing_lines);
+    const std::string ini = launcher_test::read_text(dosbox.drive() / "MOUSE" / "MOUSEDRV.INI");
+    EXPECT_NE(ini.find("6DSensitivityYaw=70"), std::string::npos) << ini;
+}
+
 }  // namespace
