@@ -499,4 +499,46 @@ TEST_F(DosPadcp, TheMouseDriversMouseClicksOk) {
     EXPECT_NE(ini.find("6DSensitivityYaw=70"), std::string::npos) << ini;
 }
 
+// The start-up checks against MOUSEDRV: no driver or no device, a device it
+// does not serve (its code shown), the codes it serves.
+TEST_F(DosPadcp, RefusesWhatItCannotServe) {
+    VS_SKIP_WITHOUT_PADCP();
+    const std::string no_device =
+        "Unable to run PADCP : \nMake sure Vorlan Striker is connected to the serial port,\n"
+        "and the Striker driver is loaded.\n";
+    const struct {
+        const char* name;
+        const char* load;  // nullptr: no driver
+        std::string out;
+        int status;
+    } cases[] = {
+        {"NODRV", nullptr, no_device, 255},
+        {"NONE", "MOUSEDRV /D:NONE", no_device, 255},
+        {"GYROX", "MOUSEDRV /D:GYROX", "Unable to run PADCP : \nUnknown device (77) connected.\n",
+         254},
+        {"OTHER", "MOUSEDRV /D:32", panel_closing_lines, 0},
+        {"STRIKER", "MOUSEDRV /D:STRIKER", panel_closing_lines, 0},
+    };
+    DosboxRun dosbox;
+    for (const char* program : {"PADCP.EXE", "MOUSEDRV.COM"}) dosbox.add_program(program);
+    fs::create_directories(dosbox.drive() / "MOUSE");
+    std::ofstream(dosbox.drive() / "ESC.TXT", std::ios::binary) << crlf("key Esc\n");
+    dosbox.batch_line("set CMOUSE=C:\\MOUSE");
+    dosbox.batch_line("set VSDOS_INPUT=C:\\ESC.TXT");
+    for (const auto& c : cases) {
+        if (c.load != nullptr)
+            dosbox.run(std::string("L") + c.name, c.load);
+        dosbox.run(c.name, "PADCP");
+        if (c.load != nullptr)
+            dosbox.run(std::string("U") + c.name, "MOUSEDRV /U");
+    }
+    const vstest::DosboxEnd end = dosbox.start(std::chrono::seconds(60));
+    ASSERT_FALSE(end.timed_out) << end.log;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(dosbox.status(c.name), c.status);
+        EXPECT_EQ(dosbox.output(c.name), c.out);
+    }
+}
+
 }  // namespace
