@@ -27,7 +27,6 @@ namespace {
 
 using Step = ScriptStep;
 using detail::end_for_lack_of_input;
-using detail::esc_code;
 using detail::polls_before_ending;
 
 constexpr std::uint8_t keyboard_vector = 0x16;
@@ -159,14 +158,7 @@ bool kbhit() {
 }
 
 int getch() {
-    while (state.leaving == LeaveCause::none && state.keys.empty()) poll(PollKind::keyboard);
-    if (state.leaving != LeaveCause::none) {
-        poll(PollKind::keyboard);  // a loop of key reads alone reaches the limit too
-        return esc_code;
-    }
-    const int code = state.keys.front();
-    state.keys.pop_front();
-    return code;
+    return state.read_key([] { poll(PollKind::keyboard); });
 }
 
 // DOS sends no signals and has no window to close: only a script that runs

@@ -34,7 +34,6 @@ namespace {
 using Step = ScriptStep;
 
 using detail::end_for_lack_of_input;
-using detail::esc_code;
 using detail::polls_before_ending;
 
 // The shared state, and the window's and the device's.
@@ -373,14 +372,9 @@ bool kbhit() {
 }
 
 int getch() {
-    while (state.leaving == LeaveCause::none && state.keys.empty()) poll(PollKind::keyboard);
-    if (state.leaving != LeaveCause::none) {
-        poll(PollKind::keyboard);  // a loop of key reads alone reaches the limit too
-        return esc_code;
-    }
-    const int code = state.keys.front();
-    state.keys.pop_front();
-    state.empty_polls = 0;
+    const int code = state.read_key([] { poll(PollKind::keyboard); });
+    if (state.leaving == LeaveCause::none)
+        state.empty_polls = 0;  // a key taken
     return code;
 }
 

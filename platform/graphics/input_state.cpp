@@ -8,6 +8,11 @@
 #include "platform/program_end.h"
 
 namespace platform::input::detail {
+namespace {
+
+constexpr int esc_code = 27;
+
+}  // namespace
 
 void InputState::take_script(const std::string& name, const std::optional<std::string>& text) {
     script_name = name;
@@ -50,6 +55,17 @@ void InputState::begin_leaving(LeaveCause cause, const std::string& why) {
     mouse_unseen = false;
     wait_left = 0;
     bgi::detail::warn("%s; leaving the program\n", why.c_str());
+}
+
+int InputState::read_key(void (*poll_keyboard)()) {
+    while (leaving == LeaveCause::none && keys.empty()) poll_keyboard();
+    if (leaving != LeaveCause::none) {
+        poll_keyboard();  // a loop of key reads alone reaches the limit too
+        return esc_code;
+    }
+    const int code = keys.front();
+    keys.pop_front();
+    return code;
 }
 
 void end_for_lack_of_input(const std::string& why) {

@@ -21,7 +21,6 @@ namespace platform::input::detail {
 // as waiting for more: it may still finish the pass that read the last input
 // and end on its own.
 constexpr int polls_before_ending = 64;
-constexpr int esc_code = 27;
 
 struct InputState {
     bool loaded = false;
@@ -63,6 +62,9 @@ struct InputState {
     void begin_leaving(LeaveCause cause, const std::string& why);
     // A key test: whether a key (or the Esc of leaving) waits.
     bool key_waiting() const { return leaving != LeaveCause::none || !keys.empty(); }
+    // A key read: polls with `poll_keyboard` until a key waits and takes it,
+    // or gives Esc once the player is leaving.
+    int read_key(void (*poll_keyboard)());
 };
 
 [[noreturn]] void end_for_lack_of_input(const std::string& why);
