@@ -16,6 +16,8 @@
         .code16
         .section .text.resident.child_run, "ax"
 
+#include "callers_registers.inc"
+
 /* DS, SS and ES to AX, where the interrupt entries find it too; inline,
    since the stack changes under it. */
         .macro  use_data_segment
@@ -27,14 +29,7 @@
 
         .globl  vs_run_child_moved
 vs_run_child_moved:
-        pushl   %ebp
-        pushl   %ebx
-        pushl   %esi
-        pushl   %edi
-        pushw   %ds
-        pushw   %es
-        pushw   %fs
-        pushw   %gs
+        save_callers_registers
         /* The arguments, 28 bytes up, kept in the code: the child may
            change any register. */
         movl    36(%esp), %eax
@@ -149,14 +144,7 @@ vs_run_child_moved:
         movzwl  %ax, %eax
         jnc     1f
         orl     $0x10000, %eax
-1:      popw    %gs
-        popw    %fs
-        popw    %es
-        popw    %ds
-        popl    %edi
-        popl    %esi
-        popl    %ebx
-        popl    %ebp
+1:      restore_callers_registers
         retl
 
 /* Both ends run C++ code: ES as DS, wherever the data is now. */

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 
+#include "dos/runtime/exec_block.h"
 #include "dos/runtime/interrupts.h"
 #include "dos/runtime/program.h"
 #include "dos/runtime/runtime_internal.h"
@@ -61,17 +61,6 @@ void take_back_lent_memory() {
         vs::restore_heap_end();
 }
 
-// The parameter block of function 4B00h.
-struct ExecBlock {
-    std::uint16_t environment = 0;  // 0: a copy of the parent's
-    FarPointer tail;
-    FarPointer first_fcb;
-    FarPointer second_fcb;
-};
-static_assert(sizeof(ExecBlock) == 14);
-
-constexpr std::size_t max_tail = 126;
-
 std::uint16_t data_move_paragraphs() {
     return static_cast<std::uint16_t>(address_of(vs_data_move_paragraphs));
 }
@@ -91,17 +80,6 @@ Registers exec_moving_data(const char* path, const ExecBlock& block) {
     return regs;
 }
 
-// The child's end: the DOS error of EXEC, or the status function 4Dh gives.
-ChildResult finish_child(const Registers& regs) {
-    if (regs.carry())
-        return {regs.ax};
-
-    Registers status;
-    status.ax = 0x4D00;
-    status = call_dos(status);
-    return {0, status.al(), static_cast<ChildEnd>(status.ah() & 3)};
-}
-
 }  // namespace
 
 std::uint16_t child_data_segment() {
@@ -109,14 +87,9 @@ std::uint16_t child_data_segment() {
 }
 
 ChildResult run_program(const char* path, std::string_view arguments) {
-    // A length byte, a blank, the arguments and a carriage return.
-    if (arguments.size() + 1 > max_tail)
+    std::array<char, tail_bytes> tail{};
+    if (!make_tail(arguments, tail.data()))
         return {ChildResult::tail_too_long};
-    std::array<char, max_tail + 2> tail{};
-    tail[0] = static_cast<char>(arguments.size() + 1);
-    tail[1] = ' ';
-    std::memcpy(tail.data() + 2, arguments.data(), arguments.size());
-    tail[arguments.size() + 2] = '\r';
 
     ExecBlock block;
     block.tail = {static_cast<std::uint16_t>(reinterpret_cast<std::uintptr_t>(tail.data())),

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "dos/runtime/exec.h"
+#include "dos/runtime/exec_block.h"
 #include "dos/runtime/interrupts.h"
 #include "dos/runtime/program.h"
 #include "dos/runtime/protected_mode.h"
@@ -14,28 +15,7 @@
 namespace dos {
 namespace {
 
-struct ExecBlock {
-    std::uint16_t environment = 0;  // 0: a copy of the parent's
-    FarPointer tail;
-    FarPointer first_fcb;
-    FarPointer second_fcb;
-};
-static_assert(sizeof(ExecBlock) == 14);
-
-constexpr std::size_t max_tail = 126;
 constexpr std::size_t max_path = 127;
-
-// A length byte, a blank, the arguments and a carriage return, in `tail`
-// (max_tail + 2 bytes); false when they do not fit.
-bool make_tail(std::string_view arguments, char* tail) {
-    if (arguments.size() + 1 > max_tail)
-        return false;
-    tail[0] = static_cast<char>(arguments.size() + 1);
-    tail[1] = ' ';
-    std::memcpy(tail + 2, arguments.data(), arguments.size());
-    tail[arguments.size() + 2] = '\r';
-    return true;
-}
 
 // Where the transfer buffer holds the pieces of an EXEC.
 constexpr std::size_t block_at = 0, tail_at = 16, path_at = 160;
@@ -62,20 +42,14 @@ ChildResult run_program(const char* path, std::string_view arguments) {
     regs.ds = regs.es = buffer.segment;
     regs.dx = path_at;
     regs.bx = block_at;
-    regs = call_dos(regs);
-    if (regs.carry())
-        return {regs.ax};
-    Registers status;
-    status.ax = 0x4D00;
-    status = call_dos(status);
-    return {0, status.al(), static_cast<ChildEnd>(status.ah() & 3)};
+    return finish_child(call_dos(regs));
 }
 
 ChildResult replace_with_program(const char* path, std::string_view arguments) {
     const std::size_t path_bytes = std::strlen(path) + 1;
     if (path_bytes > max_path + 1)
         return {2};
-    std::array<char, max_tail + 2> tail{};
+    std::array<char, tail_bytes> tail{};
     if (!make_tail(arguments, tail.data()))
         return {ChildResult::tail_too_long};
     // The file must open: past this point the program is gone.

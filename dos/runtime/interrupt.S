@@ -3,18 +3,7 @@
         .code16
         .section .text.resident.interrupt, "ax"
 
-/* The caller's registers that the C ABI keeps, saved on its stack (the
-   callers' arguments then lie at 28 and 32 bytes above ESP). */
-        .macro  save_callers_registers
-        pushl   %ebp
-        pushl   %ebx
-        pushl   %esi
-        pushl   %edi
-        pushw   %ds
-        pushw   %es
-        pushw   %fs
-        pushw   %gs
-        .endm
+#include "callers_registers.inc"
 
 /* The registers of the record at EBX loaded, BX and DS last. */
         .macro  load_registers_from_record
@@ -69,14 +58,7 @@ far_call_return:
         movw    %bp, 12(%ebx)
         movw    %es, 16(%ebx)
         addl    $8, %esp
-        popw    %gs
-        popw    %fs
-        popw    %es
-        popw    %ds
-        popl    %edi
-        popl    %esi
-        popl    %ebx
-        popl    %ebp
+        restore_callers_registers
         retl
 
 /* void vs_far_call(uint32_t target, dos::Registers* regs)

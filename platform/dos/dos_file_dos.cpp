@@ -90,35 +90,6 @@ constexpr std::string_view aside_extension = "$$O";
 
 }  // namespace
 
-File::File(std::FILE* stream, std::string remove_on_close)
-    : stream_(stream), remove_on_close_(std::move(remove_on_close)) {}
-
-File::File(File&& other) noexcept
-    : stream_(other.stream_), remove_on_close_(std::move(other.remove_on_close_)) {
-    other.stream_ = nullptr;
-    other.remove_on_close_.clear();
-}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        close();
-        stream_ = other.stream_;
-        remove_on_close_ = std::move(other.remove_on_close_);
-        other.stream_ = nullptr;
-        other.remove_on_close_.clear();
-    }
-    return *this;
-}
-
-File::~File() {
-    close();
-}
-
-std::optional<File> File::open(std::string_view dos_path, Mode mode) {
-    FileFault ignored{};
-    return open(dos_path, mode, ignored);
-}
-
 std::optional<File> File::open(std::string_view dos_path, Mode mode, FileFault& fault) {
     const std::string path(dos_path);
     Opened opened;
@@ -249,11 +220,6 @@ bool File::close() {
         remove_on_close_.clear();
     }
     return written;
-}
-
-std::optional<FileReplacement> FileReplacement::begin(std::string_view dos_path) {
-    FileFault ignored{};
-    return begin(dos_path, ignored);
 }
 
 std::optional<FileReplacement> FileReplacement::begin(std::string_view dos_path, FileFault& fault) {

@@ -20,30 +20,6 @@ namespace platform::dos {
 using detail::join;
 namespace fs = std::filesystem;
 
-File::File(std::FILE* stream, std::string remove_on_close)
-    : stream_(stream), remove_on_close_(std::move(remove_on_close)) {}
-
-File::File(File&& other) noexcept
-    : stream_(other.stream_), remove_on_close_(std::move(other.remove_on_close_)) {
-    other.stream_ = nullptr;
-    other.remove_on_close_.clear();
-}
-
-File& File::operator=(File&& other) noexcept {
-    if (this != &other) {
-        close();
-        stream_ = other.stream_;
-        remove_on_close_ = std::move(other.remove_on_close_);
-        other.stream_ = nullptr;
-        other.remove_on_close_.clear();
-    }
-    return *this;
-}
-
-File::~File() {
-    close();
-}
-
 namespace {
 
 // The file that `node` holds, opened again through its /proc/self/fd name
@@ -99,11 +75,6 @@ FileFault refusal_fault(CreateRefusal refusal) {
 }
 
 }  // namespace
-
-std::optional<File> File::open(std::string_view dos_path, Mode mode) {
-    FileFault ignored{};
-    return open(dos_path, mode, ignored);
-}
 
 std::optional<File> File::open(std::string_view dos_path, Mode mode, FileFault& fault) {
     if (mode == Mode::read || mode == Mode::read_write) {
@@ -280,11 +251,6 @@ void sync_directory(const fs::path& directory) {
 }
 
 }  // namespace
-
-std::optional<FileReplacement> FileReplacement::begin(std::string_view dos_path) {
-    FileFault ignored{};
-    return begin(dos_path, ignored);
-}
 
 std::optional<FileReplacement> FileReplacement::begin(std::string_view dos_path, FileFault& fault) {
     CreateRefusal refusal{};

@@ -22,6 +22,7 @@
 #include "platform/graphics/display.h"
 #include "platform/graphics/input_script.h"
 #include "platform/graphics/input_session.h"
+#include "platform/graphics/input_state.h"
 #include "platform/graphics/input_wiring.h"
 #include "platform/graphics/warning.h"
 #include "platform/program_end.h"
@@ -32,29 +33,12 @@ namespace {
 
 using Step = ScriptStep;
 
-struct State {
-    bool loaded = false;
-    std::string script_name;  // empty: no script
-    std::vector<Step> steps;
-    bgi::detail::Display* display = nullptr;  // while graphics are open
-    std::size_t next_step = 0;
-    long wait_left = 0;
-    std::deque<std::uint8_t> keys;
-    std::int16_t x = 0, y = 0;
-    std::uint16_t buttons = 0;
-    // A mouse change waits until the program has read the mouse or gone
-    // once more through its loop, so that no press is lost between polls.
-    bool mouse_unseen = false;
-    std::uint64_t polls = 0;
-    std::uint64_t mouse_change_poll = 0;
+using detail::end_for_lack_of_input;
+using detail::polls_before_ending;
+
+// The shared state, and the window's and the device's.
+struct State : detail::InputState {
     std::deque<bgi::detail::HostEvent> window_mouse;
-    int polls_after_script = 0;
-    // leave_with_esc: whether the player's leaving goes out through Esc,
-    // what a script's end does then, and why and how long it is leaving.
-    bool esc_leaves = false;
-    ScriptEnd script_end = ScriptEnd::ends_program;
-    LeaveCause leaving = LeaveCause::none;
-    int polls_leaving = 0;
     // The device readings counted at the last wait, and how many more waits
     // stay short since the count last grew.
     std::uint64_t readings_at_wait = 0;
@@ -64,11 +48,6 @@ struct State {
     // idle, one that has just taken input may still be acting on it.
     int empty_polls = 0;
 };
-
-// Polls that find nothing once the script is done before the program counts
-// as waiting for more: it may still finish the pass that read the last input
-// and end on its own.
-constexpr int polls_before_ending = 64;
 
 // How long a window poll that finds nothing waits for the window's events:
 // as long as it takes when a caught signal wakes the wait, else at most
@@ -86,8 +65,6 @@ constexpr int empty_polls_before_waiting = 8;
 
 State state;
 wiring::DriverLink link = wiring::default_driver_link();
-
-constexpr int esc_code = 27;
 
 // The termination signals a program that leaves with Esc catches; the first
 // one is noted and acted on at the next poll.
@@ -173,48 +150,29 @@ void load_script() {
     const char* name = std::getenv("VSDOS_INPUT");
     if (name == nullptr || *name == '\0')
         return;
-    state.script_name = name;
-    const std::optional<std::string> text = read_regular_file(name);
-    if (!text) {
-        bgi::detail::warn("cannot read the input script %s\n", name);
-        end_program(script_error_status);
-    }
-    ParsedScript script = parse_script(*text);
-    if (script.error) {
-        bgi::detail::warn("%s:%zu: %s\n", name, script.error->line, script.error->message.c_str());
-        end_program(script_error_status);
-    }
-    state.steps = std::move(script.steps);
+    state.take_script(name, read_regular_file(name));
 }
 
 bool script_running() {
     return state.next_step < state.steps.size() || state.wait_left > 0;
 }
-bool input_consumed() {
-    return state.keys.empty() && !state.mouse_unseen;
-}
-
-void change_mouse(std::uint16_t events) {
-    state.mouse_unseen = true;
-    state.mouse_change_poll = state.polls;
+// A mouse change handed to the driver's function-12 handler too.
+void deliver_mouse_change(std::uint16_t events) {
     if (link.deliver_mouse_event != nullptr)
         link.deliver_mouse_event(events, state.buttons, state.x, state.y);
 }
 
 void move_mouse(int x, int y) {
-    state.x = static_cast<std::int16_t>(std::clamp(x, 0, bgi::screen_width - 1));
-    state.y = static_cast<std::int16_t>(std::clamp(y, 0, bgi::screen_height - 1));
-    change_mouse(mouse_event::moved);
+    state.move_mouse(x, y);
+    deliver_mouse_change(mouse_event::moved);
 }
 
 void set_button(int button, bool pressed) {
-    const std::uint16_t bit = button == 0 ? 0x01 : 0x02;
-    state.buttons =
-        static_cast<std::uint16_t>(pressed ? state.buttons | bit : state.buttons & ~bit);
+    state.set_button(button, pressed);
     static constexpr std::uint16_t events[2][2] = {
         {mouse_event::left_released, mouse_event::left_pressed},
         {mouse_event::right_released, mouse_event::right_pressed}};
-    change_mouse(events[button][pressed ? 1 : 0]);
+    deliver_mouse_change(events[button][pressed ? 1 : 0]);
 }
 
 void take(const Step& step) {
@@ -252,21 +210,10 @@ void take(const Step& step) {
     }
 }
 
-[[noreturn]] void end_for_lack_of_input(const std::string& why) {
-    bgi::detail::warn("%s; ending the program (exit status %d)\n", why.c_str(),
-                      script_ended_status);
-    end_program(script_ended_status);
-}
-
-// From here on every key test finds Esc; queued input is dropped, as the
-// player who left did not wait for it to be read.
+// The window's mouse events waiting are dropped too.
 void begin_leaving(LeaveCause cause, const std::string& why) {
-    state.leaving = cause;
-    state.keys.clear();
     state.window_mouse.clear();
-    state.mouse_unseen = false;
-    state.wait_left = 0;
-    bgi::detail::warn("%s; leaving the program\n", why.c_str());
+    state.begin_leaving(cause, why);
 }
 
 void leave_for_a_signal() {
@@ -331,7 +278,7 @@ WindowEvents take_window_events(std::vector<bgi::detail::HostEvent>& events, boo
 }
 
 bool nothing_pending() {
-    return input_consumed() && state.window_mouse.empty();
+    return state.input_consumed() && state.window_mouse.empty();
 }
 
 // Whether the program read the device since one of the last few waits.
@@ -368,9 +315,7 @@ enum class PollKind { keyboard, mouse };
 void poll(PollKind kind) {
     if (!state.loaded)
         load_script();
-    ++state.polls;
-    if (kind == PollKind::keyboard && state.mouse_unseen && state.mouse_change_poll < state.polls)
-        state.mouse_unseen = false;  // the program went once round its loop since
+    state.count_poll(kind == PollKind::keyboard);
     bgi::detail::Display* display = state.display;
     const bool window = display != nullptr && display->is_window();
     if (state.esc_leaves && state.leaving == LeaveCause::none && caught_signal != 0)
@@ -391,14 +336,15 @@ void poll(PollKind kind) {
     if (state.wait_left > 0) {
         --state.wait_left;
     } else if (state.next_step < state.steps.size()) {
-        if (input_consumed()) {
+        if (state.input_consumed()) {
             take(state.steps[state.next_step++]);
             activity = true;
         }
     } else if (!state.window_mouse.empty() && !state.mouse_unseen) {
         take_window_mouse();
         activity = true;
-    } else if (!window && input_consumed() && ++state.polls_after_script >= polls_before_ending) {
+    } else if (!window && state.input_consumed() &&
+               ++state.polls_after_script >= polls_before_ending) {
         const std::string why = state.script_name.empty()
                                     ? "no input: VSDOS_INPUT is not set and there is no window"
                                     : "the input script " + state.script_name + " has run out";
@@ -422,18 +368,13 @@ void poll(PollKind kind) {
 
 bool kbhit() {
     poll(PollKind::keyboard);
-    return state.leaving != LeaveCause::none || !state.keys.empty();
+    return state.key_waiting();
 }
 
 int getch() {
-    while (state.leaving == LeaveCause::none && state.keys.empty()) poll(PollKind::keyboard);
-    if (state.leaving != LeaveCause::none) {
-        poll(PollKind::keyboard);  // a loop of key reads alone reaches the limit too
-        return esc_code;
-    }
-    const int code = state.keys.front();
-    state.keys.pop_front();
-    state.empty_polls = 0;
+    const int code = state.read_key([] { poll(PollKind::keyboard); });
+    if (state.leaving == LeaveCause::none)
+        state.empty_polls = 0;  // a key taken
     return code;
 }
 

@@ -1,6 +1,5 @@
 // The driver line on DOS: INT 33h itself, with the record area in the
-// program's data. The vector is read from the table directly, without a DOS
-// call, since the launchers read the device inside their interrupt.
+// program's data.
 #include <array>
 #include <cstdio>
 
@@ -8,6 +7,7 @@
 #include "dos/runtime/far_memory.h"
 #include "dos/runtime/interrupts.h"
 #include "dos/runtime/program.h"
+#include "platform/link/driver_call_dos.h"
 #include "platform/link/driver_link.h"
 
 namespace platform::driver {
@@ -15,10 +15,9 @@ namespace {
 
 std::array<std::uint8_t, record_area_bytes> area{};
 
+// One copy of the check for both callers.
 bool vector_set() {
-    constexpr auto entry = static_cast<std::uint16_t>(4 * base::driver::vector);
-    return ::dos::peek16({entry, 0}) != 0 ||
-           ::dos::peek16({static_cast<std::uint16_t>(entry + 2), 0}) != 0;
+    return driver_vector_in_table();
 }
 
 }  // namespace
@@ -31,15 +30,7 @@ bool call_driver(Registers& regs) {
     if (!vector_set())
         return false;
     ::dos::Registers frame = ::dos::program_registers();
-    frame.ax = regs.ax;
-    frame.bx = regs.bx;
-    frame.cx = regs.cx;
-    frame.dx = regs.dx;
-    frame.si = regs.si;
-    frame.di = regs.di;
-    frame.es = regs.es;
-    ::dos::raise_interrupt(base::driver::vector, frame);
-    regs = {frame.ax, frame.bx, frame.cx, frame.dx, frame.si, frame.di, frame.es};
+    raise_driver(frame, regs);
     return true;
 }
 

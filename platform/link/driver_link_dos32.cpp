@@ -8,6 +8,7 @@
 #include "dos/runtime/far_memory.h"
 #include "dos/runtime/interrupts.h"
 #include "dos/runtime/protected_mode.h"
+#include "platform/link/driver_call_dos.h"
 #include "platform/link/driver_link.h"
 #include "platform/link/pointer_source.h"
 
@@ -25,9 +26,7 @@ void set_pointer_source(PointerSource source) {
 static_assert(record_area_bytes <= 64, "the record area fits the program's lasting memory");
 
 bool driver_vector_set() {
-    constexpr auto entry = static_cast<std::uint16_t>(4 * base::driver::vector);
-    return ::dos::peek16({entry, 0}) != 0 ||
-           ::dos::peek16({static_cast<std::uint16_t>(entry + 2), 0}) != 0;
+    return driver_vector_in_table();
 }
 
 bool call_driver(Registers& regs) {
@@ -41,15 +40,7 @@ bool call_driver(Registers& regs) {
         return true;
     }
     ::dos::Registers frame;
-    frame.ax = regs.ax;
-    frame.bx = regs.bx;
-    frame.cx = regs.cx;
-    frame.dx = regs.dx;
-    frame.si = regs.si;
-    frame.di = regs.di;
-    frame.es = regs.es;
-    ::dos::raise_interrupt(base::driver::vector, frame);
-    regs = {frame.ax, frame.bx, frame.cx, frame.dx, frame.si, frame.di, frame.es};
+    raise_driver(frame, regs);
     return true;
 }
 

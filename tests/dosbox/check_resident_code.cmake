@@ -4,30 +4,9 @@
 # code, calls through a table of other code, or has a root vtable that holds
 # other code, and the one with a root that matches nothing, must fail,
 # naming the fault. Prints SKIPPED when the DOS toolchain is missing.
-file(REMOVE_RECURSE ${WORK})
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${ROOT}/tests/dosbox/resident_code -B ${WORK} -G Ninja
-                        -DCMAKE_TOOLCHAIN_FILE=${ROOT}/dos/toolchain.cmake -DVS_SOURCE_DIR=${ROOT}
-                RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(failed)
-  if(err MATCHES "install g\\+\\+-multilib")
-    message("SKIPPED: the DOS toolchain needs g++-multilib (tools/setup.sh installs it)")
-    return()
-  endif()
-  message(FATAL_ERROR "configuring failed:\n${out}${err}")
-endif()
-
-function(expect_build target succeeds pattern)
-  execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK} --target ${target}
-                  RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(succeeds AND failed)
-    message(FATAL_ERROR "${target} did not build:\n${out}${err}")
-  elseif(NOT succeeds AND NOT failed)
-    message(FATAL_ERROR "${target} built although its resident code is not self-contained:\n${out}${err}")
-  endif()
-  if(NOT "${out}${err}" MATCHES "${pattern}")
-    message(FATAL_ERROR "${target}: no \"${pattern}\" in:\n${out}${err}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/dos_build_check.cmake)
+set(refusal "its resident code is not self-contained")
+configure_dos_project(tests/dosbox/resident_code)
 
 expect_build(self_contained TRUE "FINE.EXE: resident code [0-9]+ bytes, [0-9]+ more given to a child")
 expect_build(calls_out FALSE "resident _Z13resident_worki \\(code offset [0-9]+\\) refers to _Z10other_worki \\(code offset [0-9]+\\), which is not resident")

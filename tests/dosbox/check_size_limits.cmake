@@ -4,30 +4,9 @@
 # sizes; of the split .COM programs, the one whose resident part calls the
 # transient part and the one over its resident limit must fail, naming the
 # call and the limit, and the one that fits must report its resident bytes. Prints SKIPPED when the DOS toolchain is missing.
-file(REMOVE_RECURSE ${WORK})
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${ROOT}/tests/dosbox/size_limit -B ${WORK} -G Ninja
-                        -DCMAKE_TOOLCHAIN_FILE=${ROOT}/dos/toolchain.cmake -DVS_SOURCE_DIR=${ROOT}
-                RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE err)
-if(failed)
-  if(err MATCHES "install g\\+\\+-multilib")
-    message("SKIPPED: the DOS toolchain needs g++-multilib (tools/setup.sh installs it)")
-    return()
-  endif()
-  message(FATAL_ERROR "configuring failed:\n${out}${err}")
-endif()
-
-function(expect_build target succeeds pattern)
-  execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK} --target ${target}
-                  RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(succeeds AND failed)
-    message(FATAL_ERROR "${target} did not build:\n${out}${err}")
-  elseif(NOT succeeds AND NOT failed)
-    message(FATAL_ERROR "${target} built although it is over its limit:\n${out}${err}")
-  endif()
-  if(NOT "${out}${err}" MATCHES "${pattern}")
-    message(FATAL_ERROR "${target}: no \"${pattern}\" in:\n${out}${err}")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/dos_build_check.cmake)
+set(refusal "it is over its limit")
+configure_dos_project(tests/dosbox/size_limit)
 
 expect_build(too_much_code FALSE "the code is larger than its 64 KiB segment")
 expect_build(too_much_data FALSE "data, BSS and stack are larger than the 64 KiB data segment")

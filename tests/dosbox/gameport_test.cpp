@@ -182,6 +182,13 @@ TEST(DosGameport, TheSectionsMappingKeysChangeTheReadingAsTheHostsDo) {
               "MOUSEDRV: Vorlan Striker (device code 76) on INT 33h, reading the gameport (ch).\n");
 }
 
+// The run `name` refused with status 2, its output starting with `message`.
+void expect_refused(const DosboxRun& dosbox, const std::string& name, const std::string& message) {
+    EXPECT_EQ(dosbox.status(name), 2);
+    const std::string out = dosbox.output(name);
+    EXPECT_EQ(out.rfind(message, 0), 0u) << out;
+}
+
 // A joystick type MOUSEDRV does not know: on the command line it is
 // refused; in the settings file it is named and 4axis used.
 TEST(DosGameport, AnUnknownJoystickTypeIsRefusedOrNamed) {
@@ -197,11 +204,7 @@ TEST(DosGameport, AnUnknownJoystickTypeIsRefusedOrNamed) {
     dosbox.run("UNLOAD", "MOUSEDRV /U");
     const vstest::DosboxEnd end = dosbox.start();
     ASSERT_FALSE(end.timed_out) << end.log;
-    EXPECT_EQ(dosbox.status("OPTION"), 2);
-    EXPECT_EQ(
-        dosbox.output("OPTION").rfind("MOUSEDRV: /G: a joystick 4AXIS, FCS or CH, not 6AXIS\n", 0),
-        0u)
-        << dosbox.output("OPTION");
+    expect_refused(dosbox, "OPTION", "MOUSEDRV: /G: a joystick 4AXIS, FCS or CH, not 6AXIS\n");
     EXPECT_EQ(dosbox.status("LOAD"), 0);
     EXPECT_EQ(dosbox.output("LOAD"),
               "MOUSEDRV: [Gameport] Type=6axis is not 4axis, fcs or ch; 4axis is used\n"
@@ -301,17 +304,9 @@ TEST(DosGameport, MousedrvWithoutAGameportSaysSoAndEndsWithStatus2) {
     dosbox.run("UNLOAD", "MOUSEDRV /U");
     const vstest::DosboxEnd end = dosbox.start();
     ASSERT_FALSE(end.timed_out) << end.log;
-    EXPECT_EQ(dosbox.status("GYROX"), 2);
-    EXPECT_EQ(dosbox.output("GYROX").rfind("MOUSEDRV: /G gives the Vorlan Striker's reading: "
-                                           "/D:STRIKER\n",
-                                           0),
-              0u)
-        << dosbox.output("GYROX");
-    EXPECT_EQ(dosbox.status("BOTH"), 2);
-    EXPECT_EQ(
-        dosbox.output("BOTH").rfind("MOUSEDRV: /G and /R: the reading comes from one of them\n", 0),
-        0u)
-        << dosbox.output("BOTH");
+    expect_refused(dosbox, "GYROX",
+                   "MOUSEDRV: /G gives the Vorlan Striker's reading: /D:STRIKER\n");
+    expect_refused(dosbox, "BOTH", "MOUSEDRV: /G and /R: the reading comes from one of them\n");
     EXPECT_EQ(dosbox.status("LOAD"), 2);
     EXPECT_EQ(dosbox.output("LOAD"),
               "MOUSEDRV: no gameport: the BIOS has no joystick service (INT 15h AH=84h).\n"

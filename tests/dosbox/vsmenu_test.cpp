@@ -190,21 +190,31 @@ TEST_F(DosVsmenu, TheHostsScriptsGiveTheSameScreensAndFiles) {
     }
 }
 
-TEST_F(DosVsmenu, LaunchGameHandsOverToVslaunchWhichStartsTheGame) {
-    VS_SKIP_WITHOUT_VSMENU();
-    DosboxRun dosbox;
+// Launch Game on the DOOM screen.
+constexpr const char* launch_game_keys =
+    "key Enter\nkey ShiftTab ShiftTab ShiftTab ShiftTab\nkey Enter\n";
+
+// A drive on which VSMENU launches DOOM: VSMENU, VSLAUNCH and MOUSEDRV, the
+// DOS program `game` as C:\GAME\DOOM.EXE, the settings in C:\MOUSE (CMOUSE)
+// naming its folder, Launch Game's keys in C:\LAUNCH.TXT, the driver loaded.
+void prepare_launch(DosboxRun& dosbox, const char* game) {
     for (const char* program : {"VSMENU.EXE", "VSLAUNCH.EXE", "MOUSEDRV.COM"})
         dosbox.add_program(program);
     fs::create_directories(dosbox.drive() / "GAME");
-    fs::copy_file(vstest::dos_program_dir() / "GAMEPROB.EXE", dosbox.drive() / "GAME" / "DOOM.EXE");
+    fs::copy_file(vstest::dos_program_dir() / game, dosbox.drive() / "GAME" / "DOOM.EXE");
     fs::create_directories(dosbox.drive() / "MOUSE");
     std::ofstream(dosbox.drive() / "MOUSE" / "DOOM.INI", std::ios::binary)
         << "directory = C:\\GAME\r\n";
-    // Launch Game on the DOOM screen, the menu's own arguments passed on.
-    std::ofstream(dosbox.drive() / "LAUNCH.TXT", std::ios::binary)
-        << crlf("key Enter\nkey ShiftTab ShiftTab ShiftTab ShiftTab\nkey Enter\n");
+    std::ofstream(dosbox.drive() / "LAUNCH.TXT", std::ios::binary) << crlf(launch_game_keys);
     dosbox.batch_line("set CMOUSE=C:\\MOUSE");
     dosbox.run("LOAD", "MOUSEDRV /D:STRIKER");
+}
+
+TEST_F(DosVsmenu, LaunchGameHandsOverToVslaunchWhichStartsTheGame) {
+    VS_SKIP_WITHOUT_VSMENU();
+    DosboxRun dosbox;
+    prepare_launch(dosbox, "GAMEPROB.EXE");
+    // The menu's own arguments are passed on.
     dosbox.batch_line("set VSDOS_INPUT=C:\\LAUNCH.TXT");
     dosbox.run("MENU", "VSMENU --tics 1 --hz 0");
     const vstest::DosboxEnd end = dosbox.start(std::chrono::seconds(60));
@@ -221,8 +231,7 @@ TEST_F(DosVsmenu, WithoutVslaunchLaunchGameEndsWithStatus127AndTheFilesWritten) 
     DosboxRun dosbox;
     dosbox.add_program("VSMENU.EXE");
     fs::create_directories(dosbox.drive() / "MOUSE");
-    std::ofstream(dosbox.drive() / "LAUNCH.TXT", std::ios::binary)
-        << crlf("key Enter\nkey ShiftTab ShiftTab ShiftTab ShiftTab\nkey Enter\n");
+    std::ofstream(dosbox.drive() / "LAUNCH.TXT", std::ios::binary) << crlf(launch_game_keys);
     dosbox.batch_line("set CMOUSE=C:\\MOUSE");
     dosbox.batch_line("set PATH=C:\\NOWHERE");
     dosbox.batch_line("set VSDOS_INPUT=C:\\LAUNCH.TXT");
@@ -243,18 +252,7 @@ long given_memory(const std::string& out) {
 TEST_F(DosVsmenu, AGameLaunchedFromTheMenuGetsTheMemoryTheMenuHad) {
     VS_SKIP_WITHOUT_VSMENU();
     DosboxRun dosbox;
-    for (const char* program : {"VSMENU.EXE", "VSLAUNCH.EXE", "MOUSEDRV.COM"})
-        dosbox.add_program(program);
-    // The game reports the memory it was given.
-    fs::create_directories(dosbox.drive() / "GAME");
-    fs::copy_file(vstest::dos_program_dir() / "MEMFREE.COM", dosbox.drive() / "GAME" / "DOOM.EXE");
-    fs::create_directories(dosbox.drive() / "MOUSE");
-    std::ofstream(dosbox.drive() / "MOUSE" / "DOOM.INI", std::ios::binary)
-        << "directory = C:\\GAME\r\n";
-    std::ofstream(dosbox.drive() / "LAUNCH.TXT", std::ios::binary)
-        << crlf("key Enter\nkey ShiftTab ShiftTab ShiftTab ShiftTab\nkey Enter\n");
-    dosbox.batch_line("set CMOUSE=C:\\MOUSE");
-    dosbox.run("LOAD", "MOUSEDRV /D:STRIKER");
+    prepare_launch(dosbox, "MEMFREE.COM");  // the game reports the memory it was given
     dosbox.run("DIRECT", "VSLAUNCH doom");
     dosbox.batch_line("set VSDOS_INPUT=C:\\LAUNCH.TXT");
     dosbox.run("MENU", "VSMENU");
