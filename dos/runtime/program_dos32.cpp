@@ -76,9 +76,12 @@ bool pushes_error_code(std::uint32_t vector) {
 }  // namespace
 
 // A processor exception (stub_dos32.S): the program's state cannot be
-// trusted, so no exit step runs; the message goes straight to standard
-// error and the stub frees the machine and ends with 0xC0 + the vector.
+// trusted, so no exit step runs; the driver lets go of the stub's event
+// entry, should it hold it, the message goes straight to standard error and
+// the stub frees the machine and ends with 0xC0 + the vector.
 extern "C" [[noreturn]] void vs_exception(std::uint32_t vector, const std::uint32_t* stack) {
+    if (vs_drop_event_entry != nullptr)
+        vs_drop_event_entry();
     const std::uint32_t at = stack[pushes_error_code(vector) ? 1 : 0];
     char text[80];
     const int length =

@@ -70,6 +70,11 @@ struct EventMailbox {
     std::uint16_t record_segment = 0;
 };
 EventMailbox event_mailbox();
+// Whether the driver may hold the mailbox's entry as its handler: set by
+// whoever gives it the entry, cleared once the driver has let it go. An
+// end after a processor exception runs no exit step, so it tells the driver
+// to drop the entry itself before the stub's memory goes back to DOS.
+void set_event_entry_given(bool given);
 
 // Where the program reaches the physical address `linear` below 16 MiB:
 // conventional memory, the BIOS data area, VGA memory at 0xA0000.

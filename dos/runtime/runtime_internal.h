@@ -63,3 +63,8 @@ extern "C" {
 [[gnu::weak]] void vs_remember_hook(std::uint8_t vector, dos::FarPointer previous);
 [[gnu::weak]] void vs_forget_hook(std::uint8_t vector);
 }
+
+// The end after a processor exception, for a program whose driver may hold
+// the stub's event entry (event_mailbox_dos32.cpp): tells the driver to
+// drop it. Absent (null) in a program without the mailbox.
+extern "C" [[gnu::weak]] void vs_drop_event_entry();

@@ -14,6 +14,11 @@
 // event can only come into a slot that has been emptied. The slot is
 // volatile and a compiler barrier stands on each side of the target's call:
 // nothing of it is kept in registers across a real-mode call.
+//
+// From the entry's making to its removal (which comes after the driver has
+// been told to drop it) the runtime knows the driver may hold it
+// (set_event_entry_given), so that an end after a processor exception,
+// which runs no exit step, still takes it out of the driver.
 #include <cstring>
 
 #include "base/driver_protocol.h"
@@ -49,6 +54,7 @@ std::optional<FarAddress> install_event_entry(EventTarget& target) {
     const ::dos::EventMailbox mailbox = ::dos::event_mailbox();
     empty_slot(*mailbox.slot);
     installed_target = &target;
+    ::dos::set_event_entry_given(true);
     return FarAddress{mailbox.entry.segment, mailbox.entry.offset};
 }
 
@@ -57,6 +63,7 @@ void remove_event_entry(FarAddress entry) {
     if (entry.segment != mailbox.entry.segment || entry.offset != mailbox.entry.offset)
         return;
     installed_target = nullptr;
+    ::dos::set_event_entry_given(false);
     empty_slot(*mailbox.slot);
 }
 

@@ -1,7 +1,8 @@
 // The 32-bit DOS target in DOSBox: a program's start in protected mode
 // with its arguments and status, its calls into real mode and its reach
 // into conventional memory, its end that runs another program in its place,
-// its DOS files, and the ends it meets: a processor exception, V86 mode,
+// its DOS files, and the ends it meets: a processor exception (which takes
+// its event handler out of the driver first), V86 mode,
 // no XMS driver, not enough extended memory. Each end comes with a message
 // and a status, and leaves DOS the memory it had (DOSBox's MEM prints the
 // same before and after).
@@ -134,6 +135,50 @@ TEST(Dos32Target, ExceptionsEndWithTheirVector) {
         EXPECT_EQ(dosbox.status(c.name), 0xC0 + c.vector) << c.name;
     }
     expect_same_memory(dosbox);
+}
+
+// The line that starts with "entry " in a program's output.
+std::string entry_line(const std::string& out) {
+    const std::size_t at = out.find("entry ");
+    return at == std::string::npos ? "" : out.substr(at, out.find('\n', at) - at);
+}
+
+// An exception while the driver holds the stub's event handler: the driver
+// is told to drop it before the stub's memory goes back to DOS. The next
+// program loaded there is FAULT32 again, whose entry lies where the first
+// one's did, so a call of the stale handler would land in its own slot;
+// its reads raise events, and the driver calls nothing.
+TEST(Dos32Target, AnExceptionTakesTheEventHandlerOutOfTheDriver) {
+    VS_SKIP_WITHOUT_DOSBOX();
+    DosboxRun dosbox;
+    for (const char* program : {"FAULT32.EXE", "MOUSEDRV.COM"}) {
+        dosbox.add_program(program);
+    }
+    // x y z pitch roll yaw buttons: the pitch moves at every read.
+    std::string readings;
+    for (int i = 0; i < 8; ++i) {
+        readings += i % 2 == 0 ? "0 0 0 0 0 0 0\r\n" : "0 0 0 100 0 0 0\r\n";
+    }
+    write_file(dosbox.drive() / "EVENTS.TXT", readings);
+    dosbox.run("LOAD", "MOUSEDRV /R:EVENTS.TXT");
+    dosbox.run("HANDLER", "FAULT32 HANDLER");
+    dosbox.run("WATCH", "FAULT32 WATCH");
+    dosbox.run("UNLOAD", "MOUSEDRV /U");
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
+    ASSERT_EQ(dosbox.status("LOAD"), 0) << dosbox.output("LOAD");
+    const std::string handler = dosbox.output("HANDLER");
+    EXPECT_EQ(handler.rfind("event 0100\nentry ", 0), 0u) << handler;
+    EXPECT_NE(handler.find("\nbefore the fault\nProcessor exception 6 at "), std::string::npos)
+        << handler;
+    EXPECT_EQ(handler.find("exit functions ran"), std::string::npos) << handler;
+    EXPECT_EQ(dosbox.status("HANDLER"), 0xC6);
+    const std::string watch = dosbox.output("WATCH");
+    ASSERT_NE(entry_line(handler), "") << handler;
+    EXPECT_EQ(entry_line(watch), entry_line(handler)) << watch;
+    EXPECT_EQ(watch,
+              entry_line(handler) + "\nthe driver did not call the entry\nexit functions ran\n");
+    EXPECT_EQ(dosbox.status("UNLOAD"), 0) << dosbox.output("UNLOAD");
 }
 
 TEST(Dos32Target, RefusesToStartWithoutEnoughExtendedMemory) {
