@@ -26,7 +26,6 @@ void* __dso_handle = &__dso_handle;
 
 namespace {
 
-
 // Functions registered by atexit() and __cxa_atexit(), run last first.
 struct ExitFunction {
     void (*function)(void*) = nullptr;
