@@ -40,6 +40,20 @@ void expect_same_memory(const DosboxRun& dosbox) {
     EXPECT_EQ(dosbox.output("MEM2"), before);
 }
 
+// `command` run alone as `name` between MEM's reports: its output and
+// status, and DOS left with the memory it had.
+void expect_lone_run(DosboxRun& dosbox, const std::string& name, const std::string& command,
+                     const std::string& out, int status) {
+    dosbox.batch_line("mem > MEM1.OUT");
+    dosbox.run(name, command);
+    dosbox.batch_line("mem > MEM2.OUT");
+    const vstest::DosboxEnd end = dosbox.start();
+    ASSERT_FALSE(end.timed_out) << end.log;
+    EXPECT_EQ(dosbox.output(name), out);
+    EXPECT_EQ(dosbox.status(name), status);
+    expect_same_memory(dosbox);
+}
+
 TEST(Dos32Target, StartsWithItsArgumentsAndEndsWithItsStatus) {
     VS_SKIP_WITHOUT_DOSBOX();
     DosboxRun dosbox;
@@ -98,14 +112,10 @@ TEST(Dos32Target, ReachesRealModeAndConventionalMemory) {
     DosboxRun dosbox;
     dosbox.add_program("REAL32.EXE");
     dosbox.add_program("HELLO32.EXE");
-    between_mem_reports(dosbox, [](DosboxRun& d) { d.run("REAL", "REAL32"); });
-    const vstest::DosboxEnd end = dosbox.start();
-    ASSERT_FALSE(end.timed_out) << end.log;
-    EXPECT_EQ(dosbox.output("REAL"),
-              "ok far call\nok registers\nok vectors\nok memory\n"
-              "hello from protected mode\n[3]\nok child\n");
-    EXPECT_EQ(dosbox.status("REAL"), 0);
-    expect_same_memory(dosbox);
+    expect_lone_run(dosbox, "REAL", "REAL32",
+                    "ok far call\nok registers\nok vectors\nok memory\n"
+                    "hello from protected mode\n[3]\nok child\n",
+                    0);
 }
 
 // An exception ends the program at once: no exit function runs.
@@ -185,12 +195,7 @@ TEST(Dos32Target, RefusesToStartWithoutEnoughExtendedMemory) {
     VS_SKIP_WITHOUT_DOSBOX();
     DosboxRun dosbox;
     dosbox.add_program("TOOBIG32.EXE");
-    between_mem_reports(dosbox, [](DosboxRun& d) { d.run("BIG", "TOOBIG32"); });
-    const vstest::DosboxEnd end = dosbox.start();
-    ASSERT_FALSE(end.timed_out) << end.log;
-    EXPECT_EQ(dosbox.output("BIG"), "Not enough extended memory\n");
-    EXPECT_EQ(dosbox.status("BIG"), 255);
-    expect_same_memory(dosbox);
+    expect_lone_run(dosbox, "BIG", "TOOBIG32", "Not enough extended memory\n", 255);
 }
 
 // The DOS files of the 32-bit target: its own catalogue block, a settings
@@ -238,14 +243,10 @@ TEST(Dos32Target, RefusesToStartInV86Mode) {
     ASSERT_NE(at, std::string::npos) << "the stub's mode check is not where the test looks";
     program[at + check.size() - 1] = '\x84';
     write_file(dosbox.drive() / "V86.EXE", program);
-    between_mem_reports(dosbox, [](DosboxRun& d) { d.run("V86", "V86"); });
-    const vstest::DosboxEnd end = dosbox.start();
-    ASSERT_FALSE(end.timed_out) << end.log;
-    EXPECT_EQ(dosbox.output("V86"),
-              "This program needs the processor in real mode: it cannot run under EMM386\n"
-              "or another protected-mode memory manager.\n");
-    EXPECT_EQ(dosbox.status("V86"), 255);
-    expect_same_memory(dosbox);
+    expect_lone_run(dosbox, "V86", "V86",
+                    "This program needs the processor in real mode: it cannot run under EMM386\n"
+                    "or another protected-mode memory manager.\n",
+                    255);
 }
 
 // A machine without XMS (DOSBox's xms=false).

@@ -4,19 +4,20 @@
 // with DOSBox's gameport driven by the scripted joystick, Calibrate and Test
 // shows the stick, spinner, throttle, buttons and hat as the host's padcp
 // shows the same reading.
-#include <algorithm>
-#include <map>
 #include <sstream>
 #include <vector>
 
 #include "panel/calibrate_table.h"
 #include "panel/readouts.h"
 #include "tests/dosbox/dosbox_runner.h"
+#include "tests/dosbox/graphical_compare.h"
 #include "tests/menu/menu_rig.h"
 
 namespace {
 
+using vstest::crlf;
 using vstest::DosboxRun;
+using vstest::first_difference;
 namespace fs = std::filesystem;
 
 // A script whose "{NAME}" marks are screenshots, and the sensitivity and
@@ -65,67 +66,6 @@ const std::string panel_closing_lines =
     "Vorlan Striker Control Panel, Version 1.0.\n"
     "Free software of the vsuite project; no warranty of any kind.\n";
 
-std::vector<std::string> shot_names(const std::string& script) {
-    std::vector<std::string> names;
-    for (std::size_t open = script.find('{'); open != std::string::npos;
-         open = script.find('{', open + 1))
-        names.push_back(script.substr(open + 1, script.find('}', open) - open - 1));
-    return names;
-}
-
-template <typename PathOf>
-std::string with_shots(const std::string& script, PathOf path_of) {
-    std::string out;
-    std::size_t at = 0;
-    for (int k = 0;; ++k) {
-        const std::size_t open = script.find('{', at);
-        if (open == std::string::npos)
-            return out + script.substr(at);
-        const std::size_t close = script.find('}', open);
-        out += script.substr(at, open - at) + "shot " + path_of(k) + "\n";
-        at = close + 1;
-    }
-}
-
-std::string crlf(const std::string& text) {
-    std::string out;
-    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
-}
-
-std::string padcp_missing() {
-    const std::string missing = vstest::dosbox_missing();
-    if (!missing.empty())
-        return missing;
-    if (!fs::exists(vstest::dos_program_dir() / "PADCP.EXE"))
-        return "PADCP.EXE is not built: the DOS build makes it for the 32-bit target";
-    return {};
-}
-
-#define VS_SKIP_WITHOUT_PADCP()                      \
-    do {                                             \
-        const std::string missing = padcp_missing(); \
-        if (!missing.empty())                        \
-            GTEST_SKIP() << missing;                 \
-    } while (false)
-
-// The first different pixel of two screenshots, or an empty text.
-std::string first_difference(const fs::path& host, const fs::path& dos) {
-    int width = 0, height = 0;
-    const std::vector<std::uint32_t> host_pixels = read_png(host.string(), width, height);
-    const std::vector<std::uint32_t> dos_pixels = read_png(dos.string());
-    if (host_pixels.size() != 640u * 480u || dos_pixels.size() != host_pixels.size())
-        return "a screenshot is missing: " + host.string() + ", " + dos.string();
-    const auto differ = std::mismatch(host_pixels.begin(), host_pixels.end(), dos_pixels.begin());
-    if (differ.first == host_pixels.end())
-        return {};
-    const std::size_t at = static_cast<std::size_t>(differ.first - host_pixels.begin());
-    std::ostringstream text;
-    text << "first different pixel at (" << at % 640 << ", " << at / 640 << "): host " << std::hex
-         << *differ.first << ", DOS " << *differ.second;
-    return text.str();
-}
-
 // DRVCALL's "AX=.... BX=XXXX CX=...." as XXXX.
 std::string bx_of(const std::string& out) {
     const std::size_t at = out.find("BX=");
@@ -146,11 +86,8 @@ class DosPadcp : public menu_test::MenuRig {
         const fs::path ini = root() / "MOUSE" / "mousedrv.ini";
         std::ofstream(ini, std::ios::binary) << settings_file;
         load_driver("striker");
-        const std::string script = with_shots(cases[index].script, [&](int k) {
-            result.shots.push_back(
-                root() / ("host" + std::to_string(index) + "_" + std::to_string(k) + ".png"));
-            return result.shots.back().string();
-        });
+        const std::string script =
+            vstest::with_host_shots(cases[index].script, root(), index, result.shots);
         const fs::path path = root() / ("padcp" + std::to_string(index) + ".txt");
         write_file(path, script);
         ::setenv("VSDOS_INPUT", path.c_str(), 1);
@@ -188,12 +125,8 @@ class DosPadcp : public menu_test::MenuRig {
     }
 };
 
-std::string dos_shot(std::size_t index, int k) {
-    return "P" + std::to_string(index) + "_" + std::to_string(k) + ".PNG";
-}
-
 TEST_F(DosPadcp, TheHostsScriptsGiveTheSameScreensFileAndDriverSettings) {
-    VS_SKIP_WITHOUT_PADCP();
+    VS_SKIP_WITHOUT_DOS32_PROGRAM("PADCP.EXE");
     DosboxRun dosbox;
     for (const char* program : {"PADCP.EXE", "MOUSEDRV.COM", "DRVCALL.COM"})
         dosbox.add_program(program);
@@ -202,8 +135,8 @@ TEST_F(DosPadcp, TheHostsScriptsGiveTheSameScreensFileAndDriverSettings) {
         fs::create_directories(dosbox.drive() / ("M" + n));
         std::ofstream(dosbox.drive() / ("M" + n) / "MOUSEDRV.INI", std::ios::binary)
             << settings_file;
-        const std::string script =
-            with_shots(cases[i].script, [&](int k) { return "C:\\" + dos_shot(i, k); });
+        const std::string script = vstest::with_shots(
+            cases[i].script, [&](int k) { return "C:\\" + vstest::dos_shot(i, k); });
         std::ofstream(dosbox.drive() / ("S" + n + ".TXT"), std::ios::binary) << crlf(script);
         dosbox.batch_line("set CMOUSE=C:\\M" + n);
         dosbox.run("L" + n, "MOUSEDRV /D:STRIKER");
@@ -227,13 +160,8 @@ TEST_F(DosPadcp, TheHostsScriptsGiveTheSameScreensFileAndDriverSettings) {
         EXPECT_EQ(host.driver, cases[i].driver);
         EXPECT_EQ(dosbox.status("P" + n), host.status) << dosbox.output("P" + n);
         EXPECT_EQ(dosbox.output("P" + n), panel_closing_lines);
-        const std::vector<std::string> names = shot_names(cases[i].script);
-        ASSERT_EQ(host.shots.size(), names.size());
-        for (std::size_t k = 0; k < names.size(); ++k)
-            EXPECT_EQ(
-                first_difference(host.shots[k], dosbox.drive() / dos_shot(i, static_cast<int>(k))),
-                "")
-                << names[k];
+        ASSERT_NO_FATAL_FAILURE(
+            vstest::expect_same_shots(cases[i].script, host.shots, dosbox.drive(), i));
         EXPECT_EQ(launcher_test::read_text(dosbox.drive() / ("M" + n) / "MOUSEDRV.INI"), host.file);
         // OK writes the file (the Thumb's key added), Cancel and Esc do not.
         EXPECT_EQ(host.file.find("6DButtonMapThumb=") != std::string::npos,
@@ -301,7 +229,7 @@ std::string calibrate_steps(const std::string& shot) {
 }
 
 TEST_F(DosPadcp, CalibrateAndTestFollowsTheGamepadAsTheHostShowsItsReading) {
-    VS_SKIP_WITHOUT_PADCP();
+    VS_SKIP_WITHOUT_DOS32_PROGRAM("PADCP.EXE");
     for (std::size_t i = 0; i < std::size(held_pads); ++i) {
         const HeldPad& pad = held_pads[i];
         SCOPED_TRACE(pad.what);
@@ -404,7 +332,7 @@ long given_memory(const std::string& out) {
 // file and game file, and differ from those of the settings before; the
 // memory a program is given afterwards is what it was before.
 TEST_F(DosPadcp, TheWholeSuiteInOneSessionReachesTheGameWithTheNewSettings) {
-    VS_SKIP_WITHOUT_PADCP();
+    VS_SKIP_WITHOUT_DOS32_PROGRAM("PADCP.EXE");
     if (!fs::exists(vstest::dos_program_dir() / "VSMENU.EXE"))
         GTEST_SKIP() << "VSMENU.EXE is not built";
     DosboxRun dosbox;
@@ -480,7 +408,7 @@ TEST_F(DosPadcp, TheWholeSuiteInOneSessionReachesTheGameWithTheNewSettings) {
 // driver's events: MOUSESTP (in front of DOSBox's mouse, behind MOUSEDRV)
 // moves the mouse to OK and clicks it, which writes the settings file.
 TEST_F(DosPadcp, TheMouseDriversMouseClicksOk) {
-    VS_SKIP_WITHOUT_PADCP();
+    VS_SKIP_WITHOUT_DOS32_PROGRAM("PADCP.EXE");
     DosboxRun dosbox;
     for (const char* program : {"PADCP.EXE", "MOUSEDRV.COM", "MOUSESTP.COM"})
         dosbox.add_program(program);
@@ -502,7 +430,7 @@ TEST_F(DosPadcp, TheMouseDriversMouseClicksOk) {
 // The start-up checks against MOUSEDRV: no driver or no device, a device it
 // does not serve (its code shown), the codes it serves.
 TEST_F(DosPadcp, RefusesWhatItCannotServe) {
-    VS_SKIP_WITHOUT_PADCP();
+    VS_SKIP_WITHOUT_DOS32_PROGRAM("PADCP.EXE");
     const std::string no_device =
         "Unable to run PADCP : \nMake sure Vorlan Striker is connected to the serial port,\n"
         "and the Striker driver is loaded.\n";

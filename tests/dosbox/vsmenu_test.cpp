@@ -3,17 +3,18 @@
 // same six settings files, byte for byte; Launch Game hands over to
 // VSLAUNCH.EXE, which starts the game. The start to the first drawn screen
 // is measured and printed.
-#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <map>
 #include <vector>
 
 #include "tests/dosbox/dosbox_runner.h"
+#include "tests/dosbox/graphical_compare.h"
 #include "tests/menu/menu_rig.h"
 
 namespace {
 
+using vstest::crlf;
 using vstest::DosboxRun;
 namespace fs = std::filesystem;
 
@@ -50,36 +51,6 @@ const Case cases[] = {
      "mouse 200 405\npress\nrelease\n{main}key Esc\n"},
 };
 
-// The marks of a script in order.
-std::vector<std::string> shot_names(const std::string& script) {
-    std::vector<std::string> names;
-    for (std::size_t open = script.find('{'); open != std::string::npos;
-         open = script.find('{', open + 1))
-        names.push_back(script.substr(open + 1, script.find('}', open) - open - 1));
-    return names;
-}
-
-// The script with its k-th mark a shot into `path_of(k)`.
-template <typename PathOf>
-std::string with_shots(const std::string& script, PathOf path_of) {
-    std::string out;
-    std::size_t at = 0;
-    for (int k = 0;; ++k) {
-        const std::size_t open = script.find('{', at);
-        if (open == std::string::npos)
-            return out + script.substr(at);
-        const std::size_t close = script.find('}', open);
-        out += script.substr(at, open - at) + "shot " + path_of(k) + "\n";
-        at = close + 1;
-    }
-}
-
-std::string crlf(const std::string& text) {
-    std::string out;
-    for (char c : text) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
-    return out;
-}
-
 std::string upper(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
@@ -94,22 +65,6 @@ std::map<std::string, std::string> files_in(const fs::path& dir) {
     return files;
 }
 
-std::string vsmenu_missing() {
-    const std::string missing = vstest::dosbox_missing();
-    if (!missing.empty())
-        return missing;
-    if (!fs::exists(vstest::dos_program_dir() / "VSMENU.EXE"))
-        return "VSMENU.EXE is not built: the DOS build makes it for the 32-bit target";
-    return {};
-}
-
-#define VS_SKIP_WITHOUT_VSMENU()                      \
-    do {                                              \
-        const std::string missing = vsmenu_missing(); \
-        if (!missing.empty())                         \
-            GTEST_SKIP() << missing;                  \
-    } while (false)
-
 class DosVsmenu : public menu_test::MenuRig {
   protected:
     // The host's screenshots and files for each case.
@@ -122,11 +77,8 @@ class DosVsmenu : public menu_test::MenuRig {
         HostRun run;
         fs::remove_all(root() / "MOUSE");
         fs::create_directories(root() / "MOUSE");
-        const std::string script = with_shots(cases[index].script, [&](int k) {
-            run.shots.push_back(
-                root() / ("host" + std::to_string(index) + "_" + std::to_string(k) + ".png"));
-            return run.shots.back().string();
-        });
+        const std::string script =
+            vstest::with_host_shots(cases[index].script, root(), index, run.shots);
         const launcher_test::RunResult r = menu(script);
         run.status = r.status;
         EXPECT_EQ(r.status, 0) << cases[index].what << ": " << r.err;
@@ -136,20 +88,16 @@ class DosVsmenu : public menu_test::MenuRig {
 };
 
 // The DOS side's names: C:\S<i>.TXT, C:\M<i>\, C:\P<i>_<k>.PNG.
-std::string dos_shot(std::size_t index, int k) {
-    return "P" + std::to_string(index) + "_" + std::to_string(k) + ".PNG";
-}
-
 TEST_F(DosVsmenu, TheHostsScriptsGiveTheSameScreensAndFiles) {
-    VS_SKIP_WITHOUT_VSMENU();
+    VS_SKIP_WITHOUT_DOS32_PROGRAM("VSMENU.EXE");
     load_driver("striker");  // the host's scripts press through the driver's mouse
     DosboxRun dosbox;
     dosbox.add_program("VSMENU.EXE");
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         const std::string n = std::to_string(i);
         fs::create_directories(dosbox.drive() / ("M" + n));
-        const std::string script =
-            with_shots(cases[i].script, [&](int k) { return "C:\\" + dos_shot(i, k); });
+        const std::string script = vstest::with_shots(
+            cases[i].script, [&](int k) { return "C:\\" + vstest::dos_shot(i, k); });
         std::ofstream(dosbox.drive() / ("S" + n + ".TXT"), std::ios::binary) << crlf(script);
         dosbox.batch_line("set CMOUSE=C:\\M" + n);
         dosbox.batch_line("set VSDOS_INPUT=C:\\S" + n + ".TXT");
@@ -164,26 +112,8 @@ TEST_F(DosVsmenu, TheHostsScriptsGiveTheSameScreensAndFiles) {
         const HostRun host = host_run(i);
         EXPECT_EQ(dosbox.status("V" + n), host.status) << dosbox.output("V" + n);
         EXPECT_EQ(dosbox.output("V" + n), closing_lines);
-        const std::vector<std::string> names = shot_names(cases[i].script);
-        ASSERT_EQ(host.shots.size(), names.size());
-        for (std::size_t k = 0; k < names.size(); ++k) {
-            SCOPED_TRACE(names[k]);
-            int width = 0, height = 0;
-            const std::vector<std::uint32_t> host_pixels =
-                read_png(host.shots[k].string(), width, height);
-            ASSERT_EQ(host_pixels.size(), 640u * 480u);
-            const std::vector<std::uint32_t> dos_pixels =
-                read_png((dosbox.drive() / dos_shot(i, static_cast<int>(k))).string());
-            ASSERT_EQ(dos_pixels.size(), host_pixels.size());
-            const auto differ =
-                std::mismatch(host_pixels.begin(), host_pixels.end(), dos_pixels.begin());
-            if (differ.first != host_pixels.end()) {
-                const std::size_t at = static_cast<std::size_t>(differ.first - host_pixels.begin());
-                ADD_FAILURE() << "first different pixel at (" << at % 640 << ", " << at / 640
-                              << "): host " << std::hex << *differ.first << ", DOS "
-                              << *differ.second;
-            }
-        }
+        ASSERT_NO_FATAL_FAILURE(
+            vstest::expect_same_shots(cases[i].script, host.shots, dosbox.drive(), i));
         const std::map<std::string, std::string> dos_files = files_in(dosbox.drive() / ("M" + n));
         EXPECT_EQ(dos_files.size(), 6u);
         EXPECT_EQ(dos_files, host.files);
@@ -211,7 +141,7 @@ void prepare_launch(DosboxRun& dosbox, const char* game) {
 }
 
 TEST_F(DosVsmenu, LaunchGameHandsOverToVslaunchWhichStartsTheGame) {
-    VS_SKIP_WITHOUT_VSMENU();
+    VS_SKIP_WITHOUT_DOS32_PROGRAM("VSMENU.EXE");
     DosboxRun dosbox;
     prepare_launch(dosbox, "GAMEPROB.EXE");
     // The menu's own arguments are passed on.
@@ -227,7 +157,7 @@ TEST_F(DosVsmenu, LaunchGameHandsOverToVslaunchWhichStartsTheGame) {
 }
 
 TEST_F(DosVsmenu, WithoutVslaunchLaunchGameEndsWithStatus127AndTheFilesWritten) {
-    VS_SKIP_WITHOUT_VSMENU();
+    VS_SKIP_WITHOUT_DOS32_PROGRAM("VSMENU.EXE");
     DosboxRun dosbox;
     dosbox.add_program("VSMENU.EXE");
     fs::create_directories(dosbox.drive() / "MOUSE");
@@ -250,7 +180,7 @@ long given_memory(const std::string& out) {
 }
 
 TEST_F(DosVsmenu, AGameLaunchedFromTheMenuGetsTheMemoryTheMenuHad) {
-    VS_SKIP_WITHOUT_VSMENU();
+    VS_SKIP_WITHOUT_DOS32_PROGRAM("VSMENU.EXE");
     DosboxRun dosbox;
     prepare_launch(dosbox, "MEMFREE.COM");  // the game reports the memory it was given
     dosbox.run("DIRECT", "VSLAUNCH doom");
@@ -270,7 +200,7 @@ TEST_F(DosVsmenu, AGameLaunchedFromTheMenuGetsTheMemoryTheMenuHad) {
 }
 
 TEST_F(DosVsmenu, WithoutXmsItSaysWhatItNeedsAndDrawsNothing) {
-    VS_SKIP_WITHOUT_VSMENU();
+    VS_SKIP_WITHOUT_DOS32_PROGRAM("VSMENU.EXE");
     DosboxRun dosbox;
     dosbox.set_xms(false);
     dosbox.add_program("VSMENU.EXE");
@@ -284,7 +214,7 @@ TEST_F(DosVsmenu, WithoutXmsItSaysWhatItNeedsAndDrawsNothing) {
 // A benchmark, not a timed test: how long VSMENU.EXE takes from its start
 // to its first screen and a screenshot of it, DOSBox's own start taken off.
 TEST_F(DosVsmenu, StartToTheFirstScreenIsMeasured) {
-    VS_SKIP_WITHOUT_VSMENU();
+    VS_SKIP_WITHOUT_DOS32_PROGRAM("VSMENU.EXE");
     constexpr int starts = 5;
     const auto run_starts = [](int count, const std::string& screenshot) {
         DosboxRun dosbox;
