@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/dosbox/dosbox_runner.h"
+#include "tests/dosbox/game_memory.h"
 
 namespace {
 
@@ -72,13 +73,6 @@ TEST(Dos32Target, StartsWithItsArgumentsAndEndsWithItsStatus) {
     expect_same_memory(dosbox);
 }
 
-// The bytes in MEMFREE's line "memory given to a program: N bytes".
-long given_bytes(const std::string& memfree_output) {
-    const std::string label = "memory given to a program: ";
-    const std::size_t at = memfree_output.find(label);
-    return at == std::string::npos ? -1 : std::atol(memfree_output.c_str() + at + label.size());
-}
-
 // The launched program gets all the memory but the stub's few KiB; the
 // exit steps run before it starts.
 TEST(Dos32Target, ReplacesItselfWithAProgramAndEndsWithItsStatus) {
@@ -98,8 +92,8 @@ TEST(Dos32Target, ReplacesItselfWithAProgramAndEndsWithItsStatus) {
     EXPECT_EQ(dosbox.output("CHILD"),
               "exit steps ran\nchild: 2 arguments, tiny model\nchild: [9]\nchild: [two]\n");
     EXPECT_EQ(dosbox.status("CHILD"), 9);
-    const long alone = given_bytes(dosbox.output("ALONE"));
-    const long launched = given_bytes(dosbox.output("LAUNCHED"));
+    const long alone = vstest::memory_given_bytes(dosbox.output("ALONE"));
+    const long launched = vstest::memory_given_bytes(dosbox.output("LAUNCHED"));
     EXPECT_GT(alone, 600 * 1024) << dosbox.output("ALONE");
     EXPECT_LE(alone - launched, 5 * 1024) << dosbox.output("LAUNCHED");
     EXPECT_EQ(dosbox.output("MISSING"), "cannot start MISSING.COM: error 2\nexit steps ran\n");

@@ -49,6 +49,12 @@ inline std::optional<unsigned long> memory_given(const std::string& output) {
     return std::stoul(output.substr(at + label.size()));
 }
 
+// The same figure as a signed count, -1 when the output has none.
+inline long memory_given_bytes(const std::string& output) {
+    const std::optional<unsigned long> bytes = memory_given(output);
+    return bytes ? static_cast<long>(*bytes) : -1;
+}
+
 // Runs the three measurements in one DOSBox; empty (with the failure
 // reported) when one of them gave no figure.
 inline std::optional<GameMemory> measure_game_memory() {

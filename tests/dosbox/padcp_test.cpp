@@ -10,6 +10,7 @@
 #include "panel/calibrate_table.h"
 #include "panel/readouts.h"
 #include "tests/dosbox/dosbox_runner.h"
+#include "tests/dosbox/game_memory.h"
 #include "tests/dosbox/graphical_compare.h"
 #include "tests/menu/menu_rig.h"
 
@@ -318,13 +319,6 @@ std::string tics(const std::string& text) {
     return lines;
 }
 
-// The "memory given to a program: N bytes" figure of MEMFREE's output.
-long given_memory(const std::string& out) {
-    const std::string marker = "memory given to a program: ";
-    const std::size_t at = out.find(marker);
-    return at == std::string::npos ? -1 : std::stol(out.substr(at + marker.size()));
-}
-
 // The suite in one DOSBox session with the gamepad: MOUSEDRV on the
 // gameport, PADCP lowering the spinner sensitivity (OK), VSMENU raising
 // DOOM's speed and launching it through VSLAUNCH, the game stand-in as
@@ -372,9 +366,9 @@ TEST_F(DosPadcp, TheWholeSuiteInOneSessionReachesTheGameWithTheNewSettings) {
     EXPECT_EQ(dosbox.status("UNLOAD"), 0);
     const std::string dos_tics = tics(dosbox.output("MENU"));
     ASSERT_NE(dos_tics.find("tic 3 "), std::string::npos) << dosbox.output("MENU");
-    const long before = given_memory(dosbox.output("BEFORE"));
+    const long before = vstest::memory_given_bytes(dosbox.output("BEFORE"));
     EXPECT_GT(before, 0) << dosbox.output("BEFORE");
-    EXPECT_EQ(given_memory(dosbox.output("AFTER")), before) << dosbox.output("AFTER");
+    EXPECT_EQ(vstest::memory_given_bytes(dosbox.output("AFTER")), before) << dosbox.output("AFTER");
 
     // The host chain on the reading the gamepad gives, with the files the
     // DOS programs wrote, and with those the session started with.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/dosbox/dosbox_runner.h"
+#include "tests/dosbox/game_memory.h"
 #include "tests/dosbox/graphical_compare.h"
 #include "tests/menu/menu_rig.h"
 
@@ -172,13 +173,6 @@ TEST_F(DosVsmenu, WithoutVslaunchLaunchGameEndsWithStatus127AndTheFilesWritten) 
     EXPECT_EQ(files_in(dosbox.drive() / "MOUSE").size(), 6u);
 }
 
-// The bytes of the "memory given to a program: N bytes" line in `out`.
-long given_memory(const std::string& out) {
-    const std::string marker = "memory given to a program: ";
-    const std::size_t at = out.find(marker);
-    return at == std::string::npos ? -1 : std::stol(out.substr(at + marker.size()));
-}
-
 TEST_F(DosVsmenu, AGameLaunchedFromTheMenuGetsTheMemoryTheMenuHad) {
     VS_SKIP_WITHOUT_DOS32_PROGRAM("VSMENU.EXE");
     DosboxRun dosbox;
@@ -188,8 +182,8 @@ TEST_F(DosVsmenu, AGameLaunchedFromTheMenuGetsTheMemoryTheMenuHad) {
     dosbox.run("MENU", "VSMENU");
     const vstest::DosboxEnd end = dosbox.start(std::chrono::seconds(60));
     ASSERT_FALSE(end.timed_out) << end.log;
-    const long direct = given_memory(dosbox.output("DIRECT"));
-    const long from_menu = given_memory(dosbox.output("MENU"));
+    const long direct = vstest::memory_given_bytes(dosbox.output("DIRECT"));
+    const long from_menu = vstest::memory_given_bytes(dosbox.output("MENU"));
     ASSERT_GT(direct, 0) << dosbox.output("DIRECT");
     ASSERT_GT(from_menu, 0) << dosbox.output("MENU");
     // All the menu keeps is its stub's few KiB.
