@@ -76,17 +76,11 @@ void take(const Step& step) {
             state.keys.insert(state.keys.end(), step.codes.begin(), step.codes.end());
             break;
         case Step::Kind::mouse_move:
-            state.move_mouse(step.x, step.y);
-            deliver_change(mouse_event::moved);
+            deliver_change(state.move_mouse(step.x, step.y));
             break;
-        case Step::Kind::button: {
-            state.set_button(step.button, step.pressed);
-            static constexpr std::uint16_t events[2][2] = {
-                {mouse_event::left_released, mouse_event::left_pressed},
-                {mouse_event::right_released, mouse_event::right_pressed}};
-            deliver_change(events[step.button == 0 ? 0 : 1][step.pressed ? 1 : 0]);
+        case Step::Kind::button:
+            deliver_change(state.set_button(step.button, step.pressed));
             break;
-        }
         case Step::Kind::wait:
             state.wait_left = step.count;
             break;

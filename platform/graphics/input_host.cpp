@@ -163,16 +163,11 @@ void deliver_mouse_change(std::uint16_t events) {
 }
 
 void move_mouse(int x, int y) {
-    state.move_mouse(x, y);
-    deliver_mouse_change(mouse_event::moved);
+    deliver_mouse_change(state.move_mouse(x, y));
 }
 
 void set_button(int button, bool pressed) {
-    state.set_button(button, pressed);
-    static constexpr std::uint16_t events[2][2] = {
-        {mouse_event::left_released, mouse_event::left_pressed},
-        {mouse_event::right_released, mouse_event::right_pressed}};
-    deliver_mouse_change(events[button][pressed ? 1 : 0]);
+    deliver_mouse_change(state.set_button(button, pressed));
 }
 
 void take(const Step& step) {

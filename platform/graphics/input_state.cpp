@@ -35,18 +35,24 @@ void InputState::count_poll(bool keyboard) {
         mouse_unseen = false;  // the program went once round its loop since
 }
 
-void InputState::move_mouse(int to_x, int to_y) {
+std::uint16_t InputState::move_mouse(int to_x, int to_y) {
     x = static_cast<std::int16_t>(std::clamp(to_x, 0, bgi::screen_width - 1));
     y = static_cast<std::int16_t>(std::clamp(to_y, 0, bgi::screen_height - 1));
     mouse_unseen = true;
     mouse_change_poll = polls;
+    return mouse_event::moved;
 }
 
-void InputState::set_button(int button, bool pressed) {
-    const std::uint16_t bit = button == 0 ? 0x01 : 0x02;
+std::uint16_t InputState::set_button(int button, bool pressed) {
+    const bool left = button == 0;
+    const std::uint16_t bit = left ? 0x01 : 0x02;
     buttons = static_cast<std::uint16_t>(pressed ? buttons | bit : buttons & ~bit);
     mouse_unseen = true;
     mouse_change_poll = polls;
+    static constexpr std::uint16_t events[2][2] = {
+        {mouse_event::left_released, mouse_event::left_pressed},
+        {mouse_event::right_released, mouse_event::right_pressed}};
+    return events[left ? 0 : 1][pressed ? 1 : 0];
 }
 
 void InputState::begin_leaving(LeaveCause cause, const std::string& why) {

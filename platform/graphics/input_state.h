@@ -54,9 +54,10 @@ struct InputState {
     void count_poll(bool keyboard);
     bool input_consumed() const { return keys.empty() && !mouse_unseen; }
     // The pointer at (x, y) kept on the screen, a button's state, and the
-    // change noted for the program to see.
-    void move_mouse(int to_x, int to_y);
-    void set_button(int button, bool pressed);
+    // change noted for the program to see; each gives the change's event
+    // bits, as a driver's event handler is given them.
+    std::uint16_t move_mouse(int to_x, int to_y);
+    std::uint16_t set_button(int button, bool pressed);
     // From here on every key test finds Esc; queued input is dropped, as the
     // player who left did not wait for it to be read.
     void begin_leaving(LeaveCause cause, const std::string& why);
